@@ -1,0 +1,122 @@
+// Cost of the physics step in a level-sized scene: 400 static boxes (bricks
+// and platform pieces), 100 static triggers and 4 runners (dynamic, locked
+// rotation, no gravity, driven by movePosition) each carrying a trigger.
+// The step should stay around 10–20 µs so a whole frame fits in 40 µs.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace {
+
+using bw::Vec3;
+
+constexpr int kBrickLayer = 8;
+constexpr int kRunnerLayer = 9;
+constexpr int kZoneLayer = 10;
+
+/// Drives its runner round a circle through the brick field, one move per step.
+class Circler final : public bw::Component {
+public:
+    float radius = 5;
+    float phase = 0;
+    static void describe(bw::TypeBuilder<Circler>& b) { b.name("BenchCircler"); }
+    void fixedUpdate() override { advance(); }
+    void advance() {
+        phase += 0.02f * 0.8f;  // about 4 m/s on a 5 m circle
+        body->movePosition({radius * std::cos(phase), 0.5f, radius * std::sin(phase)});
+    }
+    bw::Rigidbody* body = nullptr;
+};
+
+class Level {
+public:
+    Level() {
+        engine.log().setQuiet(true);
+        bw::PhysicsWorld& physics = engine.physics();
+        for (int layer = 0; layer < 32; ++layer)
+            if (layer != kRunnerLayer) physics.setLayersCollide(kBrickLayer, layer, false);
+        // 20 × 20 bricks on a 1 m grid around the runners' circles.
+        for (int i = 0; i < 400; ++i)
+            staticBox("brick", {float(i % 20) - 9.5f, 0.1f, float(i / 20) - 9.5f}, {0.4f, 0.2f, 0.6f}, false,
+                      kBrickLayer);
+        // Pick-up and finish zones spread wider.
+        for (int i = 0; i < 100; ++i)
+            staticBox("zone", {float(i % 10) * 3 - 13.5f, 0.5f, float(i / 10) * 3 - 13.5f}, {1, 1, 1}, true,
+                      kZoneLayer);
+        for (int r = 0; r < 4; ++r) runner(r);
+        // Let the pairs settle so the measured steps are the steady state.
+        for (int i = 0; i < 20; ++i) step();
+    }
+    void step() {
+        for (Circler* c : circlers) c->advance();
+        engine.physics().step(0.02f);
+        engine.physics().dispatchTriggerEnters();
+    }
+    bw::Engine engine;
+    std::vector<Circler*> circlers;
+
+private:
+    void staticBox(const std::string& name, Vec3 pos, Vec3 size, bool trigger, int layer) {
+        auto n = engine.world().createDetached(name);
+        n->setLocalPosition(pos);
+        n->setLayer(layer);
+        auto& c = n->addComponent<bw::BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        engine.world().attach(std::move(n));
+    }
+    void runner(int index) {
+        auto n = engine.world().createDetached("runner");
+        n->setLayer(kRunnerLayer);
+        n->addComponent<bw::CapsuleCollider>().height = 1.8f;
+        auto& rb = n->addComponent<bw::Rigidbody>();
+        rb.freezeRotation = true;
+        rb.useGravity = false;
+        auto& circ = n->addComponent<Circler>();
+        circ.radius = 2.f + 2.f * float(index);
+        circ.phase = float(index) * 1.5f;
+        circ.body = &rb;
+        auto sensor = engine.world().createDetached("sensor");
+        sensor->setLayer(kRunnerLayer);
+        sensor->setLocalPosition({0, 0, 0.6f});
+        auto& t = sensor->addComponent<bw::BoxCollider>();
+        t.isTrigger = true;
+        t.size = {0.8f, 1.f, 0.6f};
+        bw::Node& node = engine.world().attach(std::move(n));
+        engine.world().attach(std::move(sensor), &node);
+        circlers.push_back(&circ);
+    }
+};
+
+// One physics step with its trigger dispatch, runners moved before it.
+void BM_PhysicsStep(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) level.step();
+}
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// A whole headless engine frame of exactly one step; the runners are moved
+// from their fixedUpdate as game code would.
+void BM_EngineFrameOneStep(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) level.engine.frame(0.02f);
+}
+BENCHMARK(BM_EngineFrameOneStep)->Unit(benchmark::kMicrosecond);
+
+// A ground probe as runners cast it every step (short ray down, default layers).
+void BM_GroundRay(benchmark::State& state) {
+    Level level;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(level.engine.physics().raycast({2, 0.5f, 0}, {0, -1, 0}, 1.f, bw::kAllLayers));
+}
+BENCHMARK(BM_GroundRay)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

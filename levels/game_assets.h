@@ -1,0 +1,51 @@
+#pragma once
+// The game's asset catalogue: every mesh, material, texture and controller the
+// level scenes name, made by our own code. The names are listed here once, so
+// the level builder (tools/level_builder) writes exactly what is registered.
+#include <string>
+
+namespace bw {
+
+class AssetLibrary;
+
+namespace assets {
+
+// Materials. "ground", "down" and "water" are shared by every platform, so
+// the level manager's theme change reaches all of them at once.
+inline constexpr const char* kGroundMaterial = "ground";
+inline constexpr const char* kDownMaterial = "down";
+inline constexpr const char* kWaterMaterial = "water";
+inline constexpr const char* kFieldBrickMaterial = "field_brick";
+inline constexpr const char* kStepMaterial = "step";
+inline constexpr const char* kFinishMaterial = "finish";
+inline constexpr const char* kMarkerMaterial = "marker";
+inline constexpr const char* kCharacterMaterial = "character";
+inline constexpr const char* kEffectMaterial = "effect";
+inline constexpr const char* kCoinMaterial = "coin";
+
+// Meshes. Platforms and steps are unit cubes scaled by their node.
+inline constexpr const char* kCubeMesh = "cube";
+inline constexpr const char* kBrickMesh = "brick";
+inline constexpr const char* kWaterMesh = "water_plane";
+inline constexpr const char* kRingMesh = "ring";
+inline constexpr const char* kMarkerMesh = "marker";
+
+/// Environment themes: textures "ground_0" … "ground_5" and so on.
+inline constexpr int kThemeCount = 6;
+/// Runner colours: stacked-brick materials "stack_0" …, one per runner of a level.
+inline constexpr int kStackColourCount = 4;
+/// Characters: meshes "char_0" … "char_7" and shop icons "icon_0" … "icon_7".
+inline constexpr int kCharacterCount = 8;
+
+/// The name of entry `i` of a numbered family ("ground", 2 → "ground_2").
+inline std::string numbered(const char* family, int i) { return std::string(family) + "_" + std::to_string(i); }
+
+}  // namespace assets
+
+/// Makes and registers every asset of `assets::` above. Meshes and textures
+/// never change once made and are shared by every engine of the process;
+/// materials are made anew on each call, since a level changes their textures
+/// and colours.
+void registerGameAssets(AssetLibrary& library);
+
+}  // namespace bw

@@ -1,0 +1,28 @@
+#pragma once
+// The keys of the progress store and the fallback each read uses. Every read
+// of a key goes through these, so a fallback is decided in one place.
+#include <cstdint>
+
+namespace bw::keys {
+
+inline constexpr const char* kLevel = "level";          ///< build index the loader opens
+inline constexpr const char* kLevelShow = "levelshow";  ///< level number shown
+inline constexpr const char* kCoins = "coins";          ///< coin balance
+inline constexpr const char* kCharNo = "charno";        ///< chosen character
+inline constexpr const char* kBg = "bg";                ///< level starts since the theme changed
+inline constexpr const char* kMatNo = "matno";          ///< environment theme
+
+inline constexpr int32_t kLevelFallback = 2;
+inline constexpr int32_t kLevelShowFallback = 1;
+/// A player with no stored balance starts with nothing (see docs/DECISIONS.md).
+inline constexpr int32_t kCoinsFallback = 0;
+inline constexpr int32_t kCharNoFallback = 0;
+inline constexpr int32_t kBgFallback = 0;
+inline constexpr int32_t kMatNoFallback = 0;
+
+/// Build index of the first level scene; the level cycle restarts here.
+inline constexpr int32_t kFirstLevelScene = 2;
+/// Number of environment themes (0 … 5).
+inline constexpr int32_t kThemeCount = 6;
+
+}  // namespace bw::keys

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bw {
+
+/// The command line of `brickway`, parsed.
+struct Options {
+    bool headless = false;
+    int scene = 0;                   ///< build index to open first
+    bool autoplay = false;           ///< a bot plays the player's side
+    std::optional<int64_t> frames;   ///< stop after this many frames
+    std::optional<double> seconds;   ///< stop after this much game time
+    uint64_t seed = 1;               ///< seed of the engine's random source
+    std::string dataDir;             ///< progress store folder (empty: the user's data folder)
+    std::string screenshot;          ///< PNG of the last frame (empty: none)
+    std::string logFile;             ///< copy of the log (empty: none)
+    bool help = false;
+};
+
+/// Result of parsing: options, or a message for a bad argument (exit status 2).
+struct ParseResult {
+    Options options;
+    std::string error;  ///< empty when the arguments were good
+};
+
+/// Parses `args` (without the program name).
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+/// The usage text printed by --help.
+const char* usageText();
+
+}  // namespace bw

@@ -1,0 +1,103 @@
+// brickway: opens the build list and runs frames, in a window or headless,
+// then prints one JSON line about the run.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/app/cli.h"
+#include "platform/app/demo.h"
+#include "platform/app/game_hooks.h"
+#include "platform/app/run_report.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/store/sqlite_store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::filesystem::path assetDir() {
+    if (const char* env = std::getenv("BRICKWAY_ASSETS")) return env;
+    return BRICKWAY_ASSET_DIR;
+}
+
+// The same folder SDL's pref path gives on desktop Linux, without needing SDL headless.
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "brickway";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "brickway";
+    return std::filesystem::temp_directory_path() / "brickway";
+}
+
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const char* d = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (w && *w) || (d && *d);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto started = Clock::now();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bw::ParseResult parsed = bw::parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "brickway: %s\n%s", parsed.error.c_str(), bw::usageText());
+        return 2;
+    }
+    const bw::Options& opt = parsed.options;
+    if (opt.help) {
+        std::fputs(bw::usageText(), stdout);
+        return 0;
+    }
+    if (!opt.headless) {
+        if (!hasDisplay()) {
+            std::fprintf(stderr, "brickway: no display found; run with --headless to play without a window\n");
+            return 1;
+        }
+        std::fprintf(stderr, "brickway: this build has no window yet; run with --headless\n");
+        return 1;
+    }
+
+    bw::EngineDef def;
+    def.seed = opt.seed;
+    def.assetDir = assetDir();
+    def.logFile = opt.logFile;
+    bw::Engine engine(def);
+    engine.types().add<bw::DemoProbe>();
+    bw::registerGameTypes(engine.types());
+    std::filesystem::path dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
+    engine.setStore(bw::SqliteStore::open(dataDir, engine.log()));
+
+    if (auto e = engine.scenes().loadBuildList()) {
+        std::fprintf(stderr, "brickway: %s\n", e->message().c_str());
+        return 1;
+    }
+    if (opt.scene >= engine.scenes().sceneCount()) {
+        std::fprintf(stderr, "brickway: --scene %d: the build list has %d scenes\n", opt.scene,
+                     engine.scenes().sceneCount());
+        return 2;
+    }
+    if (auto e = engine.scenes().openNow(opt.scene)) {
+        std::fprintf(stderr, "brickway: scene not opened: %s\n", e->message().c_str());
+        return 1;
+    }
+
+    // Headless frames are a fixed 1/60 s, so a run is repeatable.
+    constexpr float kFrame = 1.f / 60.f;
+    int64_t limit = opt.frames ? *opt.frames
+                               : opt.seconds ? int64_t(std::ceil(*opt.seconds / kFrame - 1e-9))
+                                             : int64_t(5 * 60 * 60);
+    for (int64_t f = 0; f < limit; ++f) engine.frame(kFrame);
+    engine.store().checkpoint();
+
+    std::string extra;
+    if (auto* probe = engine.world().findObjectOfType<bw::DemoProbe>()) extra = probe->report();
+    double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    std::puts(bw::runReportJson(engine, wallMs, extra).c_str());
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "platform/app/run_report.h"
+
+#include <fmt/format.h>
+
+#include "platform/app/game_hooks.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/store/settings_store.h"
+
+namespace bw {
+
+std::string runReportJson(Engine& engine, double wallMs, const std::string& extra) {
+    SettingsStore& s = engine.store();
+    std::string line = fmt::format(R"({{"scene":{},"outcome":"{}","coins":{},"levelshow":{},"frames":{},"wall_ms":{:.1f})",
+                                   engine.scenes().activeIndex(), currentOutcome(engine), s.read("coins", 0),
+                                   s.read("levelshow", 1), engine.frames(), wallMs);
+    if (!extra.empty()) line += R"(,"demo":)" + extra;
+    return line + "}";
+}
+
+}  // namespace bw

@@ -1,0 +1,77 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+
+namespace bw {
+
+/// One start of a voice as NullAudio saw it.
+struct PlayRecord {
+    VoiceId voice = 0;  ///< the voice started
+    std::string clip;   ///< its clip's name ("" without a clip)
+    float gain = 1.f;   ///< gain at the start
+    float pitch = 1.f;  ///< pitch at the start
+    bool loop = false;  ///< loop flag at the start
+};
+
+/// What NullAudio knows about one voice.
+struct VoiceRecord {
+    enum class State { Stopped, Playing, Paused };
+    bool alive = true;                      ///< false once destroyed
+    std::shared_ptr<const AudioClip> clip;  ///< the clip set last
+    bool loop = false;
+    float gain = 1.f;
+    float pitch = 1.f;
+    State state = State::Stopped;
+    double cursor = 0;  ///< playback position in clip seconds
+    int plays = 0;      ///< calls of play
+    int pauses = 0;     ///< calls of pause
+    int resumes = 0;    ///< calls of resume
+    int stops = 0;      ///< calls of stop
+};
+
+/// The headless audio backend: makes no sound and records every call, so tests
+/// can see what was played with which gain and pitch, and how often. Playback
+/// time advances in `update`: a voice that does not loop stops when its clip
+/// (at its pitch) has run out, as a real device would.
+class NullAudio final : public AudioBackend {
+public:
+    VoiceId createVoice() override;
+    void destroyVoice(VoiceId voice) override;
+    void setClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) override;
+    void setLoop(VoiceId voice, bool loop) override;
+    void setGain(VoiceId voice, float gain) override;
+    void setPitch(VoiceId voice, float pitch) override;
+    void play(VoiceId voice) override;
+    void pause(VoiceId voice) override;
+    void resume(VoiceId voice) override;
+    void stop(VoiceId voice) override;
+    bool isPlaying(VoiceId voice) const override;
+    void setSuspended(bool suspended) override { suspended_ = suspended; }
+    void update(float dt) override;
+
+    /// The record of `voice` (also after it was destroyed), or nullptr for an id never handed out.
+    const VoiceRecord* voice(VoiceId voice) const;
+    /// Every start of every voice, in call order.
+    const std::vector<PlayRecord>& plays() const { return plays_; }
+    /// Number of starts of voices playing the clip named `clip`.
+    int playsOf(std::string_view clip) const;
+    /// Voices created and not destroyed.
+    int liveVoices() const;
+    /// Voices playing now.
+    int playingVoices() const;
+    /// Whether `setSuspended(true)` is in force.
+    bool suspended() const { return suspended_; }
+
+private:
+    VoiceRecord* live(VoiceId voice);
+    std::map<VoiceId, VoiceRecord> voices_;
+    std::vector<PlayRecord> plays_;
+    VoiceId next_ = 1;
+    bool suspended_ = false;
+};
+
+}  // namespace bw

@@ -1,0 +1,138 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace bw {
+
+class Component;
+class World;
+struct TypeInfo;
+
+/// A scene node: name, tag, layer, active flag, ordered children, a local
+/// transform and components. Nodes are owned by their parent (roots by the
+/// World); create them through `World::createNode` or scene loading and
+/// remove them with `World::destroy`, which takes effect at the end of the frame.
+class Node final : public Tracked {
+public:
+    /// Use World::createNode; public only for std::make_unique.
+    Node(World& world, std::string name);
+    ~Node() override;
+
+    World& world() const { return *world_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    /// Physics layer, 0..31; ray masks and the collision matrix use it.
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    /// The node's own active flag.
+    bool activeSelf() const { return activeSelf_; }
+    /// True when this node and all its ancestors are active.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Activates or deactivates the node; components below are told at once.
+    void setActive(bool active);
+
+    // --- hierarchy ---
+    /// The parent node, or nullptr for a root.
+    Node* parent() const { return parent_; }
+    int childCount() const { return int(children_.size()); }
+    /// Child `i` in child order; `i` must be in range.
+    Node* child(int i) const;
+    /// The children in order (owned by this node).
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    /// Position among the parent's (or the world's roots') children.
+    int siblingIndex() const;
+    /// Moves the node under `parent` (nullptr: the world root) as its last child.
+    /// With `keepWorld` the world position, rotation and scale are kept.
+    void setParent(Node* parent, bool keepWorld = true);
+    /// First direct child with this name, or nullptr.
+    Node* findChild(std::string_view name) const;
+    /// Node at a '/'-separated path of child names below this one; "" is this node.
+    Node* findPath(std::string_view path) const;
+    /// Names from the root down to this node, joined by '/'.
+    std::string path() const;
+
+    // --- transform (local) ---
+    Vec3 localPosition() const { return localPos_; }
+    Quat localRotation() const { return localRot_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat q);
+    void setLocalScale(Vec3 s);
+
+    // --- transform (world) ---
+    /// Local-to-world matrix (cached; recomputed after a change up the chain).
+    const Mat4& worldMatrix() const;
+    Vec3 worldPosition() const;
+    Quat worldRotation() const;
+    /// World scale as far as a non-uniform parent rotation allows.
+    Vec3 lossyScale() const;
+    void setWorldPosition(Vec3 p);
+    void setWorldRotation(Quat q);
+    Vec3 forward() const { return worldRotation() * kForward; }
+    Vec3 right() const { return worldRotation() * kRight; }
+    Vec3 up() const { return worldRotation() * kUp; }
+    /// Turns the node about its own up axis by `degrees` (positive turns right).
+    void rotateYaw(float degrees);
+    /// Turns the node so its forward points at `target`, world up as up (no change when on it).
+    void lookAt(Vec3 target);
+    /// Bumped whenever the world transform changes (own or an ancestor's);
+    /// physics uses it to notice nodes moved by code.
+    uint32_t transformVersion() const { return version_; }
+
+    // --- components ---
+    /// Adds a new component of type T (registered in the type registry).
+    /// Its `awake` runs at once if the node is in the world and active.
+    template <class T>
+    T& addComponent();
+    /// Adds a component of a registered type (scene loading uses this).
+    Component& addComponent(const TypeInfo& type);
+    /// First component of type T (or derived) on this node, or nullptr.
+    template <class T>
+    T* getComponent() const;
+    /// First component of type T on this node, else on its nearest ancestor.
+    template <class T>
+    T* getComponentInParent() const;
+    /// First component of type T on this node or any descendant (depth first).
+    template <class T>
+    T* getComponentInChildren() const;
+    /// The components in the order they were added (owned by this node).
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    void markDirty();
+    void refreshActive(bool parentActive);
+    Component& adopt(std::unique_ptr<Component> c);
+
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // true once attached to the world under active parents
+    bool attached_ = false;           // part of the world (not a staging tree)
+    bool keep_ = false;               // survives scene loads
+    bool pendingDestroy_ = false;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPos_{0.f};
+    Quat localRot_{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale_{1.f};
+    mutable Mat4 worldMat_{1.f};
+    mutable bool dirty_ = true;
+    uint32_t version_ = 1;
+};
+
+}  // namespace bw
+
+#include "platform/core/node_inl.h"

@@ -1,0 +1,163 @@
+#pragma once
+// Bullet side of the physics world; included only by platform/physics sources.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/node.h"
+#include "platform/core/ref.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace bw {
+class Engine;
+}
+
+namespace bw::detail {
+
+struct BodyState;
+struct ColliderState;
+
+/// What one btCollisionObject stands for; it is the object's user pointer and
+/// all the broadphase filter and the ray filter look at.
+struct ObjectLink {
+    const Node* node = nullptr;          // whose layer the object has
+    BodyState* body = nullptr;           // the body it belongs to; nullptr: static
+    ColliderState* collider = nullptr;   // a collider's own object; nullptr for a body's
+    bool trigger = false;
+    bool dynamic = false;                // the object of a non-kinematic body
+};
+
+/// A collider while it is joined. It lives from onEnable to onDisable, so its
+/// join id names one continuous stay in the world (overlap pairs are keyed by it).
+struct ColliderState {
+    ColliderState(Collider& c, uint32_t id) : owner(c), joinId(id) {}
+    Collider& owner;
+    uint32_t joinId;
+    BodyState* body = nullptr;     // the body it belongs to (nearest joined one up the tree)
+    BodyState* inShape = nullptr;  // the body whose shape it is part of
+    int childIndex = -1;           // its place in that body's shape
+    std::unique_ptr<btCollisionShape> shape;  // scaled to `scale`
+    Vec3 scale{1.f};
+    Vec3 offset{0.f};              // scaled center
+    std::unique_ptr<btCollisionObject> object;  // its own object, when not in a shape
+    ObjectLink link;
+    size_t watchIndex = SIZE_MAX;
+};
+
+/// A rigid body while it is joined.
+struct BodyState {
+    explicit BodyState(Rigidbody& r) : owner(r) {}
+    Rigidbody& owner;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCollisionShape> compound;  // when the shape is not one collider's own
+    btEmptyShape empty;                          // a body without colliders
+    std::vector<ColliderState*> shapeColliders;  // in child order
+    ObjectLink link;
+    uint32_t version = 0;   // node transformVersion Bullet last agreed with
+    Vec3 scale{1.f};
+    btTransform written;    // pose last exchanged with the node
+    bool inWorld = false;
+    bool moved = false;     // its node was moved by movePosition this step
+};
+
+/// A trigger enter waiting for dispatch; each side is valid only while the
+/// same stay in the world (join id) lasts.
+struct PendingEnter {
+    Ref<Collider> a, b;
+    uint32_t aJoin, bJoin;
+};
+
+}  // namespace bw::detail
+
+namespace bw {
+
+/// The Bullet world and the bookkeeping of who is in it.
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& engine);
+    ~Impl();
+
+    // --- membership (called by the components' onEnable / onDisable) ---
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(Rigidbody& r);
+    void removeBody(Rigidbody& r);
+    /// Rebuilds a joined body after a change of kind, mass or gravity.
+    void rebuildBody(detail::BodyState& b);
+
+    // --- per step ---
+    void applyMoves();
+    void syncBodies();
+    void syncColliders();
+    void writeBack();
+    void collectEnters();
+    void dispatchEnters();
+    /// True while `c` lives and is still in the stay `joinId` names.
+    static bool stillJoined(const Ref<Collider>& c, uint32_t joinId);
+    /// Calls onTriggerEnter(other) on every interested, active component of `node`.
+    static void tellNode(Node& node, const Ref<Collider>& self, uint32_t selfJoin,
+                         const Ref<Collider>& other, uint32_t otherJoin);
+
+    // --- filtering ---
+    bool wantsPair(const detail::ObjectLink& a, const detail::ObjectLink& b) const;
+    bool layersCollide(int a, int b) const { return (layerMatrix[size_t(a)] >> b) & 1u; }
+    /// Drops broadphase pairs the filter no longer wants; re-inserts body
+    /// objects so pairs it now wants are found.
+    void refilter();
+
+    // --- helpers ---
+    detail::BodyState* findBody(const Node& n) const;
+    void place(detail::ColliderState& s);
+    void unplace(detail::ColliderState& s);
+    void makeStandalone(detail::ColliderState& s, detail::BodyState* body);
+    void buildShape(detail::ColliderState& s, Vec3 scale);
+    void buildBody(detail::BodyState& b);
+    void watch(detail::ColliderState& s);
+    void unwatch(detail::ColliderState& s);
+    btTransform colliderPose(const detail::ColliderState& s) const;
+    /// The collider a contact or ray hit names (`childIndex`: part of a body's shape).
+    detail::ColliderState* colliderOf(const detail::ObjectLink& l, int childIndex) const;
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    struct Filter final : btOverlapFilterCallback {
+        const Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    } filter;
+
+    std::array<uint32_t, 32> layerMatrix;  // bit b of entry a: layers a and b meet
+    btVector3 gravity{0, -9.81f, 0};
+    uint32_t nextJoinId = 1;
+
+    std::vector<detail::BodyState*> bodies;
+    std::unordered_map<const Node*, detail::BodyState*> bodyByNode;
+    /// Colliders with an object of their own, checked before each step for
+    /// nodes moved by code. Contiguous so the check of hundreds stays cheap.
+    struct Watch {
+        const Node* node;
+        uint32_t version;
+        detail::ColliderState* state;
+    };
+    std::vector<Watch> watched;
+
+    struct Overlap {
+        uint64_t key;
+        detail::ColliderState* a;
+        detail::ColliderState* b;
+    };
+    std::vector<uint64_t> overlaps;  // sorted pair keys overlapping after the last step
+    std::vector<Overlap> scratch;
+    std::vector<detail::PendingEnter> pending;
+    std::vector<detail::ColliderState*> replace;  // colliders whose body changed, found while syncing
+};
+
+}  // namespace bw

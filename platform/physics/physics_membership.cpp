@@ -1,0 +1,323 @@
+// Who is in the Bullet world and as what: colliders join as part of a body's
+// shape or as objects of their own; bodies gather their node's colliders.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/physics_impl.h"
+
+namespace bw {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::nodePose;
+using detail::toBt;
+
+namespace {
+
+// Our own filter callback decides every pair, so all objects share one group.
+constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kMask = btBroadphaseProxy::AllFilter;
+// Bullet's default convex margin; small boxes get a smaller one so their
+// inner core does not vanish.
+constexpr float kMargin = 0.04f;
+
+bool isUnder(const Node* n, const Node* ancestor) {
+    for (; n; n = n->parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+// Bullet damps by (1 − d)^dt; ours scales by 1/(1 + k·dt) per step.
+float bulletDamping(float perSecond, float dt) {
+    if (perSecond <= 0 || dt <= 0) return 0;
+    return 1.f - std::pow(1.f / (1.f + perSecond * dt), 1.f / dt);
+}
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
+    layerMatrix.fill(~0u);
+    filter.impl = this;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(gravity);
+    // Static objects sleep and are moved only through syncColliders, which
+    // updates their bounds itself: the step need not touch them.
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // The engine ends components first; anything still joined is let go of
+    // here so a late component destructor finds nothing to undo.
+    for (BodyState* b : bodies) {
+        if (b->inWorld) world.removeRigidBody(b->rb.get());
+        for (ColliderState* s : b->shapeColliders) s->owner.state_.reset();
+        b->shapeColliders.clear();
+    }
+    for (const Watch& w : watched) {
+        world.removeCollisionObject(w.state->object.get());
+        w.state->owner.state_.reset();
+    }
+    watched.clear();
+    for (BodyState* b : std::vector<BodyState*>(bodies)) b->owner.state_.reset();
+}
+
+BodyState* PhysicsWorld::Impl::findBody(const Node& n) const {
+    if (bodyByNode.empty()) return nullptr;
+    for (const Node* p = &n; p; p = p->parent()) {
+        auto it = bodyByNode.find(p);
+        if (it != bodyByNode.end()) return it->second;
+    }
+    return nullptr;
+}
+
+// --- colliders ---
+
+void PhysicsWorld::Impl::addCollider(Collider& c) {
+    if (c.state_) return;
+    c.state_ = std::make_unique<ColliderState>(c, nextJoinId++);
+    if (nextJoinId == 0) nextJoinId = 1;
+    ColliderState& s = *c.state_;
+    buildShape(s, c.node().lossyScale());
+    place(s);
+}
+
+void PhysicsWorld::Impl::removeCollider(Collider& c) {
+    if (!c.state_) return;
+    unplace(*c.state_);
+    c.state_.reset();
+}
+
+void PhysicsWorld::Impl::buildShape(ColliderState& s, Vec3 scale) {
+    const ColliderShape sh = s.owner.shape();
+    const Vec3 a = glm::abs(scale);
+    switch (sh.kind) {
+        case ColliderShape::Kind::Box: {
+            Vec3 half = glm::max(sh.size * a * 0.5f, Vec3(1e-4f));
+            auto box = std::make_unique<btBoxShape>(toBt(half));
+            box->setMargin(std::min(kMargin, 0.2f * std::min({half.x, half.y, half.z})));
+            s.shape = std::move(box);
+            break;
+        }
+        case ColliderShape::Kind::Sphere:
+            s.shape = std::make_unique<btSphereShape>(std::max(sh.radius * std::max({a.x, a.y, a.z}), 1e-4f));
+            break;
+        case ColliderShape::Kind::Capsule: {
+            float r = std::max(sh.radius * std::max(a.x, a.z), 1e-4f);
+            float h = sh.height * a.y;
+            s.shape = std::make_unique<btCapsuleShape>(r, std::max(h - 2 * r, 0.f));
+            break;
+        }
+    }
+    s.scale = scale;
+    s.offset = s.owner.center * scale;
+}
+
+btTransform PhysicsWorld::Impl::colliderPose(const ColliderState& s) const {
+    btTransform t = nodePose(s.owner.node());
+    t.setOrigin(t.getOrigin() + t.getBasis() * toBt(s.offset));
+    return t;
+}
+
+void PhysicsWorld::Impl::place(ColliderState& s) {
+    BodyState* b = findBody(s.owner.node());
+    const bool part = b && &b->owner.node() == &s.owner.node() && !s.owner.isTrigger;
+    if (part) {
+        if (s.inShape == b) return;
+        unplace(s);
+        s.body = b;
+        s.inShape = b;
+        b->shapeColliders.push_back(&s);
+        buildBody(*b);
+        return;
+    }
+    if (s.object && s.body == b) return;
+    unplace(s);
+    makeStandalone(s, b);
+}
+
+void PhysicsWorld::Impl::unplace(ColliderState& s) {
+    if (BodyState* b = s.inShape) {
+        auto& parts = b->shapeColliders;
+        parts.erase(std::find(parts.begin(), parts.end(), &s));
+        s.inShape = nullptr;
+        s.childIndex = -1;
+        if (b->owner.node().activeInHierarchy()) {
+            buildBody(*b);
+        } else if (b->inWorld) {
+            // The body leaves too, in a moment; until then it must not use
+            // a shape that is about to go.
+            world.removeRigidBody(b->rb.get());
+            b->inWorld = false;
+        }
+    }
+    if (s.object) {
+        world.removeCollisionObject(s.object.get());
+        unwatch(s);
+        s.object.reset();
+    }
+    s.body = nullptr;
+}
+
+void PhysicsWorld::Impl::makeStandalone(ColliderState& s, BodyState* body) {
+    s.body = body;
+    s.inShape = nullptr;
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(s.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (s.owner.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    obj->setWorldTransform(colliderPose(s));
+    // Static pieces sleep so the step skips their bounds; pieces of a body
+    // move with it every step and must be tested while they do.
+    obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    s.link = {&s.owner.node(), body, &s, s.owner.isTrigger, false};
+    obj->setUserPointer(&s.link);
+    s.object = std::move(obj);
+    world.addCollisionObject(s.object.get(), kGroup, kMask);
+    watch(s);
+}
+
+void PhysicsWorld::Impl::watch(ColliderState& s) {
+    s.watchIndex = watched.size();
+    watched.push_back({&s.owner.node(), s.owner.node().transformVersion(), &s});
+}
+
+void PhysicsWorld::Impl::unwatch(ColliderState& s) {
+    if (s.watchIndex == SIZE_MAX) return;
+    watched[s.watchIndex] = watched.back();
+    watched[s.watchIndex].state->watchIndex = s.watchIndex;
+    watched.pop_back();
+    s.watchIndex = SIZE_MAX;
+}
+
+// --- bodies ---
+
+void PhysicsWorld::Impl::addBody(Rigidbody& r) {
+    if (r.state_) return;
+    Node& n = r.node();
+    r.state_ = std::make_unique<BodyState>(r);
+    BodyState& b = *r.state_;
+    if (!bodyByNode.emplace(&n, &b).second)
+        engine.log().warn("physics: a second Rigidbody on node '" + n.path() + "' is ignored");
+    bodies.push_back(&b);
+    if (bodyByNode[&n] == &b) {
+        // Colliders that joined before the body (earlier on the node) become its shape.
+        for (const auto& comp : n.components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c || !c->state_ || c->isTrigger) continue;
+            ColliderState& s = *c->state_;
+            unplace(s);
+            s.body = &b;
+            s.inShape = &b;
+            b.shapeColliders.push_back(&s);
+        }
+    }
+    buildBody(b);
+    // Colliders below now belong to this body.
+    std::vector<ColliderState*> moved;
+    for (const Watch& w : watched)
+        if (isUnder(w.node, &n) && findBody(*w.node) != w.state->body) moved.push_back(w.state);
+    for (ColliderState* s : moved) place(*s);
+}
+
+void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
+    if (!r.state_) return;
+    BodyState& b = *r.state_;
+    if (b.inWorld) world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+    auto it = bodyByNode.find(&r.node());
+    if (it != bodyByNode.end() && it->second == &b) bodyByNode.erase(it);
+    bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
+    std::vector<ColliderState*> parts = std::move(b.shapeColliders);
+    for (ColliderState* s : parts) {
+        s->inShape = nullptr;
+        s->body = nullptr;
+        s->childIndex = -1;
+    }
+    // Objects that belonged to the body forget it now (the filter reads the
+    // link), then find their new place below.
+    std::vector<ColliderState*> orphans;
+    for (const Watch& w : watched) {
+        if (w.state->body != &b) continue;
+        w.state->body = nullptr;
+        w.state->link.body = nullptr;
+        orphans.push_back(w.state);
+    }
+    r.velocity_ = Vec3(0.f);
+    r.state_.reset();
+    for (ColliderState* s : parts)
+        if (s->owner.isActiveAndEnabled()) place(*s);
+    for (ColliderState* s : orphans) {
+        unplace(*s);
+        makeStandalone(*s, findBody(s->owner.node()));
+    }
+}
+
+void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
+    if (b.owner.node().activeInHierarchy()) buildBody(b);
+}
+
+void PhysicsWorld::Impl::buildBody(BodyState& b) {
+    Rigidbody& r = b.owner;
+    Node& n = r.node();
+    btVector3 lin = toBt(r.velocity_);
+    btVector3 ang(0, 0, 0);
+    if (b.rb) {
+        lin = b.rb->getLinearVelocity();
+        ang = b.rb->getAngularVelocity();
+        if (b.inWorld) world.removeRigidBody(b.rb.get());
+        b.rb.reset();
+        b.inWorld = false;
+    }
+    // Own colliders follow the body node's scale.
+    const Vec3 scale = n.lossyScale();
+    for (ColliderState* s : b.shapeColliders)
+        if (s->scale != scale) buildShape(*s, scale);
+    b.compound.reset();
+    btCollisionShape* shape = &b.empty;
+    const auto& parts = b.shapeColliders;
+    if (parts.size() == 1 && parts[0]->offset == Vec3(0.f)) {
+        shape = parts[0]->shape.get();
+        parts[0]->childIndex = 0;
+    } else if (!parts.empty()) {
+        auto compound = std::make_unique<btCompoundShape>(false, int(parts.size()));
+        for (size_t i = 0; i < parts.size(); ++i) {
+            btTransform local(btQuaternion::getIdentity(), toBt(parts[i]->offset));
+            compound->addChildShape(local, parts[i]->shape.get());
+            parts[i]->childIndex = int(i);
+        }
+        shape = compound.get();
+        b.compound = std::move(compound);
+    }
+    const bool kinematic = r.isKinematic;
+    const float mass = kinematic ? 0.f : std::max(r.mass, 0.001f);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic && !r.freezeRotation && shape != &b.empty) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = nodePose(n);
+    info.m_linearDamping = bulletDamping(r.linearDamping, engine.time().fixedDeltaTime());
+    b.rb = std::make_unique<btRigidBody>(info);
+    btRigidBody& rb = *b.rb;
+    if (kinematic)
+        rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+    if (r.freezeRotation) rb.setAngularFactor(0);
+    if (!r.useGravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.link = {&n, &b, nullptr, false, !kinematic};
+    rb.setUserPointer(&b.link);
+    if (!kinematic) {
+        rb.setLinearVelocity(lin);
+        if (!r.freezeRotation) rb.setAngularVelocity(ang);
+    }
+    world.addRigidBody(&rb, kGroup, kMask);
+    rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
+    b.inWorld = true;
+    b.written = rb.getWorldTransform();
+    b.version = n.transformVersion();
+    b.scale = scale;
+}
+
+}  // namespace bw

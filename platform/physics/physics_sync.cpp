@@ -1,0 +1,106 @@
+// Keeping Bullet and the node tree in agreement around a step: nodes moved by
+// code are pushed into Bullet before it, simulated poses are written back after.
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/physics_impl.h"
+
+namespace bw {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::nodePose;
+using detail::toBt;
+using detail::toQuat;
+using detail::toVec;
+
+void PhysicsWorld::Impl::applyMoves() {
+    // The target goes into the node first, so everything that follows the
+    // node (child colliders, triggers) is synced by the usual version check.
+    for (BodyState* b : bodies) {
+        Rigidbody& r = b->owner;
+        if (!r.pendingMove_) continue;
+        r.node().setWorldPosition(*r.pendingMove_);
+        r.pendingMove_.reset();
+        b->moved = true;
+    }
+}
+
+void PhysicsWorld::Impl::syncBodies() {
+    for (BodyState* b : bodies) {
+        if (!b->inWorld) continue;
+        Node& n = b->owner.node();
+        if (n.transformVersion() == b->version) {
+            b->moved = false;
+            continue;
+        }
+        if (n.lossyScale() != b->scale) {
+            buildBody(*b);
+            b->moved = false;
+            continue;
+        }
+        btRigidBody& rb = *b->rb;
+        const btTransform t = nodePose(n);
+        rb.setWorldTransform(t);
+        // A kinematic body moved by movePosition keeps its previous pose as
+        // the interpolation start: Bullet derives its velocity from the two.
+        // Everything else is a teleport.
+        if (!(b->moved && b->owner.isKinematic)) rb.setInterpolationWorldTransform(t);
+        world.updateSingleAabb(&rb);
+        b->written = t;
+        b->version = n.transformVersion();
+        b->moved = false;
+    }
+}
+
+void PhysicsWorld::Impl::syncColliders() {
+    // One compare per collider with an object of its own: hundreds of static
+    // bricks cost a few hundred loads when nothing moved.
+    for (Watch& w : watched) {
+        const uint32_t v = w.node->transformVersion();
+        if (v == w.version) continue;
+        w.version = v;
+        ColliderState& s = *w.state;
+        // Moved under (or away from) a body: its place changes after the loop.
+        if (findBody(*w.node) != s.body) {
+            replace.push_back(&s);
+            continue;
+        }
+        btCollisionObject& obj = *s.object;
+        const Vec3 scale = w.node->lossyScale();
+        if (scale != s.scale) {
+            // A new shape invalidates the pair algorithms made for the old one.
+            world.removeCollisionObject(&obj);
+            buildShape(s, scale);
+            obj.setCollisionShape(s.shape.get());
+            obj.setWorldTransform(colliderPose(s));
+            world.addCollisionObject(&obj, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            continue;
+        }
+        obj.setWorldTransform(colliderPose(s));
+        world.updateSingleAabb(&obj);
+    }
+    if (replace.empty()) return;
+    for (ColliderState* s : replace) {
+        unplace(*s);
+        const Vec3 scale = s->owner.node().lossyScale();
+        if (scale != s->scale) buildShape(*s, scale);
+        place(*s);
+    }
+    replace.clear();
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (BodyState* b : bodies) {
+        if (!b->inWorld) continue;
+        const btTransform& t = b->rb->getWorldTransform();
+        if (t == b->written) continue;
+        Node& n = b->owner.node();
+        n.setWorldPosition(toVec(t.getOrigin()));
+        // A body with locked rotation keeps the node's exact rotation rather
+        // than a round trip through Bullet's.
+        if (!b->owner.freezeRotation) n.setWorldRotation(toQuat(t.getRotation()));
+        b->written = t;
+        b->version = n.transformVersion();
+    }
+}
+
+}  // namespace bw

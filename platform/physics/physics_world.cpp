@@ -1,0 +1,258 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/physics_impl.h"
+
+namespace bw {
+
+using detail::ColliderState;
+using detail::ObjectLink;
+using detail::toBt;
+using detail::toVec;
+
+namespace {
+
+const ObjectLink* linkOf(const btCollisionObject* o) { return static_cast<const ObjectLink*>(o->getUserPointer()); }
+const ObjectLink* linkOf(const btBroadphaseProxy* p) {
+    return linkOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+uint64_t pairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+}
+
+// Closest hit among objects of the mask's layers; remembers which child of a
+// compound body shape was hit so the hit names the right collider.
+struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
+    RayFilter(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
+        : ClosestRayResultCallback(from, to), mask(mask), triggers(triggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectLink* l = linkOf(proxy);
+        if (!l || (l->trigger && !triggers)) return false;
+        return (mask >> l->node->layer()) & 1u;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+    LayerMask mask;
+    bool triggers;
+    int child = -1;
+};
+
+// Drops broadphase pairs the filter no longer wants (after a layer matrix edit).
+struct Refilter final : btOverlapCallback {
+    explicit Refilter(const PhysicsWorld::Impl& impl) : impl(impl) {}
+    bool processOverlap(btBroadphasePair& p) override {
+        return !impl.wantsPair(*linkOf(p.m_pProxy0), *linkOf(p.m_pProxy1));
+    }
+    const PhysicsWorld::Impl& impl;
+};
+
+}  // namespace
+
+// --- filtering ---
+
+bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    const ObjectLink* la = linkOf(a);
+    const ObjectLink* lb = linkOf(b);
+    return la && lb && impl->wantsPair(*la, *lb);
+}
+
+bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) const {
+    // Two static colliders never meet, nor do the parts of one body.
+    if (!a.body && !b.body) return false;
+    if (a.body == b.body) return false;
+    if (!layersCollide(a.node->layer(), b.node->layer())) return false;
+    // A trigger pair is wanted even kinematic–static (Bullet's default
+    // groups would drop it); a contact needs a dynamic body to push.
+    if (a.trigger || b.trigger) return true;
+    return a.dynamic || b.dynamic;
+}
+
+void PhysicsWorld::Impl::refilter() {
+    Refilter drop(*this);
+    broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
+    // Resting objects are not re-tested by the broadphase; reinserting the
+    // ones that belong to bodies lets newly allowed pairs form.
+    for (detail::BodyState* b : bodies) {
+        if (!b->inWorld) continue;
+        world.removeRigidBody(b->rb.get());
+        world.addRigidBody(b->rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        b->rb->setGravity(b->owner.useGravity ? gravity : btVector3(0, 0, 0));
+    }
+    for (const Watch& w : watched) {
+        if (!w.state->body) continue;
+        world.removeCollisionObject(w.state->object.get());
+        world.addCollisionObject(w.state->object.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+    }
+}
+
+// --- trigger pairs ---
+
+ColliderState* PhysicsWorld::Impl::colliderOf(const ObjectLink& l, int childIndex) const {
+    if (l.collider) return l.collider;
+    const auto& parts = l.body->shapeColliders;
+    if (parts.size() == 1) return parts[0];
+    if (childIndex >= 0 && size_t(childIndex) < parts.size()) return parts[size_t(childIndex)];
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::collectEnters() {
+    // Overlap is read from the narrow phase's contact points, not the
+    // broadphase: bounding boxes touching is not an enter.
+    scratch.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const ObjectLink* l0 = linkOf(m->getBody0());
+        const ObjectLink* l1 = linkOf(m->getBody1());
+        if (!l0->trigger && !l1->trigger) continue;
+        if (!l0->body && !l1->body) continue;
+        for (int p = 0; p < points; ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > 0) continue;
+            ColliderState* a = colliderOf(*l0, pt.m_index0);
+            ColliderState* b = colliderOf(*l1, pt.m_index1);
+            if (!a || !b) continue;
+            if (b->joinId < a->joinId) std::swap(a, b);
+            scratch.push_back({pairKey(a->joinId, b->joinId), a, b});
+            // Objects of single colliders: one touching point says it all.
+            if (l0->collider && l1->collider) break;
+        }
+    }
+    std::sort(scratch.begin(), scratch.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+    scratch.erase(std::unique(scratch.begin(), scratch.end(),
+                              [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                  scratch.end());
+    // Pairs not overlapping after the last step are new: both sides are told.
+    auto old = overlaps.begin();
+    for (const Overlap& o : scratch) {
+        while (old != overlaps.end() && *old < o.key) ++old;
+        if (old != overlaps.end() && *old == o.key) continue;
+        pending.push_back({Ref<Collider>(&o.a->owner), Ref<Collider>(&o.b->owner), o.a->joinId, o.b->joinId});
+    }
+    overlaps.clear();
+    for (const Overlap& o : scratch) overlaps.push_back(o.key);
+}
+
+bool PhysicsWorld::Impl::stillJoined(const Ref<Collider>& c, uint32_t joinId) {
+    const Collider* p = c.get();
+    return p && p->state_ && p->state_->joinId == joinId;
+}
+
+// Handlers may deactivate or remove anything, so both sides are checked
+// before each call.
+void PhysicsWorld::Impl::tellNode(Node& node, const Ref<Collider>& self, uint32_t selfJoin,
+                                  const Ref<Collider>& other, uint32_t otherJoin) {
+    const size_t count = node.components().size();
+    for (size_t i = 0; i < count && i < node.components().size(); ++i) {
+        Component* c = node.components()[i].get();
+        if (!c->type().hasTriggerEnter || !c->isActiveAndEnabled()) continue;
+        if (!stillJoined(self, selfJoin) || !stillJoined(other, otherJoin)) return;
+        c->onTriggerEnter(*other.get());
+    }
+}
+
+void PhysicsWorld::Impl::dispatchEnters() {
+    if (pending.empty()) return;
+    std::vector<detail::PendingEnter> list;
+    list.swap(pending);
+    auto tell = [](const Ref<Collider>& self, uint32_t selfJoin, const Ref<Collider>& other, uint32_t otherJoin) {
+        if (!stillJoined(self, selfJoin) || !stillJoined(other, otherJoin)) return;
+        Collider& me = *self.get();
+        detail::BodyState* body = me.state_->body;
+        Node* own = &me.node();
+        Node* bodyNode = body ? &body->owner.node() : nullptr;
+        Ref<Node> alsoTell(bodyNode != own ? bodyNode : nullptr);
+        tellNode(*own, self, selfJoin, other, otherJoin);
+        if (Node* n = alsoTell.get()) tellNode(*n, self, selfJoin, other, otherJoin);
+    };
+    for (const detail::PendingEnter& e : list) {
+        tell(e.a, e.aJoin, e.b, e.bJoin);
+        tell(e.b, e.bJoin, e.a, e.aJoin);
+    }
+    // Steps never run inside a handler, so nothing was queued meanwhile.
+    list.clear();
+    if (pending.empty()) pending.swap(list);
+}
+
+// --- PhysicsWorld ---
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::step(float dt) {
+    Impl& w = *impl_;
+    w.applyMoves();
+    w.syncBodies();
+    w.syncColliders();
+    if (w.bodies.empty()) {
+        // Without bodies nothing moves and no pair can begin.
+        w.overlaps.clear();
+        return;
+    }
+    // One substep of exactly dt: the engine keeps its own accumulator, and
+    // Bullet's default arguments would keep (and lose) a remainder.
+    w.world.stepSimulation(dt, 1, dt);
+    w.writeBack();
+    w.collectEnters();
+}
+
+void PhysicsWorld::dispatchTriggerEnters() { impl_->dispatchEnters(); }
+
+std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                            bool hitTriggers) const {
+    Impl& w = *impl_;
+    float len = glm::length(direction);
+    if (len <= 0 || !(maxDistance > 0)) return std::nullopt;
+    // Code may have moved things since the last step; rays see where they are now.
+    w.syncBodies();
+    w.syncColliders();
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + direction / len * maxDistance);
+    RayFilter cb(from, to, mask, hitTriggers);
+    w.world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    ColliderState* s = w.colliderOf(*linkOf(cb.m_collisionObject), cb.child);
+    if (!s) return std::nullopt;
+    RayHit hit;
+    hit.collider = &s->owner;
+    hit.point = toVec(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(toVec(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return hit;
+}
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+    BW_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "layer out of range 0..31");
+    Impl& w = *impl_;
+    if (w.layersCollide(a, b) == collide) return;
+    if (collide) {
+        w.layerMatrix[size_t(a)] |= 1u << b;
+        w.layerMatrix[size_t(b)] |= 1u << a;
+    } else {
+        w.layerMatrix[size_t(a)] &= ~(1u << b);
+        w.layerMatrix[size_t(b)] &= ~(1u << a);
+    }
+    w.refilter();
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    BW_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "layer out of range 0..31");
+    return impl_->layersCollide(a, b);
+}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    Impl& w = *impl_;
+    w.gravity = toBt(g);
+    w.world.setGravity(w.gravity);
+}
+
+}  // namespace bw

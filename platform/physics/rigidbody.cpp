@@ -1,0 +1,68 @@
+#include "platform/physics/rigidbody.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/physics_impl.h"
+
+namespace bw {
+
+using detail::toBt;
+using detail::toVec;
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::~Rigidbody() {
+    // Normally gone already (onDisable runs before a component ends).
+    if (state_) engine().physics().impl().removeBody(*this);
+}
+
+void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
+    b.name("Rigidbody")
+        .field("mass", &Rigidbody::mass)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("isKinematic", &Rigidbody::isKinematic)
+        .field("freezeRotation", &Rigidbody::freezeRotation)
+        .field("linearDamping", &Rigidbody::linearDamping);
+}
+
+void Rigidbody::onEnable() { engine().physics().impl().addBody(*this); }
+void Rigidbody::onDisable() { engine().physics().impl().removeBody(*this); }
+
+void Rigidbody::setUseGravity(bool on) {
+    useGravity = on;
+    if (!state_) return;
+    btRigidBody& rb = *state_->rb;
+    const int flags = rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+    rb.setFlags(on ? flags : flags | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(on ? engine().physics().impl().gravity : btVector3(0, 0, 0));
+}
+
+void Rigidbody::setKinematic(bool on) {
+    if (isKinematic == on) return;
+    isKinematic = on;
+    // A change of kind changes mass, flags and which pairs the filter wants.
+    if (state_) engine().physics().impl().rebuildBody(*state_);
+}
+
+void Rigidbody::addImpulse(Vec3 impulse) {
+    if (isKinematic) return;
+    if (state_)
+        state_->rb->applyCentralImpulse(toBt(impulse));
+    else
+        velocity_ += impulse / std::max(mass, 0.001f);
+}
+
+void Rigidbody::movePosition(Vec3 p) { pendingMove_ = p; }
+
+Vec3 Rigidbody::velocity() const { return state_ ? toVec(state_->rb->getLinearVelocity()) : velocity_; }
+
+void Rigidbody::setVelocity(Vec3 v) {
+    if (!state_)
+        velocity_ = v;
+    else if (!isKinematic)
+        state_->rb->setLinearVelocity(toBt(v));
+}
+
+}  // namespace bw

@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/type_registry.h"
+#include "platform/physics/physics_world.h"
+
+namespace bw {
+
+namespace detail {
+struct BodyState;
+}
+
+/// A rigid body simulated by the physics step. Its shape is made of the
+/// non-trigger colliders on its own node; colliders on child nodes and
+/// triggers belong to it (for trigger enters) but are objects of their own.
+/// The body joins the world while its node is active; after each step a
+/// simulated body writes its pose into its node, and a node moved by code is
+/// teleported in Bullet before the next step. Bodies never fall asleep.
+/// The fields are read when the body joins; use the setters afterwards.
+class Rigidbody final : public Component {
+public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    /// Mass in kg (dynamic bodies; values ≤ 0 are taken as 0.001).
+    float mass = 1;
+    /// Whether world gravity accelerates the body.
+    bool useGravity = true;
+    /// A kinematic body is moved only by code (`movePosition`, or its node);
+    /// it pushes dynamic bodies and is pushed by nothing.
+    bool isKinematic = false;
+    /// Locks all rotation: contacts and impulses never turn the body.
+    bool freezeRotation = false;
+    /// Velocity decay per second: each step scales the velocity by 1/(1 + linearDamping·dt).
+    float linearDamping = 0;
+
+    static void describe(TypeBuilder<Rigidbody>& b);
+
+    void setUseGravity(bool on);
+    void setKinematic(bool on);
+    /// Instant change of momentum: velocity += impulse / mass (N·s). No effect on kinematic bodies.
+    void addImpulse(Vec3 impulse);
+    /// Moves the body to world position `p` in the next physics step (the
+    /// rotation is kept). A kinematic body travels there as Bullet kinematic
+    /// motion, so it has the implied velocity and pushes what it meets; a
+    /// dynamic body is teleported there and keeps its velocity. The last call
+    /// before a step wins.
+    void movePosition(Vec3 p);
+    /// Linear velocity in m/s (for a kinematic body: the one its last move implied).
+    Vec3 velocity() const;
+    void setVelocity(Vec3 v);
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend struct PhysicsWorld::Impl;
+    std::unique_ptr<detail::BodyState> state_;  // present while joined
+    std::optional<Vec3> pendingMove_;
+    Vec3 velocity_{0.f};  // kept while not joined, handed over when joining
+};
+
+}  // namespace bw

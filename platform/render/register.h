@@ -1,0 +1,10 @@
+#pragma once
+
+namespace bw {
+
+class TypeRegistry;
+
+/// Registers the rendering component types (MeshRenderer, SkinnedMeshRenderer, ParticleSystem).
+void registerRenderTypes(TypeRegistry& types);
+
+}  // namespace bw

@@ -1,0 +1,110 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/math.h"
+#include "platform/core/type_registry.h"
+
+namespace bw {
+
+class Engine;
+class Node;
+
+/// Why a scene or template file could not be opened: the file, the node path
+/// within it, the field (or "type" / a node key) and the reason.
+struct LoadError {
+    std::string file;
+    std::string node;
+    std::string field;
+    std::string reason;
+    /// One line naming all four, for the log.
+    std::string message() const;
+};
+
+/// The parsed, checked form of one node of a scene or template file.
+struct NodeDesc {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    bool keep = false;
+    Vec3 position{0.f};
+    Quat rotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 scale{1.f};
+    std::string templateName;  ///< non-empty: this node is an instance of that template
+    struct ComponentDesc {
+        const TypeInfo* type = nullptr;
+        nlohmann::json fields;  ///< field name → value, names checked at parse time
+    };
+    std::vector<ComponentDesc> components;
+    std::vector<NodeDesc> children;
+};
+
+/// A node template from assets/templates/NAME.json: one root node, checked
+/// when first loaded and shared afterwards.
+class Template {
+public:
+    std::string name;
+    std::string file;
+    NodeDesc root;
+};
+
+/// Scene and template files and the build list. Opening a scene is
+/// single-mode: the new file is built and checked completely before the open
+/// scene is replaced, so a malformed file leaves the open scene untouched.
+/// Requests by build index are deferred to the start of the next frame.
+/// Owned by the Engine.
+class SceneLoader {
+public:
+    SceneLoader(Engine& engine, std::filesystem::path assetDir);
+    ~SceneLoader();
+
+    /// Reads assets/build.json (the build list: index → scene file name).
+    std::optional<LoadError> loadBuildList();
+    /// Replaces the build list (tests).
+    void setBuildList(std::vector<std::string> sceneFiles) { build_ = std::move(sceneFiles); }
+    /// Number of scenes in the build list.
+    int sceneCount() const { return int(build_.size()); }
+    /// Build index of the open scene (−1 before the first).
+    int activeIndex() const { return active_; }
+
+    /// Asks for scene `index` to replace the open one at the start of the next frame.
+    void requestLoad(int index) { pending_ = index; }
+    /// Frame phase 1: performs a requested load; an error is logged.
+    void applyPending();
+    /// Opens scene `index` now (start-up and tests); on error the open scene stays.
+    std::optional<LoadError> openNow(int index);
+    /// Opens a scene file given by path now (tests, tools).
+    std::optional<LoadError> openFile(const std::filesystem::path& file, int index = -1);
+
+    /// The template NAME, loaded and checked on first use; nullptr and `error` if it fails.
+    TemplateRef findTemplate(std::string_view name, std::optional<LoadError>* error = nullptr);
+    /// A new copy of `tmpl` as a root (or under `parent`) at world `position`
+    /// and `rotation`; its components wake at once.
+    Node& instantiate(const Template& tmpl, Vec3 position, Quat rotation, Node* parent = nullptr);
+
+    /// Parses and checks a whole file into descriptions (no nodes made).
+    std::optional<LoadError> parseFile(const std::filesystem::path& file, std::vector<NodeDesc>& out);
+
+private:
+    struct Build;
+    std::optional<LoadError> buildTree(const std::string& file, const std::vector<NodeDesc>& descs,
+                                       std::vector<std::unique_ptr<Node>>& out);
+    std::optional<LoadError> buildTemplate(const Template& t, std::unique_ptr<Node>& out);
+    std::filesystem::path scenePath(const std::string& name) const;
+
+    Engine& engine_;
+    std::filesystem::path assetDir_;
+    std::vector<std::string> build_;
+    std::map<std::string, TemplateRef, std::less<>> templates_;
+    int active_ = -1;
+    int pending_ = -1;
+};
+
+}  // namespace bw

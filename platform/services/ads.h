@@ -1,0 +1,140 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace bw {
+
+class SettingsStore;
+
+/// The screen edge a banner sits on.
+enum class BannerPosition { Top, Bottom };
+/// Banner formats: a fixed-size banner, a smart banner spanning the screen's
+/// width, or an adaptive one sized for the device.
+enum class BannerKind { Banner, Smart, Adaptive };
+
+/// Called once when a rewarded video closes: true if it was watched to its
+/// end, false if it was closed early or failed.
+using RewardedCallback = std::function<void(bool completed)>;
+
+/// The ad mediation package as the game sees it. Owned by the Engine and
+/// outlives every scene. Everything runs on the main loop: the engine calls
+/// `tick` once per frame, and a rewarded video's callback is delivered from
+/// there, never from inside the request. While `showing()` a full-screen ad
+/// covers the game and the engine pauses the scene.
+class AdMediation {
+public:
+    virtual ~AdMediation() = default;
+
+    /// Records the user's consent to personalised ads; the package keeps the
+    /// answer itself (across runs) and applies it to its networks.
+    virtual void setConsent(bool granted) = 0;
+    /// Starts the package's initialisation; a repeated request is ignored.
+    virtual void initialize() = 0;
+    /// Shows a banner of `kind` at `position` when one can be loaded (otherwise
+    /// nothing happens); it replaces a banner already on screen.
+    virtual void showBanner(BannerPosition position, BannerKind kind) = 0;
+    /// Hides whatever banner is on screen; harmless when none is.
+    virtual void hideBanner() = 0;
+    /// Shows an interstitial if one is ready; otherwise nothing happens and nothing is reported.
+    virtual void showInterstitial() = 0;
+    /// Shows a rewarded video if one is ready and calls `onClosed` once, from a
+    /// later `tick`, when it closes. When none is ready nothing is shown and
+    /// `onClosed` is never called.
+    virtual void showRewardedVideo(RewardedCallback onClosed) = 0;
+    /// Whether `showInterstitial` would show one now. Cheap, no side effects.
+    virtual bool isInterstitialReady() const = 0;
+    /// Whether `showRewardedVideo` would show one now. Cheap, no side effects.
+    virtual bool isRewardedVideoReady() const = 0;
+    /// True while a full-screen ad (interstitial or rewarded video) is on screen.
+    virtual bool showing() const = 0;
+    /// Once per frame on the main loop: advances and closes full-screen ads and
+    /// delivers their callbacks.
+    virtual void tick() = 0;
+};
+
+/// How a rewarded video shown by OfflineAds ends.
+enum class RewardedOutcome { Watched, ClosedEarly };
+
+/// Behaviour of the offline stand-in, changeable at any time (tests make ads
+/// ready, absent, watched or closed early through it).
+struct OfflineAdsDef {
+    bool interstitialFill = true;                         ///< an interstitial is ready once initialised
+    bool rewardedFill = true;                             ///< a rewarded video is ready once initialised
+    bool bannerFill = true;                               ///< banners can be loaded once initialised
+    RewardedOutcome rewardedOutcome = RewardedOutcome::Watched;  ///< how each rewarded video ends
+    int adFrames = 30;  ///< frames a full-screen ad stays up (the scene is paused for them)
+};
+
+/// What OfflineAds was asked, for tests.
+struct AdCalls {
+    int consent = 0;               ///< setConsent calls
+    int initialize = 0;            ///< initialize calls, the ignored repeats included
+    int initializations = 0;       ///< initialisations actually started (at most one)
+    int bannerShows = 0;           ///< showBanner calls
+    int bannerHides = 0;           ///< hideBanner calls
+    int interstitialRequests = 0;  ///< showInterstitial calls
+    int interstitialsShown = 0;    ///< of those, shown
+    int rewardedRequests = 0;      ///< showRewardedVideo calls
+    int rewardedShown = 0;         ///< of those, shown
+    int callbacks = 0;             ///< rewarded callbacks delivered
+};
+
+/// A banner on screen.
+struct BannerState {
+    BannerPosition position = BannerPosition::Bottom;
+    BannerKind kind = BannerKind::Smart;
+};
+
+/// The stand-in ad package for headless runs, tests and builds without a
+/// network: ads are "ready" by its settings once initialised, a full-screen ad
+/// stays up for `adFrames` frames, and at most one shows at a time (a request
+/// while one shows is ignored). Its consent answer lives in the settings store
+/// under "ads.consent" (1 granted, 0 refused).
+class OfflineAds final : public AdMediation {
+public:
+    /// Consent key in the settings store.
+    static constexpr std::string_view kConsentKey = "ads.consent";
+
+    /// `store` gives the settings store in use at each call (the engine may
+    /// replace its store); it must outlive this object.
+    explicit OfflineAds(std::function<SettingsStore&()> store, OfflineAdsDef def = {});
+
+    void setConsent(bool granted) override;
+    void initialize() override;
+    void showBanner(BannerPosition position, BannerKind kind) override;
+    void hideBanner() override;
+    void showInterstitial() override;
+    void showRewardedVideo(RewardedCallback onClosed) override;
+    bool isInterstitialReady() const override;
+    bool isRewardedVideoReady() const override;
+    bool showing() const override { return current_.has_value(); }
+    void tick() override;
+
+    /// The behaviour settings; changes apply to the next request.
+    OfflineAdsDef& settings() { return def_; }
+    /// Every call so far.
+    const AdCalls& calls() const { return calls_; }
+    /// The banner on screen, if any.
+    const std::optional<BannerState>& banner() const { return banner_; }
+    /// Whether `initialize` has run.
+    bool initialized() const { return initialized_; }
+    /// The stored consent: granted, refused, or never asked (nullopt).
+    std::optional<bool> consent() const;
+
+private:
+    struct FullScreen {
+        int framesLeft = 0;
+        bool rewarded = false;
+        bool watched = false;
+        RewardedCallback onClosed;
+    };
+    std::function<SettingsStore&()> store_;
+    OfflineAdsDef def_;
+    AdCalls calls_;
+    bool initialized_ = false;
+    std::optional<BannerState> banner_;
+    std::optional<FullScreen> current_;
+};
+
+}  // namespace bw

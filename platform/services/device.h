@@ -1,0 +1,118 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bw {
+
+/// The device's internet reachability as the operating system reports it.
+enum class Reachability { NotReachable, ViaCarrierData, ViaLocalAreaNetwork };
+
+/// The name of `r` for logs ("NotReachable", …).
+std::string_view reachabilityName(Reachability r);
+
+/// An RGB8 image: 3 bytes a pixel, rows from the top down, no padding.
+struct RgbImage {
+    int width = 0;                ///< pixels
+    int height = 0;               ///< pixels
+    std::vector<uint8_t> pixels;  ///< width × height × 3 bytes, r g b
+};
+
+/// The device around the game: screen, capture of the finished frame, the
+/// app's temporary cache folder and file writing, handing an address to the
+/// operating system, and internet reachability. SDL and GL in the window
+/// build, HeadlessDevice otherwise. Owned by the Engine; main loop only.
+class Device {
+public:
+    virtual ~Device() = default;
+
+    /// Width of the drawable screen in pixels.
+    virtual int screenWidth() const = 0;
+    /// Height of the drawable screen in pixels.
+    virtual int screenHeight() const = 0;
+    /// What the operating system says about the internet connection now. Makes no request of its own.
+    virtual Reachability reachability() const = 0;
+    /// The app's temporary cache folder (created if missing).
+    virtual std::filesystem::path cacheDir() const = 0;
+    /// Writes `bytes` to `path`, replacing any earlier file; false if it could not be written.
+    virtual bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+    /// Hands `address` to the operating system as it is (store app, browser),
+    /// as one argument and never through a shell; the result is not awaited.
+    virtual void openUrl(const std::string& address) = 0;
+    /// The pixels of the last finished frame at the screen's current size.
+    /// Call it at the end of the frame (an end-of-frame routine) so the frame is complete.
+    virtual RgbImage captureFrame() = 0;
+
+    /// `cacheDir()` joined with `fileName`, or nullopt if `fileName` could lead
+    /// elsewhere: it must not contain a path separator, "..", a drive colon or a
+    /// NUL. An empty base such as ".png" is a valid name.
+    std::optional<std::filesystem::path> cacheFile(std::string_view fileName) const;
+};
+
+/// True if `fileName` names a file inside whatever folder it is joined to (the rule of `cacheFile`).
+bool isPlainFileName(std::string_view fileName);
+
+/// `image` encoded as PNG bytes (empty for an empty or malformed image).
+std::vector<uint8_t> encodePng(const RgbImage& image);
+
+/// Captures the last frame, encodes it as PNG and writes it as `fileName` in
+/// the cache folder. Returns the file's path, or nullopt with the reason in
+/// `error` (a name that is not a plain file name, an encoding or write failure).
+std::optional<std::filesystem::path> saveScreenshot(Device& device, std::string_view fileName, std::string& error);
+
+/// Settings of the headless device.
+struct HeadlessDeviceDef {
+    int width = 1080;                                          ///< screen width, pixels
+    int height = 1920;                                         ///< screen height, pixels
+    Reachability reachability = Reachability::ViaLocalAreaNetwork;  ///< what `reachability()` answers
+    /// Cache folder; empty gives a fresh folder of its own under the system's
+    /// temporary folder, removed with the device.
+    std::filesystem::path cacheDir{};
+    uint8_t frameColor[3] = {24, 28, 40};  ///< the solid colour `captureFrame` returns
+};
+
+/// The headless device: a settable screen and reachability, real file writes
+/// into its cache folder, and a record of every address it was asked to open
+/// (nothing is opened).
+class HeadlessDevice final : public Device {
+public:
+    explicit HeadlessDevice(HeadlessDeviceDef def = {});
+    ~HeadlessDevice() override;
+    HeadlessDevice(const HeadlessDevice&) = delete;
+    HeadlessDevice& operator=(const HeadlessDevice&) = delete;
+
+    int screenWidth() const override { return def_.width; }
+    int screenHeight() const override { return def_.height; }
+    Reachability reachability() const override { return def_.reachability; }
+    std::filesystem::path cacheDir() const override;
+    bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) override;
+    void openUrl(const std::string& address) override { opened_.push_back(address); }
+    RgbImage captureFrame() override;
+
+    /// Resizes the screen (a rotation or a window resize), pixels.
+    void setScreenSize(int width, int height);
+    /// Changes what `reachability()` answers from now on.
+    void setReachability(Reachability r) { def_.reachability = r; }
+    /// Makes every later write fail (a full disk), or succeed again.
+    void setWritesFail(bool fail) { writesFail_ = fail; }
+    /// Every address handed to `openUrl`, verbatim, in call order.
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+    /// Every path written successfully, in order.
+    const std::vector<std::filesystem::path>& writtenFiles() const { return written_; }
+    /// Number of `captureFrame` calls.
+    int captures() const { return captures_; }
+
+private:
+    HeadlessDeviceDef def_;
+    mutable bool dirMade_ = false;
+    bool ownsDir_ = false;
+    bool writesFail_ = false;
+    std::vector<std::string> opened_;
+    std::vector<std::filesystem::path> written_;
+    int captures_ = 0;
+};
+
+}  // namespace bw

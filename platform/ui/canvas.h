@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/type_registry.h"
+#include "platform/ui/rect_transform.h"
+
+namespace bw {
+
+class World;
+
+/// The root of a screen-space user interface. It covers the whole screen and
+/// scales its elements from a reference resolution, so a layout made for
+/// 1080 × 1920 keeps its proportions on any screen. Elements are the nodes
+/// below it with a RectTransform. A Canvas below another Canvas is an ordinary
+/// element of the outer one.
+class Canvas final : public Component {
+public:
+    Vec2 referenceResolution{1080.f, 1920.f};  ///< the resolution the layout was made for, pixels
+    /// 0 scales by the width ratio, 1 by the height ratio; between, a blend
+    /// of the two in log space (so 0.5 of ×2 and ×0.5 gives ×1).
+    float matchWidthOrHeight = 0.f;
+    /// Canvases with a higher order draw above (and take presses before) lower
+    /// ones; equal orders go by tree order, later on top.
+    int32_t sortingOrder = 0;
+
+    static void describe(TypeBuilder<Canvas>& b);
+
+    /// Screen pixels per reference pixel on a screen of `screenW` × `screenH` pixels.
+    float scaleFor(int screenW, int screenH) const;
+    /// The scale of the last layout pass (1 before the first).
+    float scaleFactor() const { return scale_; }
+    /// The screen rectangle of the last layout pass, pixels.
+    const Rect& rect() const { return rect_; }
+
+private:
+    friend struct detail::UiLayout;
+    float scale_ = 1.f;
+    Rect rect_;
+};
+
+/// The layout pass: for every canvas, computes each element's screen rectangle
+/// in pixels (origin bottom-left, y up) on a `screenW` × `screenH` screen and
+/// sets the element node's world position to its pivot point (x, y, 0); the
+/// canvas node itself goes to the screen's centre. Inactive elements are laid
+/// out too, so an element shown later is in place at once. The engine calls
+/// it once per frame, after the updates.
+void layoutCanvases(World& world, int screenW, int screenH);
+
+/// The outermost canvases of `world` in draw order: by `sortingOrder`, then
+/// tree order (later on top). Pointers are valid until the frame's removals.
+std::vector<Canvas*> canvasesInDrawOrder(const World& world);
+
+}  // namespace bw

@@ -1,0 +1,159 @@
+#pragma once
+// The brick stack and bridge building that both runner classes share. Each
+// runner class declares the same fields under the same names; these templates
+// work on either and keep the computer runner's differences behind
+// `Runner::kIsPlayer`.
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/scene_loader.h"
+#include "runners/platform_spawner.h"
+#include "services/audio_manager.h"
+
+namespace bw::bricks {
+
+/// Length of the ground probe below the ray point, scene units.
+inline constexpr float kProbeLength = 1.f;
+/// The speed a runner settles to on ground, and the bridging speed.
+inline constexpr float kGroundSpeed = 10.f;
+inline constexpr float kBridgeSpeed = 15.f;
+
+template <class Runner>
+void playSound(Runner&, const char* name) {
+    if constexpr (Runner::kIsPlayer)
+        if (AudioManager::instance) AudioManager::instance->Play(name);
+}
+
+/// Stack height: the child count of the stack base.
+template <class Runner>
+int height(const Runner& r) {
+    return r._CollectBrickPos ? r._CollectBrickPos->childCount() : 0;
+}
+
+/// A runner touched a collider tagged "brick": a new brick goes on top of the
+/// stack and the field brick's spawner hides it for 2 s.
+template <class Runner>
+void collect(Runner& r, Collider& brick) {
+    playSound(r, "collect");
+    if (r.brickPrefab && r._CollectBrickPos) {
+        Node& top = r.stackTop ? *r.stackTop : *r._CollectBrickPos;
+        Vec3 at = top.worldPosition() + Vec3(0.f, r.addValue, 0.f);
+        Node& fresh = r.engine().scenes().instantiate(*r.brickPrefab, at, Quat(1, 0, 0, 0));
+        r.stackTop = &fresh;
+        fresh.setParent(r._CollectBrickPos.get(), true);
+        fresh.setLocalRotation(Quat(1, 0, 0, 0));
+    }
+    Node* holder = brick.node().parent();
+    Node* spawnerNode = holder ? holder->parent() : nullptr;
+    if (auto* spawner = spawnerNode ? spawnerNode->getComponent<PlatformSpawner>() : nullptr) {
+        if constexpr (Runner::kIsPlayer)
+            spawner->startRoutine(spawner->RespawnRoutine());
+        else
+            spawner->RespawnMethod();
+    }
+}
+
+/// One bridge step: the top brick goes to the next bridge point and stays there.
+template <class Runner>
+void layBrick(Runner& r) {
+    if (r.isLaying) return;
+    r.isLaying = true;
+    Node& base = *r._CollectBrickPos;
+    r.laidBrick = base.child(base.childCount() - 1);
+    Node& brick = *r.laidBrick;
+    brick.setWorldPosition(r.bridgePos[size_t(r.bridgeIndex)]->worldPosition());
+    if (r.bridgeSpawnEffect) {
+        r.bridgeSpawnEffect->node().setWorldPosition(r.node().worldPosition());
+        r.bridgeSpawnEffect->play();
+    }
+    playSound(r, "brick");
+    brick.setParent(nullptr, true);
+    r.stackTop = base.childCount() > 0 ? base.child(base.childCount() - 1) : &base;
+    r.bridgeIndex = r.bridgeIndex == 1 ? 0 : r.bridgeIndex + 1;
+    const float dt = r.engine().time().deltaTime();
+    r.speed = lerpClamped(r.speed, kBridgeSpeed, 4.f * dt);
+    if constexpr (Runner::kIsPlayer) {
+        r.invoke("ReleaseLayLock", 0.03f);
+        r.boostTime = 2.f;
+    } else {
+        r.boostTime = r.boostTime + dt;
+    }
+    if (r.bridgeStreak <= 4) {
+        r.bridgeStreak += 1;
+    } else if (r.bridgeStreak == 5) {
+        r.bridgeStreak = 6;
+        if (r.fireFx) r.fireFx->play();
+        r.invoke("ResetBridgeStreak", 0.1f);
+    }
+    if constexpr (!Runner::kIsPlayer) r.invoke("ReleaseLayLock", 0.03f);
+}
+
+/// The ground probe, once per frame: walk on, lay a bridge step, or hop.
+template <class Runner>
+void checkGround(Runner& r) {
+    const float dt = r.engine().time().deltaTime();
+    Vec3 origin = r.rayPos ? r.rayPos->worldPosition() : r.node().worldPosition();
+    bool ground = r.engine().physics().raycast(origin, -kUp, kProbeLength, kDefaultLayers, false).has_value();
+    Animator* anim = r.playerAnim.get();
+    const int stack = height(r);
+    if (ground) {
+        if (r.isFalling) {
+            r.isFalling = false;
+            if (anim) {
+                anim->setBool("InJump", false);
+                anim->setBool("HasPlanks", false);
+                anim->setFloat("LastDropDelay", 0.f);
+            }
+        }
+        if (r.rb) r.rb->setUseGravity(!Runner::kIsPlayer);
+        if (stack >= 2 && anim) {
+            anim->setBool("HasPlanks", true);
+            anim->setFloat("LastDropDelay", 0.3f);
+        }
+        if constexpr (Runner::kIsPlayer) r.bridgeStreak = 0;
+        if (r.boostTime > 0) {
+            r.speed = kBridgeSpeed;
+            r.boostTime = r.boostTime - dt;
+        } else {
+            r.boostTime = 0;
+            r.speed = lerpClamped(r.speed, kGroundSpeed, (Runner::kIsPlayer ? 1.f : 4.f) * dt);
+        }
+        return;
+    }
+    if (stack >= 1) {
+        if (r.rb) r.rb->setUseGravity(false);
+        if (anim) anim->setFloat("LastDropDelay", 0.f);
+        layBrick(r);
+    } else if (!r.isFalling) {
+        r.isFalling = true;
+        if (r.rb) {
+            r.rb->setUseGravity(true);
+            r.rb->addImpulse(kUp * 5.f);
+        }
+        if (anim) anim->setBool("InJump", true);
+        r.stackTop = r._CollectBrickPos;
+        playSound(r, "jump");
+        if constexpr (Runner::kIsPlayer)
+            if (r.finishReached) r.stairsEnded = true;
+    }
+}
+
+/// Gives up the stack: every brick turns simulated and is thrown toward world
+/// +z and up; the bricks stay children of the stack base.
+template <class Runner>
+void scatter(Runner& r) {
+    if (!r._CollectBrickPos) return;
+    for (int i = 0; i < r._CollectBrickPos->childCount(); ++i) {
+        auto* body = r._CollectBrickPos->child(i)->template getComponent<Rigidbody>();
+        if (!body) continue;
+        body->setKinematic(false);
+        body->addImpulse(kForward * 10.f);
+        body->addImpulse(kUp * 5.f);
+    }
+}
+
+}  // namespace bw::bricks

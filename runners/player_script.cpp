@@ -1,0 +1,153 @@
+#include "runners/player_script.h"
+
+#include <string>
+
+#include "levels/game_manager.h"
+#include "levels/progress_keys.h"
+#include "platform/core/parse.h"
+#include "platform/input/input.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/services/tween.h"
+#include "platform/store/settings_store.h"
+#include "runners/brick_stack.h"
+#include "screens/canvas_manager.h"
+#include "services/implementation.h"
+
+namespace bw {
+
+void PlayerScript::describe(TypeBuilder<PlayerScript>& b) {
+    b.name("PlayerScript")
+        .field("rb", &PlayerScript::rb)
+        .field("playerAnim", &PlayerScript::playerAnim)
+        .field("speed", &PlayerScript::speed)
+        .field("rotSpeed", &PlayerScript::rotSpeed)
+        .field("_CollectBrickPos", &PlayerScript::_CollectBrickPos)
+        .field("addValue", &PlayerScript::addValue)
+        .field("brickPrefab", &PlayerScript::brickPrefab)
+        .field("rayPos", &PlayerScript::rayPos)
+        .field("bridgePos", &PlayerScript::bridgePos)
+        .field("cameraPos", &PlayerScript::cameraPos)
+        .field("bridgeSpawnEffect", &PlayerScript::bridgeSpawnEffect)
+        .field("deadEffect", &PlayerScript::deadEffect)
+        .field("fireFx", &PlayerScript::fireFx)
+        .field("characters", &PlayerScript::characters)
+        .field("orginalSkin", &PlayerScript::orginalSkin)
+        .operation("failMethod", &PlayerScript::failMethod)
+        .operation("endMethod", &PlayerScript::endMethod)
+        .operation("ReleaseLayLock", &PlayerScript::ReleaseLayLock)
+        .operation("ResetBridgeStreak", &PlayerScript::ResetBridgeStreak)
+        .operation("ShowLosePanel", &PlayerScript::ShowLosePanel);
+}
+
+void PlayerScript::start() {
+    stackTop = _CollectBrickPos;
+    gameManager = GameManager::Instance;
+    if (gameManager && gameManager->finalParent && gameManager->finalParent->childCount() > 0)
+        lastPos = gameManager->finalParent->child(0);
+}
+
+void PlayerScript::update() {
+    HandleInput();
+    bricks::checkGround(*this);
+}
+
+void PlayerScript::HandleInput() {
+    Input& in = engine().input();
+    if (gameManager && gameManager->startGame && !isRunning) {
+        isRunning = true;
+        if (playerAnim) playerAnim->setFloat("RunningSpeed", 10.f);
+        if (gameManager->cameraAnim) gameManager->cameraAnim->setTrigger("Go");
+    }
+    if (in.held() && isRunning && holdTime > 0.05f) {
+        // Per frame and not scaled by frame time: the drag axis already is a
+        // per-frame movement.
+        node().rotateYaw(in.axisX() * rotSpeed);
+    } else if (in.held()) {
+        holdTime = holdTime + engine().time().deltaTime();
+    }
+    if (in.released()) holdTime = 0;
+}
+
+void PlayerScript::fixedUpdate() {
+    if (isRunning && !isStopped) Move();
+}
+
+void PlayerScript::Move() {
+    if (rb) rb->movePosition(node().worldPosition() + node().forward() * speed * engine().time().fixedDeltaTime());
+}
+
+void PlayerScript::onTriggerEnter(Collider& other) {
+    const std::string& tag = other.node().tag();
+    if (tag == "brick") bricks::collect(*this, other);
+    if (tag == "dead") {
+        isStopped = true;
+        if (finishReached) {
+            finishMove();
+        } else {
+            engine().log().info("GameOver!!");
+            if (cameraPos) cameraPos->setParent(nullptr, true);
+            if (deadEffect) {
+                deadEffect->node().setWorldPosition(node().worldPosition());
+                deadEffect->play();
+            }
+            node().setActive(false);
+            if (canvasManager::Instance) canvasManager::Instance->FailMethod();
+            if (AudioManager::instance) AudioManager::instance->Play("dead");
+            if (Implementation::instance) Implementation::instance->ShowInterstitial();
+        }
+    }
+    if (tag == "final") onFinalStep(other.node());
+}
+
+void PlayerScript::onFinalStep(Node& step) {
+    engine().log().info("addPos!");
+    lastPos = &step;
+    if (AudioManager::instance) AudioManager::instance->Play("final");
+    engine().log().info(step.name());
+    std::optional<int32_t> n = parseInt(step.name());
+    if (!n) return;  // not a numbered step: nothing stored, no stop here
+    int32_t held = canvasManager::Instance ? canvasManager::Instance->coins : 0;
+    int32_t total = held + 50 * *n;
+    engine().log().info(std::to_string(total));
+    engine().store().write(keys::kCoins, total);
+    if (stairsEnded) {
+        isStopped = true;
+        if (rb) rb->setKinematic(true);
+        finishMove();
+        if (Implementation::instance) {
+            Implementation::instance->HideBanner();
+            Implementation::instance->ShowInterstitial();
+        }
+    }
+}
+
+void PlayerScript::finishMove() {
+    if (!lastPos) return;
+    Ref<PlayerScript> self = this;
+    engine().tweens().moveTo(node(), lastPos->worldPosition(), 0.5f, [self] {
+        if (PlayerScript* me = self.get()) me->CelebrateWin();
+    });
+}
+
+void PlayerScript::CelebrateWin() {
+    if (playerAnim) playerAnim->setTrigger("Win");
+    if (canvasManager::Instance) canvasManager::Instance->WinMethod();
+}
+
+void PlayerScript::failMethod() {
+    speed = 0;
+    bricks::scatter(*this);
+    if (playerAnim) playerAnim->setTrigger("idle");
+    isStopped = true;
+    invoke("ShowLosePanel", 0.4f);
+}
+
+void PlayerScript::ShowLosePanel() {
+    if (canvasManager::Instance && canvasManager::Instance->LoosePanel)
+        canvasManager::Instance->LoosePanel->setActive(true);
+}
+
+void PlayerScript::endMethod() { finishReached = true; }
+
+}  // namespace bw

@@ -1,0 +1,117 @@
+#include "screens/canvas_manager.h"
+
+#include <string>
+
+#include "levels/game_manager.h"
+#include "levels/progress_keys.h"
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/render/texture.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/services/device.h"
+#include "platform/store/settings_store.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "screens/particle_control_script.h"
+#include "services/audio_manager.h"
+#include "services/implementation.h"
+
+namespace bw {
+
+Ref<canvasManager> canvasManager::Instance;
+
+void canvasManager::describe(TypeBuilder<canvasManager>& b) {
+    b.name("canvasManager")
+        .field("winPanel", &canvasManager::winPanel)
+        .field("LoosePanel", &canvasManager::LoosePanel)
+        .field("gamepanel", &canvasManager::gamepanel)
+        .field("coinReachPos", &canvasManager::coinReachPos)
+        .field("pS", &canvasManager::pS)
+        .field("RewardCoins", &canvasManager::RewardCoins)
+        .field("levelText", &canvasManager::levelText)
+        .field("coinText", &canvasManager::coinText)
+        .field("CoinShopText", &canvasManager::CoinShopText)
+        .field("RewardCoinAmount", &canvasManager::RewardCoinAmount)
+        .field("coinsNo", &canvasManager::coinsNo)
+        .field("shopParent", &canvasManager::shopParent)
+        .field("charIcons", &canvasManager::charIcons)
+        .operation("CoinUpdate", &canvasManager::CoinUpdate)
+        .operation("playButton", &canvasManager::playButton)
+        .operation("FailMethod", &canvasManager::FailMethod)
+        .operation("WinMethod", &canvasManager::WinMethod)
+        .operation("NextLevel", &canvasManager::NextLevel)
+        .operation("loopmethod", &canvasManager::loopmethod)
+        .operation("RetryMethod", &canvasManager::RetryMethod);
+}
+
+void canvasManager::awake() {
+    if (!Instance) Instance = this;
+    if (RewardCoins) RewardCoins->text = "+ " + std::to_string(RewardCoinAmount);
+}
+
+void canvasManager::start() {
+    sceneIndex = engine().scenes().activeIndex();
+    if (AudioManager::instance) AudioManager::instance->Play("bg");
+    levelShow = engine().store().read(keys::kLevelShow, keys::kLevelShowFallback);
+    if (levelText) levelText->text = "Level " + std::to_string(levelShow);
+    CoinUpdate();
+}
+
+void canvasManager::CoinUpdate() {
+    coins = engine().store().read(keys::kCoins, keys::kCoinsFallback);
+    std::string shown = std::to_string(coins);
+    if (CoinShopText) CoinShopText->text = shown;
+    if (coinText) coinText->text = shown;
+}
+
+void canvasManager::playButton() {
+    engine().log().info("hide banner Top");
+    engine().log().info("show banner bottom ");
+    if (GameManager::Instance) GameManager::Instance->startGame = true;
+}
+
+void canvasManager::FailMethod() {
+    if (AudioManager::instance) AudioManager::instance->Pause("bg");
+    if (gamepanel) gamepanel->setActive(false);
+    if (LoosePanel) LoosePanel->setActive(true);
+    if (Implementation::instance) Implementation::instance->ShowInterstitial();
+}
+
+void canvasManager::WinMethod() {
+    if (AudioManager::instance) AudioManager::instance->Pause("bg");
+    if (pS) {
+        pS->coinsCount = coinsNo;
+        Device& device = engine().device();
+        Vec3 centre(float(device.screenWidth() / 2), float(device.screenHeight() / 2), 0.f);
+        pS->PlayControlledParticles(centre, coinReachPos);
+    }
+    if (gamepanel) gamepanel->setActive(false);
+    if (winPanel) winPanel->setActive(true);
+}
+
+void canvasManager::advanceTo(int32_t index) {
+    sceneIndex = index;
+    levelShow = levelShow + 1;
+    engine().store().write(keys::kLevel, sceneIndex);
+    engine().store().write(keys::kLevelShow, levelShow);
+    if (Implementation::instance) Implementation::instance->ShowInterstitial();
+    engine().scenes().requestLoad(sceneIndex);
+}
+
+void canvasManager::NextLevel() {
+    // Past the last level scene there is nothing to open: carry on with the
+    // level cycle instead, exactly as the last level's own button does.
+    int32_t next = sceneIndex + 1;
+    if (next >= engine().scenes().sceneCount()) next = keys::kFirstLevelScene;
+    advanceTo(next);
+}
+
+void canvasManager::loopmethod() { advanceTo(keys::kFirstLevelScene); }
+
+void canvasManager::RetryMethod() {
+    engine().log().info("show banner Top");
+    engine().scenes().requestLoad(sceneIndex);
+    if (Implementation::instance) Implementation::instance->ShowInterstitial();
+}
+
+}  // namespace bw

@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/type_registry.h"
+
+namespace bw {
+
+class ParticleControlScript;
+class RectTransform;
+class Text;
+class Texture;
+
+/// The game screens controller of a level scene: the in-play, win and lose
+/// screens, the level and coin labels, the play button, the outcome handlers
+/// and the moves to the next level, back to the first or into the same again.
+class canvasManager final : public Component {
+public:
+    /// The registered controller of the open level scene.
+    static Ref<canvasManager> Instance;
+
+    Ref<Node> winPanel;                    ///< the win screen
+    Ref<Node> LoosePanel;                  ///< the lose screen
+    Ref<Node> gamepanel;                   ///< the in-play screen
+    Ref<RectTransform> coinReachPos;       ///< where the reward coins fly to
+    Ref<ParticleControlScript> pS;         ///< the coin burst of a win
+    int32_t sceneIndex = 0;                ///< build index of this level scene
+    int32_t levelShow = 1;                 ///< level number shown
+    Ref<Text> RewardCoins;                 ///< "+ " and the coins of a rewarded video
+    Ref<Text> levelText;                   ///< "Level " and the level number
+    Ref<Text> coinText;                    ///< the balance on the level's screens
+    Ref<Text> CoinShopText;                ///< the balance in the shop
+    int32_t RewardCoinAmount = 0;          ///< coins one completed rewarded video grants
+    int32_t coins = 0;                     ///< the balance as last read from the store
+    int32_t coinsNo = 0;                   ///< coins that fly in the win burst
+    Ref<Node> shopParent;                  ///< its children are the shop's slots
+    std::vector<std::shared_ptr<Texture>> charIcons;  ///< icon per slot
+
+    static void describe(TypeBuilder<canvasManager>& b);
+    void awake() override;
+    void start() override;
+
+    /// Re-reads the balance and refreshes both balance labels.
+    void CoinUpdate();
+    /// Starts the run.
+    void playButton();
+    /// The lose screen after the player's runner fell out.
+    void FailMethod();
+    /// The win screen and the coin burst.
+    void WinMethod();
+    /// On to the next level scene (back to the first after the last one).
+    void NextLevel();
+    /// Back to the start of the level cycle.
+    void loopmethod();
+    /// The same level again.
+    void RetryMethod();
+
+private:
+    void advanceTo(int32_t index);
+};
+
+}  // namespace bw

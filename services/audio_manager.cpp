@@ -1,0 +1,66 @@
+#include "services/audio_manager.h"
+
+#include <string>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+
+namespace bw {
+
+Ref<AudioManager> AudioManager::instance;
+
+void Sound::describe(StructBuilder<Sound>& b) {
+    b.field("name", &Sound::name)
+        .field("clip", &Sound::clip)
+        .field("volume", &Sound::volume)
+        .field("volumeVariance", &Sound::volumeVariance)
+        .field("pitch", &Sound::pitch)
+        .field("pitchVariance", &Sound::pitchVariance)
+        .field("loop", &Sound::loop)
+        .field("mixerGroup", &Sound::mixerGroup);
+}
+
+void AudioManager::describe(TypeBuilder<AudioManager>& b) {
+    b.name("AudioManager").field("mixerGroup", &AudioManager::mixerGroup).field("sounds", &AudioManager::sounds);
+}
+
+void AudioManager::awake() {
+    if (instance) {
+        world().destroy(node());
+        return;
+    }
+    instance = this;
+    world().keepAcrossLoads(node());
+    for (Sound& s : sounds) {
+        AudioSource& src = node().addComponent<AudioSource>();
+        s.source = &src;
+        src.setClip(s.clip);
+        src.setLoop(s.loop);
+        src.setOutputAudioMixerGroup(mixerGroup);
+    }
+}
+
+Sound* AudioManager::lookup(std::string_view sound) {
+    for (Sound& s : sounds)
+        if (s.name == sound) return &s;
+    engine().log().warn("Sound: " + std::string(sound) + " not found!");
+    return nullptr;
+}
+
+void AudioManager::Play(std::string_view sound) {
+    Sound* s = lookup(sound);
+    if (!s || !s->source) return;
+    Random& rng = engine().random();
+    s->source->setVolume(s->volume * (1.f + rng.range(-s->volumeVariance / 2.f, s->volumeVariance / 2.f)));
+    s->source->setPitch(s->pitch * (1.f + rng.range(-s->pitchVariance / 2.f, s->pitchVariance / 2.f)));
+    s->source->play();
+}
+
+void AudioManager::Pause(std::string_view sound) {
+    Sound* s = lookup(sound);
+    if (s && s->source) s->source->pause();
+}
+
+}  // namespace bw

@@ -1,0 +1,112 @@
+// Node hierarchy and transforms: the operations the game leans on.
+#include <gmock/gmock.h>
+
+#include "platform/core/parse.h"
+#include "platform/core/random.h"
+#include "support/fixture.h"
+
+namespace bw::test {
+namespace {
+
+void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class Nodes : public EngineFixture {};
+
+TEST_F(Nodes, ReparentKeepsWorldPoseAndNullParentMeansRoot) {
+    Node& a = world().createNode("a");
+    a.setLocalPosition({10, 0, 0});
+    a.setLocalRotation(eulerDegrees({0, 90, 0}));
+    a.setLocalScale({2, 2, 2});
+    Node& b = world().createNode("b");
+    b.setLocalPosition({10, 0, 4});
+
+    b.setParent(&a);
+    expectNear(b.worldPosition(), {10, 0, 4});
+    EXPECT_EQ(b.parent(), &a);
+    EXPECT_EQ(a.child(0), &b);
+    EXPECT_EQ(b.siblingIndex(), 0);
+    // Moving the parent carries the child along.
+    a.setWorldPosition({0, 0, 0});
+    expectNear(b.worldPosition(), {0, 0, 4});
+
+    b.setParent(nullptr);
+    expectNear(b.worldPosition(), {0, 0, 4});
+    expectNear(b.lossyScale(), {1, 1, 1});
+    EXPECT_EQ(b.parent(), nullptr);
+    EXPECT_EQ(b.siblingIndex(), 1);  // last root
+}
+
+TEST_F(Nodes, InheritedActivity) {
+    Node& a = world().createNode("a");
+    Node& b = world().createNode("b");
+    b.setParent(&a);
+    a.setActive(false);
+    EXPECT_TRUE(b.activeSelf());
+    EXPECT_FALSE(b.activeInHierarchy());
+    EXPECT_EQ(world().find("b"), nullptr);  // find sees active nodes only
+    a.setActive(true);
+    EXPECT_EQ(world().find("b"), &b);
+}
+
+TEST_F(Nodes, YawLookAtAndMoveTowards) {
+    Node& n = world().createNode("n");
+    n.rotateYaw(90);  // positive turns right: forward becomes +x
+    expectNear(n.forward(), {1, 0, 0});
+    n.lookAt({0, 0, -5});
+    expectNear(n.forward(), {0, 0, -1});
+    expectNear(n.up(), {0, 1, 0});
+    n.lookAt({3, 4, 0});  // up stays world up even when looking upward
+    EXPECT_NEAR(glm::dot(n.right(), kUp), 0, 1e-5);
+
+    expectNear(moveTowards(Vec3(0), Vec3(0, 0, 10), 3), {0, 0, 3});
+    expectNear(moveTowards(Vec3(0), Vec3(0, 0, 1), 3), {0, 0, 1});  // never passes the target
+}
+
+TEST_F(Nodes, FindByTagAndComponentLookupUpTheChain) {
+    Node& root = world().createNode("root");
+    Node& kid = world().createNode("kid");
+    kid.setParent(&root);
+    kid.setTag("brick");
+    EXPECT_EQ(world().findWithTag("brick").size(), 1u);
+    EXPECT_EQ(root.findPath("kid"), &kid);
+    EXPECT_EQ(kid.path(), "root/kid");
+}
+
+TEST(Parse, DecimalIntegers) {
+    struct Case {
+        const char* text;
+        std::optional<int32_t> want;
+    } cases[] = {{"7", 7}, {"-12", -12}, {"+3", 3}, {"0042", 42}, {"", std::nullopt}, {"1X", std::nullopt},
+                 {" 1", std::nullopt}, {"2147483648", std::nullopt}, {"+-1", std::nullopt}, {"-", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(parseInt(c.text), c.want) << c.text;
+}
+
+TEST(RandomSource, RangesAndDeterminism) {
+    Random a(5), b(5), c(6);
+    bool differs = false;
+    for (int i = 0; i < 1000; ++i) {
+        int32_t x = a.range(7);
+        EXPECT_EQ(x, b.range(7));
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, 7);
+        differs |= x != c.range(7);
+        float f = a.range(0.5f, 1.f);
+        b.range(0.5f, 1.f);
+        EXPECT_GE(f, 0.5f);
+        EXPECT_LE(f, 1.f);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(a.range(1.f, 1.f), 1.f);
+    Color col = a.colorHSV(0, 1, 1, 1, 0.5f, 1);
+    float mx = std::max({col.r, col.g, col.b}), mn = std::min({col.r, col.g, col.b});
+    EXPECT_GE(mx, 0.5f);     // value is the largest channel
+    EXPECT_NEAR(mn, 0, 1e-6);  // full saturation: the smallest is 0
+    EXPECT_EQ(col.a, 1.f);
+}
+
+}  // namespace
+}  // namespace bw::test

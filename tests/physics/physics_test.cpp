@@ -1,0 +1,408 @@
+// Physics as the game sees it: trigger enters after the step, ray casts,
+// rigid-body motion. Scenes are built in code and stepped with 1/60 s frames.
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "support/fixture.h"
+
+namespace bw::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+/// Writes "receiver<-other" for every trigger enter and counts physics steps.
+class Probe final : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::function<void(Collider&)> onEnter;
+    Collider* lastOther = nullptr;
+    int steps = 0;
+    static void describe(TypeBuilder<Probe>& b) { b.name("PhysicsProbe"); }
+    void fixedUpdate() override { ++steps; }
+    void onTriggerEnter(Collider& other) override {
+        if (journal) journal->push_back(node().name() + "<-" + other.node().name());
+        lastOther = &other;
+        if (onEnter) onEnter(other);
+    }
+};
+
+enum class Kind { Static, Kinematic, Dynamic };
+
+class Physics : public EngineFixture {
+protected:
+    /// A node built detached (so fields are set before it joins), then attached.
+    Node& node(const std::string& name, Vec3 pos, const std::function<void(Node&)>& build = {},
+               Node* parent = nullptr) {
+        auto n = world().createDetached(name);
+        n->setLocalPosition(pos);
+        if (build) build(*n);
+        return world().attach(std::move(n), parent);
+    }
+    /// A 1 m box of the given kind with a probe; a body ignores gravity.
+    Node& box(const std::string& name, Vec3 pos, Kind kind, bool trigger, Node* parent = nullptr) {
+        return node(
+            name, pos,
+            [&](Node& n) {
+                n.addComponent<BoxCollider>().isTrigger = trigger;
+                if (kind != Kind::Static) {
+                    auto& rb = n.addComponent<Rigidbody>();
+                    rb.isKinematic = kind == Kind::Kinematic;
+                    rb.useGravity = false;
+                }
+                n.addComponent<Probe>().journal = &journal;
+            },
+            parent);
+    }
+    /// Moves `n` along x to `x` over `frames` frames: bodies by movePosition, others by code.
+    void slideTo(Node& n, float x, int count = 30) {
+        Vec3 from = n.worldPosition();
+        for (int i = 1; i <= count; ++i) {
+            Vec3 p = glm::mix(from, Vec3(x, from.y, from.z), float(i) / float(count));
+            if (auto* rb = n.getComponent<Rigidbody>())
+                rb->movePosition(p);
+            else
+                n.setWorldPosition(p);
+            frames(1);
+        }
+    }
+    std::vector<std::string> take() { return std::exchange(journal, {}); }
+    PhysicsWorld& physics() { return engine->physics(); }
+
+    std::vector<std::string> journal;
+};
+
+// --- trigger enters ---
+
+struct EnterCase {
+    const char* name;
+    Kind mover;
+    bool moverTrigger;
+    Kind target;
+    bool targetTrigger;
+    bool enters;
+};
+
+class TriggerEnter : public Physics, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(TriggerEnter, BothSidesToldOncePerOverlapStart) {
+    const EnterCase& c = GetParam();
+    Node& target = box("target", {0, 0, 0}, c.target, c.targetTrigger);
+    Node& mover = box("mover", {-3, 0, 0}, c.mover, c.moverTrigger);
+    slideTo(mover, 0);
+    frames(30);  // staying inside reports nothing more
+    if (c.enters)
+        EXPECT_THAT(take(), UnorderedElementsAre("mover<-target", "target<-mover"));
+    else
+        EXPECT_THAT(take(), IsEmpty());
+    (void)target;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TriggerEnter,
+    ::testing::Values(EnterCase{"DynamicIntoStaticTrigger", Kind::Dynamic, false, Kind::Static, true, true},
+                      EnterCase{"KinematicIntoStaticTrigger", Kind::Kinematic, false, Kind::Static, true, true},
+                      EnterCase{"KinematicTriggerOverStaticBox", Kind::Kinematic, true, Kind::Static, false, true},
+                      EnterCase{"DynamicIntoBodysTrigger", Kind::Dynamic, false, Kind::Dynamic, true, true},
+                      EnterCase{"TriggerBodyIntoKinematicTrigger", Kind::Dynamic, true, Kind::Kinematic, true,
+                                true},
+                      EnterCase{"StaticTriggerOverStaticBox", Kind::Static, true, Kind::Static, false, false},
+                      EnterCase{"DynamicIntoStaticBox", Kind::Dynamic, false, Kind::Static, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Physics, TriggerOnChildNodeAlsoTellsItsBodysNode) {
+    box("brick", {0, 0, 0}, Kind::Static, false);
+    Node& runner = box("runner", {-5, 0, 0}, Kind::Dynamic, false);
+    box("sensor", {2, 0, 0}, Kind::Static, true, &runner);  // a child: belongs to the runner
+    slideTo(runner, -2);  // the sensor reaches the brick, the runner's own box does not
+    frames(10);
+    EXPECT_THAT(take(), UnorderedElementsAre("sensor<-brick", "runner<-brick", "brick<-sensor"));
+}
+
+TEST_F(Physics, BoundingBoxesTouchingIsNoOverlap) {
+    box("zone", {0, 0, 0}, Kind::Static, true);
+    Node& ball = node("ball", {0.9f, 0.9f, 0}, [&](Node& n) {
+        n.addComponent<SphereCollider>();  // radius 0.5: its bounds reach into the zone, it does not
+        n.addComponent<Rigidbody>().isKinematic = true;
+        n.addComponent<Probe>().journal = &journal;
+    });
+    frames(10);
+    EXPECT_THAT(take(), IsEmpty());
+    ball.getComponent<Rigidbody>()->movePosition({0.7f, 0.7f, 0});
+    frames(3);
+    EXPECT_THAT(take(), UnorderedElementsAre("ball<-zone", "zone<-ball"));
+}
+
+TEST_F(Physics, PartsOfABodysShapeAreToldApartByRaysAndTriggers) {
+    BoxCollider* left = nullptr;
+    BoxCollider* right = nullptr;
+    node("pair", {0, 0, 0}, [&](Node& n) {
+        left = &n.addComponent<BoxCollider>();
+        left->center = {-1, 0, 0};
+        right = &n.addComponent<BoxCollider>();
+        right->center = {1, 0, 0};
+        n.addComponent<Rigidbody>().useGravity = false;
+    });
+    auto down = [&](float x) {
+        auto hit = physics().raycast({x, 2, 0}, {0, -1, 0}, 5);
+        return hit ? hit->collider : nullptr;
+    };
+    EXPECT_EQ(down(-1), left);
+    EXPECT_EQ(down(1), right);
+    EXPECT_EQ(down(0), nullptr);
+
+    Node& zone = box("zone", {1.2f, 0, 0}, Kind::Static, true);
+    frames(3);
+    EXPECT_EQ(zone.getComponent<Probe>()->lastOther, right);
+}
+
+TEST_F(Physics, OverlapReportsAgainAfterSeparatingOrReactivating) {
+    Node& zone = box("zone", {0, 0, 0}, Kind::Static, true);
+    Node& mover = box("mover", {-3, 0, 0}, Kind::Kinematic, false);
+    slideTo(mover, 0);
+    EXPECT_THAT(take(), UnorderedElementsAre("mover<-zone", "zone<-mover"));
+
+    zone.setActive(false);
+    frames(5);
+    EXPECT_THAT(take(), IsEmpty());
+    zone.setActive(true);
+    frames(5);
+    EXPECT_THAT(take(), UnorderedElementsAre("mover<-zone", "zone<-mover"));
+
+    slideTo(mover, -3);
+    EXPECT_THAT(take(), IsEmpty());
+    slideTo(mover, 0);
+    EXPECT_THAT(take(), UnorderedElementsAre("mover<-zone", "zone<-mover"));
+}
+
+TEST_F(Physics, InactiveColliderTakesPartInNothing) {
+    Node& zone = box("zone", {0, 0, 0}, Kind::Static, true);
+    zone.setActive(false);
+    EXPECT_FALSE(physics().raycast({0, 3, 0}, {0, -1, 0}, 10, kAllLayers, true));
+    Node& mover = box("mover", {-3, 0, 0}, Kind::Dynamic, false);
+    slideTo(mover, 0);
+    frames(10);
+    EXPECT_THAT(take(), IsEmpty());
+}
+
+TEST_F(Physics, HandlerDeactivatingTheOtherSideEndsItsPendingPairs) {
+    // Two runners reach one coin in the same step; the first to be told
+    // collects it, so the other pair is never told.
+    Ref<Node> coin = &box("coin", {0, 0, 0}, Kind::Static, true);
+    Node& a = box("a", {-3, 0, 0.2f}, Kind::Dynamic, false);
+    Node& b = box("b", {-3, 0, -0.2f}, Kind::Dynamic, false);
+    for (Node* n : {&a, &b})
+        n->getComponent<Probe>()->onEnter = [this](Collider& other) {
+            other.node().setActive(false);
+            world().destroy(other.node());
+        };
+    for (int i = 1; i <= 30; ++i) {
+        float x = -3 + 3 * float(i) / 30;
+        a.getComponent<Rigidbody>()->movePosition({x, 0, 0.2f});
+        b.getComponent<Rigidbody>()->movePosition({x, 0, -0.2f});
+        frames(1);
+    }
+    EXPECT_THAT(take(), ElementsAre("coin<-a", "a<-coin"));
+    EXPECT_FALSE(coin);  // removed at the end of that frame
+}
+
+TEST_F(Physics, StaticTriggerReparentedUnderABodyStartsMeetingTriggers) {
+    box("zone", {0, 0, 0}, Kind::Static, true);
+    Node& brick = box("brick", {0, 0, 0}, Kind::Static, true);
+    frames(5);
+    EXPECT_THAT(take(), IsEmpty());  // two static colliders never meet
+    Node& runner = box("runner", {0, 5, 0}, Kind::Kinematic, false);
+    brick.setParent(&runner);
+    frames(5);
+    EXPECT_THAT(take(), UnorderedElementsAre("brick<-zone", "runner<-zone", "zone<-brick"));
+}
+
+TEST_F(Physics, LayerPairsOffInTheMatrixNeverMeet) {
+    Node& zone = box("zone", {0, 0, 0}, Kind::Static, true);
+    Node& mover = box("mover", {-3, 0, 0}, Kind::Kinematic, false);
+    zone.setLayer(2);
+    mover.setLayer(1);
+    physics().setLayersCollide(1, 2, false);
+    EXPECT_FALSE(physics().layersCollide(2, 1));
+    slideTo(mover, 0);
+    EXPECT_THAT(take(), IsEmpty());
+    physics().setLayersCollide(2, 1, true);
+    frames(3);
+    EXPECT_THAT(take(), UnorderedElementsAre("mover<-zone", "zone<-mover"));
+}
+
+// --- ray casts ---
+
+struct RayCase {
+    float groundTop;
+    bool hits;
+};
+
+class RayLength : public Physics, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(RayLength, UnitRayReachesGroundJustWithinItsLength) {
+    box("ground", {0, GetParam().groundTop - 0.5f, 0}, Kind::Static, false);
+    auto hit = physics().raycast({0, 0, 0}, {0, -1, 0}, 1.f);
+    ASSERT_EQ(hit.has_value(), GetParam().hits);
+    if (hit) {
+        EXPECT_NEAR(hit->distance, -GetParam().groundTop, 1e-3f);
+        EXPECT_NEAR(hit->normal.y, 1.f, 1e-4f);
+        EXPECT_EQ(hit->collider->node().name(), "ground");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ground, RayLength, ::testing::Values(RayCase{-0.99f, true}, RayCase{-1.01f, false}));
+
+struct MaskCase {
+    LayerMask mask;
+    bool triggers;
+    const char* expect;  // nullptr: no hit
+};
+
+class RayFilter : public Physics, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(RayFilter, SeesOnlyMaskLayersAndTriggersWhenAsked) {
+    box("ground", {0, -3, 0}, Kind::Static, false).setLayer(3);
+    box("zone", {0, -1, 0}, Kind::Static, true).setLayer(4);  // nearer to the origin
+    auto hit = physics().raycast({0, 0, 0}, {0, -2, 0}, 10, GetParam().mask, GetParam().triggers);
+    if (!GetParam().expect) {
+        EXPECT_FALSE(hit);
+        return;
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->node().name(), GetParam().expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, RayFilter,
+                         ::testing::Values(MaskCase{kAllLayers, false, "ground"}, MaskCase{kAllLayers, true, "zone"},
+                                           MaskCase{1u << 3, true, "ground"}, MaskCase{1u << 4, false, nullptr},
+                                           MaskCase{~(1u << 3 | 1u << 4), true, nullptr}));
+
+TEST_F(Physics, StaticColliderMovedByCodeIsFoundWhereItNowIs) {
+    Node& step = box("step", {10, -1, 0}, Kind::Static, false);
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
+    step.setWorldPosition({0, -1, 0});  // laid as a bridge step
+    auto hit = physics().raycast({0, 0, 0}, {0, -1, 0}, 2);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
+}
+
+// --- rigid bodies ---
+
+struct ImpulseCase {
+    float mass;
+    bool kinematic;
+    Vec3 impulse;
+    Vec3 velocity;
+};
+
+class Impulse : public Physics, public ::testing::WithParamInterface<ImpulseCase> {};
+
+TEST_P(Impulse, ChangesVelocityByImpulseOverMass) {
+    const ImpulseCase& c = GetParam();
+    Node& n = node("body", {0, 0, 0}, [&](Node& b) {
+        b.addComponent<SphereCollider>();
+        auto& rb = b.addComponent<Rigidbody>();
+        rb.mass = c.mass;
+        rb.isKinematic = c.kinematic;
+        rb.useGravity = false;
+    });
+    auto& rb = *n.getComponent<Rigidbody>();
+    rb.addImpulse(c.impulse);
+    frames(12);
+    Vec3 v = rb.velocity();
+    EXPECT_NEAR(v.x, c.velocity.x, 1e-4f);
+    EXPECT_NEAR(v.y, c.velocity.y, 1e-4f);
+    EXPECT_NEAR(v.z, c.velocity.z, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, Impulse,
+                         ::testing::Values(ImpulseCase{2.f, false, {4, 0, 6}, {2, 0, 3}},
+                                           ImpulseCase{0.5f, false, {1, -1, 0}, {2, -2, 0}},
+                                           ImpulseCase{1.f, true, {5, 0, 0}, {0, 0, 0}}));
+
+TEST_F(Physics, GravitySwitchStartsAndStopsAcceleration) {
+    Node& n = node("body", {0, 10, 0}, [](Node& b) {
+        b.addComponent<SphereCollider>();
+        b.addComponent<Rigidbody>().useGravity = false;
+        b.addComponent<Probe>();
+    });
+    auto& rb = *n.getComponent<Rigidbody>();
+    auto& probe = *n.getComponent<Probe>();
+    frames(30);
+    EXPECT_EQ(rb.velocity(), Vec3(0.f));
+    EXPECT_EQ(n.worldPosition().y, 10.f);
+
+    rb.setUseGravity(true);
+    int before = probe.steps;
+    frames(30);
+    float fallen = -9.81f * 0.02f * float(probe.steps - before);
+    EXPECT_NEAR(rb.velocity().y, fallen, 1e-3f);
+    EXPECT_LT(n.worldPosition().y, 10.f);
+
+    rb.setUseGravity(false);
+    frames(30);
+    EXPECT_NEAR(rb.velocity().y, fallen, 1e-3f);
+}
+
+TEST_F(Physics, KinematicBodyTravelsToMovePositionAndPushes) {
+    Node& pusher = box("pusher", {0, 0, 0}, Kind::Kinematic, false);
+    Node& crate = box("crate", {1.5f, 0, 0}, Kind::Dynamic, false);
+    auto& rb = *pusher.getComponent<Rigidbody>();
+    auto& probe = *pusher.getComponent<Probe>();
+    frames(2);
+    const int before = probe.steps;
+    rb.movePosition({0.1f, 0, 0});
+    while (probe.steps == before) frames(1);
+    ASSERT_EQ(probe.steps - before, 1);
+    EXPECT_NEAR(pusher.worldPosition().x, 0.1f, 1e-6f);
+    EXPECT_NEAR(rb.velocity().x, 0.1f / 0.02f, 1e-2f);  // implied by the move
+
+    slideTo(pusher, 1.f, 20);
+    EXPECT_GT(crate.getComponent<Rigidbody>()->velocity().x, 0.5f);
+    EXPECT_GT(crate.worldPosition().x, 1.9f);
+}
+
+TEST_F(Physics, DynamicMovePositionTeleportsAndKeepsVelocity) {
+    Node& n = box("body", {0, 0, 0}, Kind::Dynamic, false);
+    auto& rb = *n.getComponent<Rigidbody>();
+    rb.setVelocity({0, 0, 1});
+    rb.movePosition({5, 0, 0});
+    frames(2);
+    EXPECT_NEAR(n.worldPosition().x, 5.f, 1e-5f);
+    EXPECT_NEAR(rb.velocity().z, 1.f, 1e-5f);
+}
+
+struct FreezeCase {
+    bool freeze;
+};
+
+class Freeze : public Physics, public ::testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(Freeze, RotationLockKeepsABoxLevelOnASlope) {
+    Node& slope = box("slope", {0, 0, 0}, Kind::Static, false);
+    slope.setLocalScale({8, 1, 8});
+    slope.setLocalRotation(eulerDegrees({0, 0, 25}));
+    Node& n = node("crate", {0, 2, 0}, [&](Node& b) {
+        b.addComponent<BoxCollider>();
+        b.addComponent<Rigidbody>().freezeRotation = GetParam().freeze;
+    });
+    const Quat start = n.worldRotation();
+    frames(90);
+    const float turned = glm::degrees(glm::angle(glm::inverse(start) * n.worldRotation()));
+    if (GetParam().freeze)
+        EXPECT_EQ(n.worldRotation(), start);
+    else
+        EXPECT_GT(turned, 10.f);
+    EXPECT_LT(n.worldPosition().y, 2.f);  // it fell in both cases
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, Freeze, ::testing::Values(FreezeCase{true}, FreezeCase{false}));
+
+}  // namespace
+}  // namespace bw::test

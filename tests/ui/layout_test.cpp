@@ -1,0 +1,157 @@
+// The layout pass: anchors, pivot, offsets and sizes in reference pixels give
+// each element a screen rectangle, and its node's world position is the
+// rectangle's pivot point in screen pixels, on any screen size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/services/device.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "support/fixture.h"
+#include "ui/ui_tree.h"
+
+namespace bw::test {
+namespace {
+
+struct LayoutCase {
+    const char* what;
+    Place place;
+    Vec2 pivotAt;  ///< expected world position on the reference screen, pixels
+    Vec2 size;     ///< expected rectangle size on the reference screen, pixels
+};
+
+class Layout : public EngineFixture, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    HeadlessDevice& device() { return dynamic_cast<HeadlessDevice&>(engine->device()); }
+};
+
+const LayoutCase kCases[] = {
+    {"centred by default", {}, {540, 960}, {100, 100}},
+    {"bottom-left corner, pivot at its corner",
+     {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 80}}, {10, 20}, {200, 80}},
+    {"top-right corner, pivot at its corner",
+     {{1, 1}, {1, 1}, {1, 1}, {-20, -30}, {300, 120}}, {1060, 1890}, {300, 120}},
+    {"top edge centre, pivot at the top",
+     {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {400, 100}}, {540, 1870}, {400, 100}},
+    {"stretched over the whole parent", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {540, 960}, {1080, 1920}},
+    {"stretched along the bottom, inset 50 each side",
+     {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-100, 150}}, {540, 40}, {980, 150}},
+    {"pivot off centre moves the rectangle, not the point",
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.25f, 0.75f}, {100, -100}, {200, 400}}, {640, 860}, {200, 400}},
+};
+
+TEST_P(Layout, ElementLandsOnItsPivotInScreenPixelsOnAnyScreen) {
+    const LayoutCase& c = GetParam();
+    // The same layout on the reference screen and on one half its size: the
+    // canvas scales reference pixels by 0.5 there.
+    for (int w : {1080, 540}) {
+        const float s = float(w) / 1080.f;
+        device().setScreenSize(w, w * 16 / 9);
+        Canvas& canvas = makeCanvas(world());
+        Node& e = makeElement(canvas.node(), "E", c.place);
+        frames(1);
+        SCOPED_TRACE(std::string(c.what) + " on width " + std::to_string(w));
+        EXPECT_FLOAT_EQ(canvas.scaleFactor(), s);
+        const Vec3 at = e.worldPosition();
+        EXPECT_NEAR(at.x, c.pivotAt.x * s, 1e-3);
+        EXPECT_NEAR(at.y, c.pivotAt.y * s, 1e-3);
+        EXPECT_EQ(at.z, 0.f);
+        const Rect& r = e.getComponent<RectTransform>()->rect();
+        EXPECT_NEAR(r.size.x, c.size.x * s, 1e-3);
+        EXPECT_NEAR(r.size.y, c.size.y * s, 1e-3);
+        world().destroy(canvas.node());
+        frames(1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, Layout, ::testing::ValuesIn(kCases));
+
+class LayoutTree : public EngineFixture {};
+
+TEST_F(LayoutTree, ChildrenPlaceInTheirParentsRectangleThroughPlainGroups) {
+    Canvas& canvas = makeCanvas(world());
+    // A 600×400 panel whose lower-left corner sits at (100, 200).
+    Node& panel = makeElement(canvas.node(), "Panel", {{0, 0}, {0, 0}, {0, 0}, {100, 200}, {600, 400}});
+    // A plain node without a RectTransform passes the panel's rectangle on.
+    Node& group = world().attach(world().createDetached("Group"), &panel);
+    Node& badge = makeElement(group, "Badge", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50}});
+    Node& bar = makeElement(panel, "Bar", {{0, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 20}});
+    layoutCanvases(world(), 1080, 1920);
+    EXPECT_EQ(badge.worldPosition(), Vec3(700, 600, 0));  // the panel's top-right corner
+    EXPECT_EQ(bar.worldPosition(), Vec3(100, 200, 0));
+    EXPECT_EQ(bar.getComponent<RectTransform>()->rect().size, Vec2(600, 20));
+    EXPECT_EQ(canvas.node().worldPosition(), Vec3(540, 960, 0));
+}
+
+TEST_F(LayoutTree, HiddenElementsAreLaidOutSoTheyAreInPlaceWhenShown) {
+    Canvas& canvas = makeCanvas(world());
+    Node& screen = makeElement(canvas.node(), "WinScreen", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    Node& coin = makeElement(screen, "CoinCounter", {{0, 1}, {0, 1}, {0, 1}, {40, -40}, {200, 80}});
+    screen.setActive(false);
+    frames(1);
+    EXPECT_EQ(coin.worldPosition(), Vec3(40, 1880, 0));
+}
+
+TEST_F(LayoutTree, ElementFollowsItsFieldsAndTheScreenFrameByFrame) {
+    HeadlessDevice& device = dynamic_cast<HeadlessDevice&>(engine->device());
+    Canvas& canvas = makeCanvas(world());
+    Node& e = makeElement(canvas.node(), "E", {{1, 0}, {1, 0}, {1, 0}, {0, 0}, {10, 10}});
+    frames(1);
+    EXPECT_EQ(e.worldPosition(), Vec3(1080, 0, 0));
+    e.getComponent<RectTransform>()->anchoredPosition = {-100, 50};
+    device.setScreenSize(1920, 1080);  // turned to landscape: width ratio 16/9
+    frames(1);
+    const float s = 1920.f / 1080.f;
+    EXPECT_NEAR(e.worldPosition().x, 1920 - 100 * s, 1e-3);
+    EXPECT_NEAR(e.worldPosition().y, 50 * s, 1e-3);
+}
+
+struct ScaleCase {
+    int w, h;
+    float match;
+    float scale;
+};
+
+class CanvasScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(CanvasScale, BlendsWidthAndHeightRatiosInLogSpace) {
+    const ScaleCase& c = GetParam();
+    Canvas canvas;
+    canvas.matchWidthOrHeight = c.match;
+    EXPECT_NEAR(canvas.scaleFor(c.w, c.h), c.scale, 1e-5) << c.w << "x" << c.h << " match " << c.match;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CanvasScale,
+                         ::testing::Values(ScaleCase{1080, 1920, 0.f, 1.f}, ScaleCase{540, 960, 1.f, 0.5f},
+                                           ScaleCase{1080, 2400, 0.f, 1.f}, ScaleCase{1080, 2400, 1.f, 1.25f},
+                                           ScaleCase{1080, 2400, 0.5f, std::sqrt(1.25f)},
+                                           // twice as wide, half as tall: the ratios cancel at 0.5
+                                           ScaleCase{2160, 960, 0.5f, 1.f},
+                                           ScaleCase{0, 0, 0.f, 1.f}));
+
+TEST_F(LayoutTree, SceneFileBuildsAUiAndNamesABadEnumValue) {
+    const auto dir = dataDir().parent_path() / "ui" / "scenes";
+    ASSERT_FALSE(engine->scenes().openFile(dir / "menu.json"));
+    frames(1);
+    Node* label = world().find("Title");
+    ASSERT_NE(label, nullptr);
+    const Text* text = label->getComponent<Text>();
+    EXPECT_EQ(text->text, "Level 1");
+    EXPECT_EQ(text->alignment, TextAnchor::UpperCenter);
+    EXPECT_EQ(label->worldPosition(), Vec3(540, 1820, 0));
+    // The slider's stored 250 is brought into 0..100, so its fill spans the whole bar.
+    Node* progress = world().find("Progress");
+    EXPECT_EQ(progress->getComponent<Slider>()->value(), 100.f);
+    EXPECT_FLOAT_EQ(progress->findChild("Fill")->getComponent<RectTransform>()->rect().size.x,
+                    progress->getComponent<RectTransform>()->rect().size.x);
+
+    auto e = engine->scenes().openFile(dir / "bad_alignment.json");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->node, "Canvas/Title");
+    EXPECT_EQ(e->field, "Text.alignment");
+    EXPECT_NE(e->reason.find("\"MiddleCenter\""), std::string::npos) << e->reason;
+}
+
+}  // namespace
+}  // namespace bw::test

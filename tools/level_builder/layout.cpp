@@ -1,0 +1,175 @@
+#include "tools/level_builder/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "tools/level_builder/geometry.h"
+
+namespace bw::levelgen {
+
+int bricksForGap(double length) {
+    // One more than the running rate: the first brick is laid while the
+    // probe still hangs over the platform's edge.
+    return int(std::ceil(length * kBricksPerUnit)) + 1;
+}
+
+namespace {
+
+// Keeps lanes and starts this far inside a platform's side edges.
+constexpr double kSideMargin = 0.8;
+
+double distanceToSegment(Spot p, Spot a, Spot b) {
+    double vx = b.x - a.x, vz = b.z - a.z;
+    double len2 = vx * vx + vz * vz;
+    double t = len2 > 0 ? std::clamp(((p.x - a.x) * vx + (p.z - a.z) * vz) / len2, 0.0, 1.0) : 0.0;
+    double dx = p.x - (a.x + t * vx), dz = p.z - (a.z + t * vz);
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool onPlatform(const PlatformBox& p, double x, double margin) {
+    return std::abs(x - p.x) <= p.width / 2 - margin;
+}
+
+std::optional<std::string> placePlatforms(const LevelDesc& d, Layout& out) {
+    double z = 0;
+    for (size_t i = 0; i < d.platforms.size(); ++i) {
+        const PlatformDesc& p = d.platforms[i];
+        if (i > 0 && p.gap <= 0) return fmt::format("platforms[{}].gap: platforms after the first need a gap", i);
+        if (p.length <= 4 || p.width <= 4) return fmt::format("platforms[{}]: too small to stand on", i);
+        z += i > 0 ? p.gap : 0;
+        out.platforms.push_back({p.x, z, z + p.length, p.width});
+        z += p.length;
+        for (size_t f = 0; f < p.fields.size(); ++f) {
+            const FieldDesc& fd = p.fields[f];
+            for (int r = 0; r < fd.rows; ++r) {
+                for (int c = 0; c < fd.columns; ++c) {
+                    Spot s{p.x + fd.x + (c - (fd.columns - 1) / 2.0) * fd.dx, out.platforms.back().z0 + fd.z + r * fd.dz};
+                    const PlatformBox& box = out.platforms.back();
+                    if (!onPlatform(box, s.x, kBrickWidth / 2) || s.z < box.z0 + 1 || s.z > box.z1 - 1)
+                        return fmt::format("platforms[{}].fields[{}]: row {} column {} lies off the platform", i, f,
+                                           r, c);
+                    out.spawners.push_back({int(i), int(f), r, c, s});
+                }
+            }
+        }
+    }
+    out.minX = out.maxX = 0;
+    for (const PlatformBox& p : out.platforms) {
+        out.minX = std::min(out.minX, p.x - p.width / 2);
+        out.maxX = std::max(out.maxX, p.x + p.width / 2);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> placeFinish(const LevelDesc& d, Layout& out) {
+    const FinishDesc& f = d.finish;
+    const PlatformBox& last = out.platforms.back();
+    if (f.steps < 8) return std::string("finish.steps: a level has at least 8 finish steps");
+    if (f.line < 2.5 || f.line > last.z1 - last.z0 - 2)
+        return std::string("finish.line: the finish line must lie on the last platform, at least 2.5 before its end");
+    out.finishZ = last.z1 - f.line;
+    for (const SpawnerSpot& s : out.spawners)
+        if (s.platform == int(out.platforms.size()) - 1 && s.at.z > out.finishZ - 1)
+            return std::string("finish.line: bricks lie on or past the finish line");
+    out.stepsX = last.x;
+    for (int k = 0; k < f.steps; ++k) out.stepCentres.push_back(last.z1 + k * (f.stepDepth + f.stepGap) + f.stepDepth / 2);
+    out.endZ = out.stepCentres.back() + f.stepDepth / 2;
+    out.minX = std::min(out.minX, out.stepsX - f.stepWidth / 2);
+    out.maxX = std::max(out.maxX, out.stepsX + f.stepWidth / 2);
+    return std::nullopt;
+}
+
+// The depth range a lane sweeps on platform `p`: its fields, or its middle.
+std::pair<double, double> sweepRange(const Layout& l, int p) {
+    double lo = 1e9, hi = -1e9;
+    for (const SpawnerSpot& s : l.spawners)
+        if (s.platform == p) {
+            lo = std::min(lo, s.at.z - 0.6);
+            hi = std::max(hi, s.at.z + 0.6);
+        }
+    const PlatformBox& box = l.platforms[size_t(p)];
+    if (lo > hi) return {box.z0 + 2, box.z1 - 3};
+    return {lo, hi};
+}
+
+std::optional<std::string> planAi(const LevelDesc& d, int which, Layout& out) {
+    const AiDesc& a = d.ai[size_t(which)];
+    AiPlan& plan = out.ai[size_t(which)];
+    const std::string name = fmt::format("ai[{}]", which);
+    const int n = int(out.platforms.size());
+    if (int(a.lanes.size()) != n)
+        return fmt::format("{}.lanes: expected one lane per platform ({}), got {}", name, n, a.lanes.size());
+    plan.start = {a.start, out.platforms[0].z0 + d.tuning.startZ};
+    Spot here = plan.start;
+    int stock = 0;
+    std::vector<bool> taken(out.spawners.size(), false);
+    for (int p = 0; p < n; ++p) {
+        const PlatformBox& box = out.platforms[size_t(p)];
+        const std::vector<double>& xs = a.lanes[size_t(p)];
+        for (double x : xs)
+            if (!onPlatform(box, x, kSideMargin))
+                return fmt::format("{}.lanes[{}]: x = {} leaves the platform", name, p, x);
+        std::vector<Spot> path;
+        if (p > 0) path.push_back({here.x, box.z0 + 0.6});  // straight off the bridge first
+        auto [lo, hi] = sweepRange(out, p);
+        for (size_t i = 0; i < xs.size(); ++i) {
+            double t = xs.size() == 1 ? 1.0 : double(i) / double(xs.size() - 1);
+            path.push_back({xs[i], lo + (hi - lo) * t});
+        }
+        const bool last = p == n - 1;
+        // Leave straight ahead: over the gap the bridge then costs exactly its length.
+        path.push_back({xs.back(), last ? out.finishZ + 1.5 : box.z1 - 0.3});
+        LaneBudget b;
+        b.platform = p;
+        Spot from = here;
+        for (const Spot& to : path) {
+            for (size_t s = 0; s < out.spawners.size(); ++s) {
+                if (taken[s] || out.spawners[s].platform != p) continue;
+                if (distanceToSegment(out.spawners[s].at, from, to) < kCollectReach) {
+                    taken[s] = true;
+                    ++b.collected;
+                }
+            }
+            plan.waypoints.push_back(to);
+            from = to;
+        }
+        here = from;
+        stock += b.collected;
+        if (!last) {
+            b.needed = bricksForGap(d.platforms[size_t(p) + 1].gap);
+            if (!onPlatform(out.platforms[size_t(p) + 1], here.x, kSideMargin))
+                return fmt::format("{}.lanes[{}]: leaves at x = {}, which misses the next platform", name, p, here.x);
+            if (stock < b.needed * d.tuning.aiMargin)
+                return fmt::format("{}.lanes[{}]: holds {} bricks at the gap but needs {} (x{} margin)", name, p,
+                                   stock, b.needed, d.tuning.aiMargin);
+            stock -= b.needed;
+        }
+        b.carried = stock;
+        plan.budget.push_back(b);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> planLevel(const LevelDesc& d, Layout& out) {
+    out = Layout{};
+    if (auto e = placePlatforms(d, out)) return e;
+    if (auto e = placeFinish(d, out)) return e;
+    const PlatformBox& first = out.platforms[0];
+    out.playerStart = {d.playerStart, first.z0 + d.tuning.startZ};
+    std::vector<double> starts = {d.playerStart};
+    for (const AiDesc& a : d.ai) starts.push_back(a.start);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (!onPlatform(first, starts[i], kSideMargin)) return fmt::format("start x = {} leaves the platform", starts[i]);
+        for (size_t j = 0; j < i; ++j)
+            if (std::abs(starts[i] - starts[j]) < 1.2)
+                return fmt::format("starts x = {} and x = {} stand too close together", starts[j], starts[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (auto e = planAi(d, i, out)) return e;
+    return std::nullopt;
+}
+
+}  // namespace bw::levelgen
