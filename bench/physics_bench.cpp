@@ -1,7 +1,9 @@
-// Cost of the physics step in a level-sized scene: 400 static boxes (bricks
-// and platform pieces), 100 static triggers and 4 runners (dynamic, locked
-// rotation, no gravity, driven by movePosition) each carrying a trigger.
-// The step should stay around 10–20 µs so a whole frame fits in 40 µs.
+// Cost of the physics step in a level-sized scene: 400 static boxes, 100
+// static triggers and 4 runners (dynamic, locked rotation, no gravity, driven
+// by movePosition) each carrying a trigger. In the level the boxes are floor
+// tiles the runners stand on and the triggers are zones they run through; in
+// the crowded one the boxes are solid bricks the runners plough into all the
+// time. The level step should stay around 10–20 µs so a frame fits in 40 µs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@ namespace {
 
 using bw::Vec3;
 
+constexpr int kGroundLayer = 0;
 constexpr int kBrickLayer = 8;
 constexpr int kRunnerLayer = 9;
 constexpr int kZoneLayer = 10;
@@ -31,26 +34,34 @@ public:
     void fixedUpdate() override { advance(); }
     void advance() {
         phase += 0.02f * 0.8f;  // about 4 m/s on a 5 m circle
-        body->movePosition({radius * std::cos(phase), 0.5f, radius * std::sin(phase)});
+        body->movePosition({radius * std::cos(phase), 0.9f, radius * std::sin(phase)});
     }
     bw::Rigidbody* body = nullptr;
 };
 
+enum class Layout { Level, Crowded };
+
 class Level {
 public:
-    Level() {
+    explicit Level(Layout layout) {
         engine.log().setQuiet(true);
-        bw::PhysicsWorld& physics = engine.physics();
-        for (int layer = 0; layer < 32; ++layer)
-            if (layer != kRunnerLayer) physics.setLayersCollide(kBrickLayer, layer, false);
-        // 20 × 20 bricks on a 1 m grid around the runners' circles.
-        for (int i = 0; i < 400; ++i)
-            staticBox("brick", {float(i % 20) - 9.5f, 0.1f, float(i / 20) - 9.5f}, {0.4f, 0.2f, 0.6f}, false,
-                      kBrickLayer);
-        // Pick-up and finish zones spread wider.
+        if (layout == Layout::Level) {
+            // A 40 × 40 m floor of 2 m tiles, top at y = 0.
+            for (int i = 0; i < 400; ++i)
+                staticBox("tile", {float(i % 20) * 2 - 19, -0.25f, float(i / 20) * 2 - 19}, {2, 0.5f, 2}, false,
+                          kGroundLayer);
+        } else {
+            // Bricks meet only runners; a 20 × 20 field of them on a 1 m grid.
+            bw::PhysicsWorld& physics = engine.physics();
+            for (int layer = 0; layer < 32; ++layer)
+                if (layer != kRunnerLayer) physics.setLayersCollide(kBrickLayer, layer, false);
+            for (int i = 0; i < 400; ++i)
+                staticBox("brick", {float(i % 20) - 9.5f, 0.1f, float(i / 20) - 9.5f}, {0.4f, 0.2f, 0.6f}, false,
+                          kBrickLayer);
+        }
+        // Zones on a 4 m grid, some on the runners' circles.
         for (int i = 0; i < 100; ++i)
-            staticBox("zone", {float(i % 10) * 3 - 13.5f, 0.5f, float(i / 10) * 3 - 13.5f}, {1, 1, 1}, true,
-                      kZoneLayer);
+            staticBox("zone", {float(i % 10) * 4 - 18, 0.5f, float(i / 10) * 4 - 18}, {1, 1, 1}, true, kZoneLayer);
         for (int r = 0; r < 4; ++r) runner(r);
         // Let the pairs settle so the measured steps are the steady state.
         for (int i = 0; i < 20; ++i) step();
@@ -74,22 +85,26 @@ private:
         engine.world().attach(std::move(n));
     }
     void runner(int index) {
+        // A capsule standing on the floor, with a chest-high sensor ahead.
         auto n = engine.world().createDetached("runner");
         n->setLayer(kRunnerLayer);
-        n->addComponent<bw::CapsuleCollider>().height = 1.8f;
+        n->setLocalPosition({0, 0.9f, 0});
+        auto& body = n->addComponent<bw::CapsuleCollider>();
+        body.radius = 0.4f;
+        body.height = 1.8f;
         auto& rb = n->addComponent<bw::Rigidbody>();
         rb.freezeRotation = true;
         rb.useGravity = false;
         auto& circ = n->addComponent<Circler>();
-        circ.radius = 2.f + 2.f * float(index);
+        circ.radius = 3.f + 4.f * float(index);
         circ.phase = float(index) * 1.5f;
         circ.body = &rb;
         auto sensor = engine.world().createDetached("sensor");
         sensor->setLayer(kRunnerLayer);
-        sensor->setLocalPosition({0, 0, 0.6f});
+        sensor->setLocalPosition({0, 0.2f, 0.5f});
         auto& t = sensor->addComponent<bw::BoxCollider>();
         t.isTrigger = true;
-        t.size = {0.8f, 1.f, 0.6f};
+        t.size = {0.8f, 0.8f, 0.6f};
         bw::Node& node = engine.world().attach(std::move(n));
         engine.world().attach(std::move(sensor), &node);
         circlers.push_back(&circ);
@@ -98,24 +113,24 @@ private:
 
 // One physics step with its trigger dispatch, runners moved before it.
 void BM_PhysicsStep(benchmark::State& state) {
-    Level level;
+    Level level(Layout(state.range(0)));
     for (auto _ : state) level.step();
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->ArgName("crowded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole headless engine frame of exactly one step; the runners are moved
 // from their fixedUpdate as game code would.
 void BM_EngineFrameOneStep(benchmark::State& state) {
-    Level level;
+    Level level(Layout::Level);
     for (auto _ : state) level.engine.frame(0.02f);
 }
 BENCHMARK(BM_EngineFrameOneStep)->Unit(benchmark::kMicrosecond);
 
-// A ground probe as runners cast it every step (short ray down, default layers).
+// A ground probe as runners cast it every step (short ray down).
 void BM_GroundRay(benchmark::State& state) {
-    Level level;
+    Level level(Layout::Level);
     for (auto _ : state)
-        benchmark::DoNotOptimize(level.engine.physics().raycast({2, 0.5f, 0}, {0, -1, 0}, 1.f, bw::kAllLayers));
+        benchmark::DoNotOptimize(level.engine.physics().raycast({2, 0.5f, 0}, {0, -1, 0}, 1.f));
 }
 BENCHMARK(BM_GroundRay)->Unit(benchmark::kMicrosecond);
 

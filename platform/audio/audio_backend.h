@@ -15,6 +15,7 @@ using VoiceId = uint32_t;
 /// them back when they end. Main loop only.
 class AudioBackend {
 public:
+    /// Frees the device; every voice ends with it.
     virtual ~AudioBackend() = default;
 
     /// A new silent, stopped voice (never 0).
@@ -37,7 +38,8 @@ public:
     virtual void resume(VoiceId voice) = 0;
     /// Stops the voice and rewinds it.
     virtual void stop(VoiceId voice) = 0;
-    /// True while the voice is playing (not paused, not stopped, not at the end of a clip that does not loop).
+    /// True while the voice is playing (not paused, not stopped, not at the end of a clip that does not
+    /// loop).
     virtual bool isPlaying(VoiceId voice) const = 0;
 
     /// Holds every voice while the app is in the background or a full-screen

@@ -45,6 +45,7 @@ private:
 /// effects). Shared asset; the volume multiplies every member source's own.
 class AudioMixerGroup {
 public:
+    /// A group named `name` at `volume` (0..1).
     explicit AudioMixerGroup(std::string name, float volume = 1.f) : name(std::move(name)), volume(volume) {}
     std::string name;    ///< the name scene files know it by
     float volume = 1.f;  ///< 0..1, applied on top of each source's volume (within a frame of a change)

@@ -21,12 +21,18 @@ void AudioSource::describe(TypeBuilder<AudioSource>& b) {
         .operation("Stop", &AudioSource::stop);
 }
 
-AudioBackend& AudioSource::backend() const { return engine().audio(); }
+AudioBackend& AudioSource::backend() const {
+    return engine().audio();
+}
 
 namespace {
-float clampVolume(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
+float clampVolume(float v) {
+    return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
+}
 // Zero or negative rates mean nothing to a device; keep an audible floor.
-float clampPitch(float p) { return std::isnan(p) ? 1.f : std::max(p, 0.01f); }
+float clampPitch(float p) {
+    return std::isnan(p) ? 1.f : std::max(p, 0.01f);
+}
 }  // namespace
 
 float AudioSource::effectiveGain() const {
@@ -90,7 +96,9 @@ void AudioSource::stop() {
     if (voice_) backend().stop(voice_);
 }
 
-bool AudioSource::isPlaying() const { return voice_ && backend().isPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_ && backend().isPlaying(voice_);
+}
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     clip_ = std::move(clip);

@@ -18,10 +18,15 @@ public:
     /// Starts the clip when the source becomes active (scene data; off by default).
     bool playOnAwake = false;
 
+    /// Registry entry: the type name, its scene-data fields and operations.
     static void describe(TypeBuilder<AudioSource>& b);
+    /// Plays when `playOnAwake`.
     void onEnable() override;
+    /// Stops the voice: a hidden source is silent.
     void onDisable() override;
+    /// Gives the voice back to the backend.
     void onDestroy() override;
+    /// Follows changes of the mixer group's volume.
     void update() override;
 
     /// Plays the clip from the beginning, restarting it if it is playing or
@@ -36,18 +41,23 @@ public:
     /// True while the clip sounds (not paused, not finished).
     bool isPlaying() const;
 
+    /// The clip played (shared asset, may be null).
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
     /// The clip to play (a shared asset; null silences the source). Stops the source.
     void setClip(std::shared_ptr<AudioClip> clip);
+    /// Whether the clip repeats.
     bool loop() const { return loop_; }
     /// Whether the clip starts again when it ends; applies at once.
     void setLoop(bool loop);
+    /// The output group (shared asset, may be null).
     const std::shared_ptr<AudioMixerGroup>& outputAudioMixerGroup() const { return group_; }
     /// The group whose volume scales this source (null: none); applies at once.
     void setOutputAudioMixerGroup(std::shared_ptr<AudioMixerGroup> group);
+    /// The source's own volume, 0..1.
     float volume() const { return volume_; }
     /// The source's own volume, clamped to 0..1; applies at once.
     void setVolume(float volume);
+    /// The playback rate factor.
     float pitch() const { return pitch_; }
     /// Playback rate factor (1 is the clip's own pitch), kept at 0.01 or more; applies at once.
     void setPitch(float pitch);

@@ -19,18 +19,19 @@ struct PlayRecord {
 
 /// What NullAudio knows about one voice.
 struct VoiceRecord {
+    /// Where the voice is: stopped (rewound), playing or held.
     enum class State { Stopped, Playing, Paused };
     bool alive = true;                      ///< false once destroyed
     std::shared_ptr<const AudioClip> clip;  ///< the clip set last
-    bool loop = false;
-    float gain = 1.f;
-    float pitch = 1.f;
-    State state = State::Stopped;
-    double cursor = 0;  ///< playback position in clip seconds
-    int plays = 0;      ///< calls of play
-    int pauses = 0;     ///< calls of pause
-    int resumes = 0;    ///< calls of resume
-    int stops = 0;      ///< calls of stop
+    bool loop = false;                      ///< loop flag set last
+    float gain = 1.f;                       ///< gain set last, 0..1
+    float pitch = 1.f;                      ///< pitch set last
+    State state = State::Stopped;           ///< playback state now
+    double cursor = 0;                      ///< playback position in clip seconds
+    int plays = 0;                          ///< calls of play
+    int pauses = 0;                         ///< calls of pause
+    int resumes = 0;                        ///< calls of resume
+    int stops = 0;                          ///< calls of stop
 };
 
 /// The headless audio backend: makes no sound and records every call, so tests
@@ -39,19 +40,19 @@ struct VoiceRecord {
 /// (at its pitch) has run out, as a real device would.
 class NullAudio final : public AudioBackend {
 public:
-    VoiceId createVoice() override;
-    void destroyVoice(VoiceId voice) override;
-    void setClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) override;
-    void setLoop(VoiceId voice, bool loop) override;
-    void setGain(VoiceId voice, float gain) override;
-    void setPitch(VoiceId voice, float pitch) override;
-    void play(VoiceId voice) override;
-    void pause(VoiceId voice) override;
-    void resume(VoiceId voice) override;
-    void stop(VoiceId voice) override;
-    bool isPlaying(VoiceId voice) const override;
-    void setSuspended(bool suspended) override { suspended_ = suspended; }
-    void update(float dt) override;
+    VoiceId createVoice() override;             ///< a new record; ids count up from 1
+    void destroyVoice(VoiceId voice) override;  ///< marks the record dead and drops its clip
+    void setClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) override;  ///< stops and rewinds
+    void setLoop(VoiceId voice, bool loop) override;                              ///< recorded
+    void setGain(VoiceId voice, float gain) override;                             ///< recorded
+    void setPitch(VoiceId voice, float pitch) override;  ///< recorded; scales how fast time runs
+    void play(VoiceId voice) override;                   ///< rewinds, plays and appends a PlayRecord
+    void pause(VoiceId voice) override;                  ///< counted; holds a playing voice
+    void resume(VoiceId voice) override;                 ///< counted; lets a held voice go on
+    void stop(VoiceId voice) override;                   ///< counted; stops and rewinds
+    bool isPlaying(VoiceId voice) const override;        ///< state is Playing
+    void setSuspended(bool suspended) override { suspended_ = suspended; }  ///< holds `update`'s clock
+    void update(float dt) override;  ///< advances playing voices by dt × pitch; ends clips that ran out
 
     /// The record of `voice` (also after it was destroyed), or nullptr for an id never handed out.
     const VoiceRecord* voice(VoiceId voice) const;

@@ -7,7 +7,9 @@
 
 namespace bw {
 
-void registerAudioTypes(TypeRegistry& types) { types.add<AudioSource>(); }
+void registerAudioTypes(TypeRegistry& types) {
+    types.add<AudioSource>();
+}
 
 void registerAudioAssets(AssetLibrary& assets) {
     registerSynthClips(assets);

@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-float midiHz(int note) { return 440.f * std::exp2(float(note - 69) / 12.f); }
+float midiHz(int note) {
+    return 440.f * std::exp2(float(note - 69) / 12.f);
+}
 
 uint32_t xorshift(uint32_t& s) {
     s ^= s << 13;
@@ -35,12 +37,17 @@ float envelope(const ToneDef& t, float time) {
 float wave(Wave w, double phase, float& held, uint32_t& seed, double lastPhase) {
     const float p = float(phase - std::floor(phase));
     switch (w) {
-        case Wave::Sine: return std::sin(kTwoPi * p);
-        case Wave::Triangle: return 1.f - 4.f * std::abs(p - 0.5f);
-        case Wave::Square: return p < 0.5f ? 1.f : -1.f;
-        case Wave::Saw: return 2.f * p - 1.f;
+        case Wave::Sine:
+            return std::sin(kTwoPi * p);
+        case Wave::Triangle:
+            return 1.f - 4.f * std::abs(p - 0.5f);
+        case Wave::Square:
+            return p < 0.5f ? 1.f : -1.f;
+        case Wave::Saw:
+            return 2.f * p - 1.f;
         case Wave::Noise:
-            if (std::floor(phase) != std::floor(lastPhase)) held = float(xorshift(seed) >> 8) / 8388608.f - 1.f;
+            if (std::floor(phase) != std::floor(lastPhase))
+                held = float(xorshift(seed) >> 8) / 8388608.f - 1.f;
             return held;
     }
     return 0.f;
@@ -90,7 +97,8 @@ std::shared_ptr<AudioClip> collectClip() {
 std::shared_ptr<AudioClip> brickClip() {
     ToneDef knock = tone(Wave::Noise, 2400.f, 700.f, 0.05f, 0.3f, 0.04f);
     knock.seed = 7;
-    return synthClip("brick", {{tone(Wave::Triangle, 180.f, 90.f, 0.1f, 0.8f, 0.07f), 0.f}, {knock, 0.f}}, 0.11f);
+    return synthClip("brick", {{tone(Wave::Triangle, 180.f, 90.f, 0.1f, 0.8f, 0.07f), 0.f}, {knock, 0.f}},
+                     0.11f);
 }
 
 std::shared_ptr<AudioClip> jumpClip() {
@@ -106,7 +114,8 @@ std::shared_ptr<AudioClip> deadClip() {
 std::shared_ptr<AudioClip> finalClip() {
     std::vector<Note> notes;
     const float chord[] = {midiHz(84), midiHz(88), midiHz(91), midiHz(96)};  // C6 E6 G6 C7
-    for (int i = 0; i < 4; ++i) notes.push_back({tone(Wave::Sine, chord[i], chord[i], 0.28f, 0.35f, 0.22f), 0.05f * i});
+    for (int i = 0; i < 4; ++i)
+        notes.push_back({tone(Wave::Sine, chord[i], chord[i], 0.28f, 0.35f, 0.22f), 0.05f * i});
     return synthClip("final", notes, 0.44f);
 }
 
@@ -176,8 +185,8 @@ std::shared_ptr<AudioClip> synthMusicLoop(std::string name, float bpm, int sampl
 }
 
 const std::vector<std::string>& synthClipNames() {
-    static const std::vector<std::string> names = {"bg",    "collect", "brick",       "jump",
-                                                   "dead",  "final",   "coinRelease", "coinArrive"};
+    static const std::vector<std::string> names = {"bg",   "collect", "brick",       "jump",
+                                                   "dead", "final",   "coinRelease", "coinArrive"};
     return names;
 }
 
@@ -185,7 +194,7 @@ void registerSynthClips(AssetLibrary& assets) {
     // Clips never change once made, so one set serves every engine of the
     // process (tests make hundreds) instead of being rendered for each.
     static const std::vector<std::shared_ptr<AudioClip>> clips = {
-        synthMusicLoop("bg"), collectClip(), brickClip(),      jumpClip(),
+        synthMusicLoop("bg"), collectClip(), brickClip(),       jumpClip(),
         deadClip(),           finalClip(),   coinReleaseClip(), coinArriveClip(),
     };
     for (const auto& clip : clips) assets.add<AudioClip>(clip->name(), clip);

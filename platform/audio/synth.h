@@ -33,8 +33,8 @@ struct ToneDef {
 
 /// A tone placed in a clip.
 struct Note {
-    ToneDef tone;   ///< what sounds
-    float at = 0;   ///< start time in the clip, seconds
+    ToneDef tone;  ///< what sounds
+    float at = 0;  ///< start time in the clip, seconds
 };
 
 /// A clip `seconds` long holding `notes` mixed together (anything past the end
@@ -43,12 +43,14 @@ std::shared_ptr<AudioClip> synthClip(std::string name, const std::vector<Note>& 
                                      int sampleRate = kSynthSampleRate);
 
 /// A clip of one tone.
-std::shared_ptr<AudioClip> synthTone(std::string name, const ToneDef& tone, int sampleRate = kSynthSampleRate);
+std::shared_ptr<AudioClip> synthTone(std::string name, const ToneDef& tone,
+                                     int sampleRate = kSynthSampleRate);
 
 /// A four-bar music phrase (bass, melody, kick and hat) at `bpm` beats per
 /// minute that loops without a seam: every voice has faded out before the
 /// phrase ends.
-std::shared_ptr<AudioClip> synthMusicLoop(std::string name, float bpm = 120.f, int sampleRate = kSynthSampleRate);
+std::shared_ptr<AudioClip> synthMusicLoop(std::string name, float bpm = 120.f,
+                                          int sampleRate = kSynthSampleRate);
 
 /// The clips `registerSynthClips` makes: the game's named sounds "bg" (music),
 /// "collect", "brick", "jump", "dead", "final", and the coin burst's

@@ -123,9 +123,19 @@ struct PhysicsWorld::Impl {
     /// The collider a contact or ray hit names (`childIndex`: part of a body's shape).
     detail::ColliderState* colliderOf(const detail::ObjectLink& l, int childIndex) const;
 
+    /// Trigger pairs skip Bullet's contact generation: only whether they
+    /// overlap matters, tested here and noted into `scratch`.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+    void testTriggerPair(const btCollisionObject& a, const btCollisionObject& b);
+
+    struct Dispatcher final : btCollisionDispatcher {
+        using btCollisionDispatcher::btCollisionDispatcher;
+        Impl* impl = nullptr;
+    };
+
     Engine& engine;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -155,7 +165,7 @@ struct PhysicsWorld::Impl {
         detail::ColliderState* b;
     };
     std::vector<uint64_t> overlaps;  // sorted pair keys overlapping after the last step
-    std::vector<Overlap> scratch;
+    std::vector<Overlap> scratch;    // trigger pairs found overlapping in this step
     std::vector<detail::PendingEnter> pending;
     std::vector<detail::ColliderState*> replace;  // colliders whose body changed, found while syncing
 };

@@ -40,6 +40,8 @@ float bulletDamping(float perSecond, float dt) {
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     layerMatrix.fill(~0u);
     filter.impl = this;
+    dispatcher.impl = this;
+    dispatcher.setNearCallback(&Impl::nearCallback);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(gravity);
     // Static objects sleep and are moved only through syncColliders, which

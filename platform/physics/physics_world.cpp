@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/overlap.h"
 #include "platform/physics/physics_impl.h"
 
 namespace bw {
@@ -102,31 +103,57 @@ ColliderState* PhysicsWorld::Impl::colliderOf(const ObjectLink& l, int childInde
     return nullptr;
 }
 
-void PhysicsWorld::Impl::collectEnters() {
-    // Overlap is read from the narrow phase's contact points, not the
-    // broadphase: bounding boxes touching is not an enter.
-    scratch.clear();
-    const int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const int points = m->getNumContacts();
-        if (points == 0) continue;
-        const ObjectLink* l0 = linkOf(m->getBody0());
-        const ObjectLink* l1 = linkOf(m->getBody1());
-        if (!l0->trigger && !l1->trigger) continue;
-        if (!l0->body && !l1->body) continue;
-        for (int p = 0; p < points; ++p) {
-            const btManifoldPoint& pt = m->getContactPoint(p);
-            if (pt.getDistance() > 0) continue;
-            ColliderState* a = colliderOf(*l0, pt.m_index0);
-            ColliderState* b = colliderOf(*l1, pt.m_index1);
-            if (!a || !b) continue;
-            if (b->joinId < a->joinId) std::swap(a, b);
-            scratch.push_back({pairKey(a->joinId, b->joinId), a, b});
-            // Objects of single colliders: one touching point says it all.
-            if (l0->collider && l1->collider) break;
-        }
+void PhysicsWorld::Impl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                                      const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (linkOf(a)->trigger || linkOf(b)->trigger)
+        static_cast<Dispatcher&>(d).impl->testTriggerPair(*a, *b);
+    else
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+namespace {
+
+// Calls f(childIndex, shape, worldPose) for each convex part of an object:
+// the children of a compound body shape, or the object's own shape (index −1).
+template <class F>
+void forEachPart(const btCollisionObject& o, F&& f) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (shape->isCompound()) {
+        const auto* c = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < c->getNumChildShapes(); ++i)
+            if (c->getChildShape(i)->isConvex())
+                f(i, static_cast<const btConvexShape&>(*c->getChildShape(i)),
+                  o.getWorldTransform() * c->getChildTransform(i));
+    } else if (shape->isConvex()) {
+        f(-1, static_cast<const btConvexShape&>(*shape), o.getWorldTransform());
     }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& a, const btCollisionObject& b) {
+    // The broadphase keeps pairs of fattened bounds; the current bounds
+    // reject most of them before any shape test.
+    const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+    if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) return;
+    const ObjectLink& la = *linkOf(&a);
+    const ObjectLink& lb = *linkOf(&b);
+    forEachPart(a, [&](int ia, const btConvexShape& sa, const btTransform& ta) {
+        forEachPart(b, [&](int ib, const btConvexShape& sb, const btTransform& tb) {
+            if (!detail::convexOverlap(sa, ta, sb, tb)) return;
+            ColliderState* x = colliderOf(la, ia);
+            ColliderState* y = colliderOf(lb, ib);
+            if (!x || !y) return;
+            if (y->joinId < x->joinId) std::swap(x, y);
+            scratch.push_back({pairKey(x->joinId, y->joinId), x, y});
+        });
+    });
+}
+
+void PhysicsWorld::Impl::collectEnters() {
     std::sort(scratch.begin(), scratch.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
     scratch.erase(std::unique(scratch.begin(), scratch.end(),
                               [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
@@ -140,6 +167,7 @@ void PhysicsWorld::Impl::collectEnters() {
     }
     overlaps.clear();
     for (const Overlap& o : scratch) overlaps.push_back(o.key);
+    scratch.clear();
 }
 
 bool PhysicsWorld::Impl::stillJoined(const Ref<Collider>& c, uint32_t joinId) {
@@ -200,9 +228,11 @@ void PhysicsWorld::step(float dt) {
     }
     // One substep of exactly dt: the engine keeps its own accumulator, and
     // Bullet's default arguments would keep (and lose) a remainder.
-    w.world.stepSimulation(dt, 1, dt);
+    w.scratch.clear();
+    const int steps = w.world.stepSimulation(dt, 1, dt);
     w.writeBack();
-    w.collectEnters();
+    // A step Bullet skipped tested no pairs: nothing began or ended.
+    if (steps > 0) w.collectEnters();
 }
 
 void PhysicsWorld::dispatchTriggerEnters() { impl_->dispatchEnters(); }

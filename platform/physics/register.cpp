@@ -1,6 +1,7 @@
 #include "platform/physics/register.h"
 
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_settings.h"
 #include "platform/physics/rigidbody.h"
 
 namespace bw {
@@ -10,6 +11,7 @@ void registerPhysicsTypes(TypeRegistry& types) {
     types.add<BoxCollider>();
     types.add<SphereCollider>();
     types.add<CapsuleCollider>();
+    types.add<PhysicsSettings>();
 }
 
 }  // namespace bw

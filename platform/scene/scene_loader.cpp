@@ -1,7 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -29,12 +28,13 @@ LoadError err(const std::string& file, const std::string& node, const std::strin
 }
 
 std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return err(path.string(), "", "", "cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text(size_t(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), std::streamsize(text.size()));
     try {
-        out = json::parse(ss.str());
+        out = json::parse(text.data(), text.data() + text.size());
     } catch (const json::parse_error& e) {
         return err(path.string(), "", "", std::string("bad JSON: ") + e.what());
     }
@@ -91,12 +91,12 @@ std::optional<LoadError> parseNode(const json& j, const std::string& file, const
             std::string typeName = c["type"].get<std::string>();
             const TypeInfo* t = types.find(typeName);
             if (!t) return err(file, path, "type", "unknown component type '" + typeName + "'");
-            NodeDesc::ComponentDesc cd{t, json::object()};
+            NodeDesc::ComponentDesc cd{t, {}};
             for (auto it = c.begin(); it != c.end(); ++it) {
                 if (it.key() == "type") continue;
-                if (!t->field(it.key()))
-                    return err(file, path, typeName + "." + it.key(), "unknown field of " + typeName);
-                cd.fields[it.key()] = it.value();
+                const FieldOf<Component>* f = t->field(it.key());
+                if (!f) return err(file, path, typeName + "." + it.key(), "unknown field of " + typeName);
+                cd.fields.emplace_back(f, &it.value());
             }
             d.components.push_back(std::move(cd));
         }
@@ -126,10 +126,10 @@ struct SceneLoader::Build final : FieldResolver {
         Component* comp;
         const FieldOf<Component>* field;
         const json* value;
-        std::string nodePath;
-        std::string fieldName;
+        size_t path;  // index into `paths`
     };
     std::vector<Pending> pending;
+    std::vector<std::string> paths;  // node paths, for errors only
     std::optional<LoadError> nested;
 
     Build(SceneLoader& l, std::string f) : loader(l), file(std::move(f)) {}
@@ -188,10 +188,10 @@ struct SceneLoader::Build final : FieldResolver {
         n->setLocalPosition(d.position);
         n->setLocalRotation(d.rotation);
         n->setLocalScale(d.scale);
+        if (!d.components.empty()) paths.push_back(path);
         for (const auto& cd : d.components) {
             Component& c = n->addComponent(*cd.type);
-            for (auto it = cd.fields.begin(); it != cd.fields.end(); ++it)
-                pending.push_back({&c, cd.type->field(it.key()), &it.value(), path, cd.type->name + "." + it.key()});
+            for (const auto& [field, value] : cd.fields) pending.push_back({&c, field, value, paths.size() - 1});
         }
         for (const auto& cd : d.children) {
             std::unique_ptr<Node> ch = make(cd, path);
@@ -204,15 +204,19 @@ struct SceneLoader::Build final : FieldResolver {
     std::optional<LoadError> fill() {
         for (const Pending& p : pending) {
             std::string e;
-            if (!p.field->load(*p.comp, *p.value, *this, e)) return err(file, p.nodePath, p.fieldName, e);
+            if (!p.field->load(*p.comp, *p.value, *this, e))
+                return err(file, paths[p.path], p.comp->type().name + "." + p.field->name, e);
         }
         return std::nullopt;
     }
 };
 
-std::optional<LoadError> SceneLoader::parseFile(const std::filesystem::path& file, std::vector<NodeDesc>& out) {
-    json j;
-    if (auto e = readJson(file, j)) return e;
+std::optional<LoadError> SceneLoader::parseFile(const std::filesystem::path& file, std::vector<NodeDesc>& out,
+                                                std::shared_ptr<const json>& document) {
+    auto doc = std::make_shared<json>();
+    if (auto e = readJson(file, *doc)) return e;
+    document = doc;
+    const json& j = *doc;
     std::string f = file.string();
     if (!j.is_object() || !j.contains("nodes") || !j["nodes"].is_array())
         return err(f, "", "nodes", "a scene file is an object with a \"nodes\" array");
@@ -252,9 +256,9 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
     if (it != templates_.end()) return it->second;
     auto path = assetDir_ / "templates" / (std::string(name) + ".json");
     std::vector<NodeDesc> descs;
-    std::optional<LoadError> e = parseFile(path, descs);
-    if (!e && descs.size() != 1) e = err(path.string(), "", "nodes", "a template holds exactly one root node");
     auto t = std::make_shared<Template>();
+    std::optional<LoadError> e = parseFile(path, descs, t->document);
+    if (!e && descs.size() != 1) e = err(path.string(), "", "nodes", "a template holds exactly one root node");
     if (!e) {
         t->name = std::string(name);
         t->file = path.string();
@@ -312,7 +316,8 @@ std::optional<LoadError> SceneLoader::openNow(int index) {
 
 std::optional<LoadError> SceneLoader::openFile(const std::filesystem::path& file, int index) {
     std::vector<NodeDesc> descs;
-    if (auto e = parseFile(file, descs)) return e;
+    std::shared_ptr<const json> document;
+    if (auto e = parseFile(file, descs, document)) return e;
     std::vector<std::unique_ptr<Node>> roots;
     if (auto e = buildTree(file.string(), descs, roots)) return e;
     World& w = engine_.world();

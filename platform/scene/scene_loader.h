@@ -40,7 +40,8 @@ struct NodeDesc {
     std::string templateName;  ///< non-empty: this node is an instance of that template
     struct ComponentDesc {
         const TypeInfo* type = nullptr;
-        nlohmann::json fields;  ///< field name → value, names checked at parse time
+        /// Each field given, with its value inside the file's document (kept alive by its owner).
+        std::vector<std::pair<const FieldOf<Component>*, const nlohmann::json*>> fields;
     };
     std::vector<ComponentDesc> components;
     std::vector<NodeDesc> children;
@@ -52,6 +53,7 @@ class Template {
 public:
     std::string name;
     std::string file;
+    std::shared_ptr<const nlohmann::json> document;  ///< what `root`'s field values point into
     NodeDesc root;
 };
 
@@ -89,8 +91,10 @@ public:
     /// and `rotation`; its components wake at once.
     Node& instantiate(const Template& tmpl, Vec3 position, Quat rotation, Node* parent = nullptr);
 
-    /// Parses and checks a whole file into descriptions (no nodes made).
-    std::optional<LoadError> parseFile(const std::filesystem::path& file, std::vector<NodeDesc>& out);
+    /// Parses and checks a whole file into descriptions (no nodes made); the
+    /// descriptions point into `document`, which must outlive them.
+    std::optional<LoadError> parseFile(const std::filesystem::path& file, std::vector<NodeDesc>& out,
+                                       std::shared_ptr<const nlohmann::json>& document);
 
 private:
     struct Build;

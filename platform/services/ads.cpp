@@ -40,9 +40,13 @@ void OfflineAds::hideBanner() {
     banner_.reset();
 }
 
-bool OfflineAds::isInterstitialReady() const { return initialized_ && def_.interstitialFill && !showing(); }
+bool OfflineAds::isInterstitialReady() const {
+    return initialized_ && def_.interstitialFill && !showing();
+}
 
-bool OfflineAds::isRewardedVideoReady() const { return initialized_ && def_.rewardedFill && !showing(); }
+bool OfflineAds::isRewardedVideoReady() const {
+    return initialized_ && def_.rewardedFill && !showing();
+}
 
 void OfflineAds::showInterstitial() {
     ++calls_.interstitialRequests;

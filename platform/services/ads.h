@@ -24,6 +24,7 @@ using RewardedCallback = std::function<void(bool completed)>;
 /// covers the game and the engine pauses the scene.
 class AdMediation {
 public:
+    /// Ends the package; a callback still pending is dropped uncalled.
     virtual ~AdMediation() = default;
 
     /// Records the user's consent to personalised ads; the package keeps the
@@ -59,9 +60,9 @@ enum class RewardedOutcome { Watched, ClosedEarly };
 /// Behaviour of the offline stand-in, changeable at any time (tests make ads
 /// ready, absent, watched or closed early through it).
 struct OfflineAdsDef {
-    bool interstitialFill = true;                         ///< an interstitial is ready once initialised
-    bool rewardedFill = true;                             ///< a rewarded video is ready once initialised
-    bool bannerFill = true;                               ///< banners can be loaded once initialised
+    bool interstitialFill = true;  ///< an interstitial is ready once initialised
+    bool rewardedFill = true;      ///< a rewarded video is ready once initialised
+    bool bannerFill = true;        ///< banners can be loaded once initialised
     RewardedOutcome rewardedOutcome = RewardedOutcome::Watched;  ///< how each rewarded video ends
     int adFrames = 30;  ///< frames a full-screen ad stays up (the scene is paused for them)
 };
@@ -82,8 +83,8 @@ struct AdCalls {
 
 /// A banner on screen.
 struct BannerState {
-    BannerPosition position = BannerPosition::Bottom;
-    BannerKind kind = BannerKind::Smart;
+    BannerPosition position = BannerPosition::Bottom;  ///< the edge it sits on
+    BannerKind kind = BannerKind::Smart;               ///< its format
 };
 
 /// The stand-in ad package for headless runs, tests and builds without a
@@ -100,16 +101,16 @@ public:
     /// replace its store); it must outlive this object.
     explicit OfflineAds(std::function<SettingsStore&()> store, OfflineAdsDef def = {});
 
-    void setConsent(bool granted) override;
-    void initialize() override;
-    void showBanner(BannerPosition position, BannerKind kind) override;
-    void hideBanner() override;
-    void showInterstitial() override;
-    void showRewardedVideo(RewardedCallback onClosed) override;
-    bool isInterstitialReady() const override;
-    bool isRewardedVideoReady() const override;
-    bool showing() const override { return current_.has_value(); }
-    void tick() override;
+    void setConsent(bool granted) override;  ///< writes 1 or 0 under kConsentKey
+    void initialize() override;              ///< the first call initialises; repeats are only counted
+    void showBanner(BannerPosition position, BannerKind kind) override;  ///< needs initialise and bannerFill
+    void hideBanner() override;                                          ///< clears `banner()`
+    void showInterstitial() override;                            ///< up for adFrames frames when ready
+    void showRewardedVideo(RewardedCallback onClosed) override;  ///< ends as rewardedOutcome says
+    bool isInterstitialReady() const override;   ///< initialised, interstitialFill, none showing
+    bool isRewardedVideoReady() const override;  ///< initialised, rewardedFill, none showing
+    bool showing() const override { return current_.has_value(); }  ///< a full-screen ad is up
+    void tick() override;  ///< counts the ad's frames down, then closes it and calls back
 
     /// The behaviour settings; changes apply to the next request.
     OfflineAdsDef& settings() { return def_; }

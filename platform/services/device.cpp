@@ -11,9 +11,12 @@ namespace bw {
 
 std::string_view reachabilityName(Reachability r) {
     switch (r) {
-        case Reachability::NotReachable: return "NotReachable";
-        case Reachability::ViaCarrierData: return "ViaCarrierData";
-        case Reachability::ViaLocalAreaNetwork: return "ViaLocalAreaNetwork";
+        case Reachability::NotReachable:
+            return "NotReachable";
+        case Reachability::ViaCarrierData:
+            return "ViaCarrierData";
+        case Reachability::ViaLocalAreaNetwork:
+            return "ViaLocalAreaNetwork";
     }
     return "";
 }
@@ -88,7 +91,8 @@ HeadlessDevice::HeadlessDevice(HeadlessDeviceDef def) : def_(std::move(def)) {
         std::error_code ec;
         std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
         if (ec) tmp = ".";
-        def_.cacheDir = tmp / ("brickway-cache-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        def_.cacheDir =
+            tmp / ("brickway-cache-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         ownsDir_ = true;
     }
 }

@@ -27,6 +27,7 @@ struct RgbImage {
 /// build, HeadlessDevice otherwise. Owned by the Engine; main loop only.
 class Device {
 public:
+    /// Releases the device's resources.
     virtual ~Device() = default;
 
     /// Width of the drawable screen in pixels.
@@ -61,12 +62,13 @@ std::vector<uint8_t> encodePng(const RgbImage& image);
 /// Captures the last frame, encodes it as PNG and writes it as `fileName` in
 /// the cache folder. Returns the file's path, or nullopt with the reason in
 /// `error` (a name that is not a plain file name, an encoding or write failure).
-std::optional<std::filesystem::path> saveScreenshot(Device& device, std::string_view fileName, std::string& error);
+std::optional<std::filesystem::path> saveScreenshot(Device& device, std::string_view fileName,
+                                                    std::string& error);
 
 /// Settings of the headless device.
 struct HeadlessDeviceDef {
-    int width = 1080;                                          ///< screen width, pixels
-    int height = 1920;                                         ///< screen height, pixels
+    int width = 1080;                                               ///< screen width, pixels
+    int height = 1920;                                              ///< screen height, pixels
     Reachability reachability = Reachability::ViaLocalAreaNetwork;  ///< what `reachability()` answers
     /// Cache folder; empty gives a fresh folder of its own under the system's
     /// temporary folder, removed with the device.
@@ -79,18 +81,21 @@ struct HeadlessDeviceDef {
 /// (nothing is opened).
 class HeadlessDevice final : public Device {
 public:
+    /// A device as `def` describes; the cache folder is made on first use.
     explicit HeadlessDevice(HeadlessDeviceDef def = {});
+    /// Removes its own temporary cache folder (never one given in the def).
     ~HeadlessDevice() override;
-    HeadlessDevice(const HeadlessDevice&) = delete;
-    HeadlessDevice& operator=(const HeadlessDevice&) = delete;
+    HeadlessDevice(const HeadlessDevice&) = delete;             ///< owns a folder: not copyable
+    HeadlessDevice& operator=(const HeadlessDevice&) = delete;  ///< owns a folder: not copyable
 
-    int screenWidth() const override { return def_.width; }
-    int screenHeight() const override { return def_.height; }
-    Reachability reachability() const override { return def_.reachability; }
-    std::filesystem::path cacheDir() const override;
-    bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) override;
-    void openUrl(const std::string& address) override { opened_.push_back(address); }
-    RgbImage captureFrame() override;
+    int screenWidth() const override { return def_.width; }                   ///< as set
+    int screenHeight() const override { return def_.height; }                 ///< as set
+    Reachability reachability() const override { return def_.reachability; }  ///< as set
+    std::filesystem::path cacheDir() const override;                          ///< made on first call
+    bool writeFile(const std::filesystem::path& path,
+                   const std::vector<uint8_t>& bytes) override;  ///< real write, recorded
+    void openUrl(const std::string& address) override { opened_.push_back(address); }  ///< only recorded
+    RgbImage captureFrame() override;  ///< a solid frameColor image of the screen size
 
     /// Resizes the screen (a rotation or a window resize), pixels.
     void setScreenSize(int width, int height);

@@ -35,6 +35,7 @@ class ShareSheet;
 /// Made by `ShareSheet::request`; use it within the call that made it.
 class ShareBuilder {
 public:
+    /// An empty request for `sheet`, which must outlive the builder.
     explicit ShareBuilder(ShareSheet& sheet) : sheet_(&sheet) {}
     /// Offers the file at `path` (no type given: the sheet infers it from the name).
     ShareBuilder& addFile(std::filesystem::path path);
@@ -60,6 +61,7 @@ private:
 /// request's callback, delivered from `tick` on the main loop.
 class ShareSheet {
 public:
+    /// Ends the sheet; results still pending are dropped uncalled.
     virtual ~ShareSheet() = default;
     /// A new request for this sheet.
     [[nodiscard]] ShareBuilder request() { return ShareBuilder(*this); }
@@ -74,8 +76,8 @@ public:
 /// with that result on the next tick (headless runs).
 class RecordingShare final : public ShareSheet {
 public:
-    void open(ShareRequest request) override;
-    void tick() override;
+    void open(ShareRequest request) override;  ///< records the request as open
+    void tick() override;                      ///< closes open sheets with the auto result, if one is set
 
     /// Every request opened, in order.
     const std::vector<ShareRequest>& requests() const { return requests_; }

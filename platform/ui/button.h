@@ -21,6 +21,7 @@ public:
     std::string operation;     ///< registered operation name, matched exactly
     bool interactable = true;  ///< a button that is not interactable still catches presses but does nothing
 
+    /// Registry entry: the type name, its scene-data fields and operations.
     static void describe(TypeBuilder<Button>& b);
 
     /// Presses the button. Runs the bound operation and returns true when the

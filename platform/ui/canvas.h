@@ -26,6 +26,7 @@ public:
     /// ones; equal orders go by tree order, later on top.
     int32_t sortingOrder = 0;
 
+    /// Registry entry: the type name, its scene-data fields and operations.
     static void describe(TypeBuilder<Canvas>& b);
 
     /// Screen pixels per reference pixel on a screen of `screenW` × `screenH` pixels.

@@ -12,7 +12,9 @@ const detail::EnumName<FillMethod> detail::kFillMethodNames[4] = {
     {"Radial360", FillMethod::Radial360},
 };
 
-std::string_view fillMethodName(FillMethod m) { return detail::enumName(m, detail::kFillMethodNames); }
+std::string_view fillMethodName(FillMethod m) {
+    return detail::enumName(m, detail::kFillMethodNames);
+}
 
 void Image::describe(TypeBuilder<Image>& b) {
     b.name("Image")
@@ -25,11 +27,17 @@ void Image::describe(TypeBuilder<Image>& b) {
 
 namespace {
 // NaN would survive std::clamp and reach the renderer; treat it as empty.
-float clamp01(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
+float clamp01(float v) {
+    return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
+}
 }  // namespace
 
-float Image::fillAmount() const { return clamp01(fill_); }
+float Image::fillAmount() const {
+    return clamp01(fill_);
+}
 
-void Image::setFillAmount(float amount) { fill_ = clamp01(amount); }
+void Image::setFillAmount(float amount) {
+    fill_ = clamp01(amount);
+}
 
 }  // namespace bw

@@ -26,11 +26,12 @@ std::string_view fillMethodName(FillMethod m);
 /// RectTransform, tinted by `color`.
 class Image final : public Component {
 public:
-    Color color{1.f, 1.f, 1.f, 1.f};             ///< tint, RGBA 0..1; alpha fades the image
-    std::shared_ptr<Texture> sprite;             ///< shared asset; null draws a flat colour
-    FillMethod fillMethod = FillMethod::None;    ///< how `fillAmount` cuts the image
-    bool raycastTarget = true;                   ///< whether it catches presses (blocking what lies below)
+    Color color{1.f, 1.f, 1.f, 1.f};           ///< tint, RGBA 0..1; alpha fades the image
+    std::shared_ptr<Texture> sprite;           ///< shared asset; null draws a flat colour
+    FillMethod fillMethod = FillMethod::None;  ///< how `fillAmount` cuts the image
+    bool raycastTarget = true;                 ///< whether it catches presses (blocking what lies below)
 
+    /// Registry entry: the type name, its scene-data fields and operations.
     static void describe(TypeBuilder<Image>& b);
 
     /// The filled fraction, 0..1 (a stored value outside is read clamped).
@@ -43,6 +44,7 @@ private:
 };
 
 namespace detail {
+/// Scene-file names of the fill methods.
 extern const EnumName<FillMethod> kFillMethodNames[4];
 }  // namespace detail
 

@@ -1,11 +1,10 @@
 #pragma once
 // Scene files name enum values by string ("MiddleCenter", "Horizontal"); these
 // helpers read such a field and say which names are valid when it is wrong.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 namespace bw::detail {
 
@@ -28,7 +27,8 @@ bool loadNamedEnum(E& v, const nlohmann::json& j, const EnumName<E> (&table)[N],
             }
     }
     error = "expected one of";
-    for (size_t i = 0; i < N; ++i) error += std::string(i ? ", " : " ") + "\"" + std::string(table[i].name) + "\"";
+    for (size_t i = 0; i < N; ++i)
+        error += std::string(i ? ", " : " ") + "\"" + std::string(table[i].name) + "\"";
     error += ", got " + j.dump();
     return false;
 }

@@ -6,6 +6,7 @@
 namespace bw {
 
 namespace detail {
+/// The layout pass's access to the rectangles it caches.
 struct UiLayout;
 }  // namespace detail
 
@@ -37,6 +38,7 @@ public:
     Vec2 anchoredPosition{0.f};  ///< pivot offset from the anchors' reference point, reference pixels
     Vec2 sizeDelta{100.f};       ///< size beyond the anchors' span, reference pixels
 
+    /// Registry entry: the type name, its scene-data fields and operations.
     static void describe(TypeBuilder<RectTransform>& b);
 
     /// The rectangle this element gets inside `parent` (screen pixels) with

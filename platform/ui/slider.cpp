@@ -17,7 +17,9 @@ void Slider::describe(TypeBuilder<Slider>& b) {
 }
 
 // Scene data fills the raw fields; bring them in line before anyone reads the bar.
-void Slider::awake() { apply(value_); }
+void Slider::awake() {
+    apply(value_);
+}
 
 float Slider::constrain(float v) const {
     // A reversed range still has a well-defined inside.
@@ -48,7 +50,9 @@ void Slider::setWholeNumbers(bool on) {
     apply(value_);
 }
 
-void Slider::setValue(float v) { apply(v); }
+void Slider::setValue(float v) {
+    apply(v);
+}
 
 void Slider::apply(float v) {
     value_ = constrain(v);

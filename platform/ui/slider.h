@@ -16,11 +16,16 @@ public:
     /// bar anchored from 0 grows from the left edge of its parent.
     Ref<RectTransform> fillRect;
 
+    /// Registry entry: the type name, its scene-data fields and operations.
     static void describe(TypeBuilder<Slider>& b);
+    /// Brings the value loaded from scene data into the range.
     void awake() override;
 
+    /// Lower bound of the range.
     float minValue() const { return min_; }
+    /// Upper bound of the range.
     float maxValue() const { return max_; }
+    /// Whether the value is kept whole.
     bool wholeNumbers() const { return whole_; }
     /// The current value: inside the range, rounded when `wholeNumbers()`.
     float value() const { return constrain(value_); }

@@ -1,9 +1,10 @@
 // Audio sources: one voice each that restarts instead of overlapping, volume
 // and pitch (and the mixer group's volume) reaching the backend, and the voice
 // following the source's life.
+#include "platform/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio.h"
 #include "support/fixture.h"
 
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SourceLevels,
                          ::testing::Values(GainCase{0.75f, 1.f, 1.f, false, 0.75f, 1.f},
                                            GainCase{0.7125f, 0.95f, 1.f, true, 0.7125f, 0.95f},
                                            GainCase{0.8f, 1.05f, 0.5f, true, 0.4f, 1.05f},
-                                           GainCase{1.5f, 2.f, 1.f, false, 1.f, 2.f},     // volume is 0..1
+                                           GainCase{1.5f, 2.f, 1.f, false, 1.f, 2.f},    // volume is 0..1
                                            GainCase{-1.f, 0.f, 1.f, false, 0.f, 0.01f},  // no zero rate
                                            GainCase{0.5f, 1.f, 3.f, true, 0.5f, 1.f}));
 
@@ -110,7 +111,7 @@ TEST_F(Sources, VoiceFollowsTheSourcesLife) {
     s.play();
     s.node().setActive(false);  // a hidden source falls silent
     EXPECT_FALSE(s.isPlaying());
-    s.play();                    // and cannot be played
+    s.play();  // and cannot be played
     EXPECT_EQ(audio.plays().size(), 1u);
     s.node().setActive(true);
     const VoiceId v = s.voice();

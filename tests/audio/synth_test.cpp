@@ -1,11 +1,12 @@
 // Generated sounds: every named clip exists, is audible, stays in range and
 // starts and ends in silence (so effects do not click and the music loops
 // without a seam); sweeps go the way their sound needs.
+#include "platform/audio/synth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/audio/synth.h"
 #include "platform/core/assets.h"
 
 namespace bw::test {

@@ -36,6 +36,29 @@ TEST_F(Lifecycle, AllAwakeBeforeAnyStartThenFrameOrder) {
     EXPECT_THAT(take(), ElementsAre("a:fixed", "b:fixed", "a:update", "b:update", "a:ping"));
 }
 
+TEST_F(Lifecycle, TriggerEntersComeAfterTheStepAndBeforeUpdates) {
+    open("trigger_order");
+    take();
+    // The ball falls onto the gate; find the frame in which the enter lands.
+    std::vector<std::string> frame;
+    for (int i = 0; i < 120 && frame.empty(); ++i) {
+        engine->frame(1.f / 60.f);
+        auto j = take();
+        if (std::find(j.begin(), j.end(), "gate:enter Ball") != j.end()) frame = j;
+    }
+    ASSERT_FALSE(frame.empty()) << "the ball never entered the gate";
+    auto at = [&](const std::string& s) { return std::find(frame.begin(), frame.end(), s) - frame.begin(); };
+    EXPECT_LT(at("gate:fixed"), at("gate:enter Ball"));
+    EXPECT_LT(at("ball:fixed"), at("ball:enter Gate"));
+    EXPECT_LT(at("gate:enter Ball"), at("gate:update"));
+    EXPECT_LT(at("ball:enter Gate"), at("gate:update"));
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), "gate:enter Ball"), 1);
+    // Staying inside reports nothing more.
+    frames(30);
+    auto later = take();
+    EXPECT_EQ(std::count(later.begin(), later.end(), "gate:enter Ball"), 0);
+}
+
 TEST_F(Lifecycle, InactiveNodeGetsNothingUntilActivated) {
     open("lifecycle");
     frames(3);

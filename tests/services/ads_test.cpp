@@ -1,12 +1,13 @@
 // The offline ad package: initialised once, one banner at a time, nothing
 // shown when nothing is ready, rewarded callbacks delivered once from a later
 // tick, and the scene paused while a full-screen ad is up.
+#include "platform/services/ads.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "platform/services/ads.h"
 #include "platform/store/memory_store.h"
 #include "support/fixture.h"
 
@@ -109,7 +110,8 @@ TEST_P(Rewarded, CallbackComesOnceWhenTheVideoClosesOnALaterTick) {
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, Rewarded,
                          ::testing::Values(RewardCase{"watched", true, RewardedOutcome::Watched, {true}},
-                                           RewardCase{"closed early", true, RewardedOutcome::ClosedEarly, {false}},
+                                           RewardCase{
+                                               "closed early", true, RewardedOutcome::ClosedEarly, {false}},
                                            RewardCase{"none ready", false, RewardedOutcome::Watched, {}}));
 
 TEST_F(Ads, NoSecondAdWhileOneShowsAndTheCallbackMayAskForTheNext) {

@@ -1,14 +1,13 @@
 // The headless device: addresses handed over verbatim, screenshot names that
 // cannot leave the cache folder, and a PNG of the screen's size on disk.
-#include <gtest/gtest.h>
+#include "platform/services/device.h"
 
+#include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include "platform/services/device.h"
 
 namespace bw::test {
 namespace {
@@ -31,9 +30,9 @@ TEST(Device, CacheFileRefusesNamesThatCouldLeaveTheFolder) {
         bool ok;
     };
     const Case cases[] = {
-        {"shot.png", true},  {".png", true},     {"my shot.png", true}, {"../shot.png", false},
-        {"a/b.png", false},  {"a\\b.png", false}, {"..", false},         {"/etc/passwd", false},
-        {"C:shot.png", false},
+        {"shot.png", true},     {".png", true},         {"my shot.png", true},
+        {"../shot.png", false}, {"a/b.png", false},     {"a\\b.png", false},
+        {"..", false},          {"/etc/passwd", false}, {"C:shot.png", false},
     };
     HeadlessDevice device;
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // The recording share sheet: requests kept in the order opened with the steps
 // that built them, and a result delivered once per request.
-#include <gtest/gtest.h>
-
 #include "platform/services/share.h"
+
+#include <gtest/gtest.h>
 
 namespace bw::test {
 namespace {
@@ -24,7 +24,7 @@ TEST(Share, RequestsAreRecordedInOrderWithTheirSteps) {
     EXPECT_EQ(r.text, "Look at this\n");
     EXPECT_EQ(r.link, "https://example.com/store/apps/details?id=game");
     EXPECT_EQ(r.steps, (std::vector<std::string>{"addFile", "setSubject", "setText", "setLink", "setCallback",
-                                                  "open"}));
+                                                 "open"}));
     EXPECT_EQ(sheet.requests()[1].text, "second");
     EXPECT_EQ(sheet.openCount(), 2);
 }

@@ -1,8 +1,9 @@
 // Buttons: a press calls the bound operation by its registered name, and a
 // press at a screen point reaches the topmost button there.
+#include "platform/ui/button.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "support/fixture.h"
@@ -105,7 +106,8 @@ protected:
     HitTest() {
         // A full-screen backdrop with two overlapping buttons on it: A, then B
         // drawn over A's right half.
-        Node& backdrop = makeElement(canvas.node(), "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        Node& backdrop =
+            makeElement(canvas.node(), "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
         backdrop.addComponent<Image>();
         a = &buttonOn(backdrop, "A", "Alpha", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}});
         b = &buttonOn(backdrop, "B", "Beta", {{0, 0}, {0, 0}, {0, 0}, {300, 100}, {400, 200}});
@@ -132,10 +134,10 @@ TEST_F(HitTest, TopmostElementUnderThePointDecides) {
         Button* expected;
     };
     const Case cases[] = {
-        {{150, 200}, a},       // A alone (on its label)
-        {{350, 200}, b},       // where B lies over A
-        {{650, 200}, b},       // B alone
-        {{100, 100}, a},       // A's corner counts
+        {{150, 200}, a},         // A alone (on its label)
+        {{350, 200}, b},         // where B lies over A
+        {{650, 200}, b},         // B alone
+        {{100, 100}, a},         // A's corner counts
         {{900, 1500}, nullptr},  // only the backdrop: it takes the press
         {{-5, 200}, nullptr},    // off the screen
     };

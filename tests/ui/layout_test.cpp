@@ -29,16 +29,29 @@ protected:
 const LayoutCase kCases[] = {
     {"centred by default", {}, {540, 960}, {100, 100}},
     {"bottom-left corner, pivot at its corner",
-     {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 80}}, {10, 20}, {200, 80}},
+     {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 80}},
+     {10, 20},
+     {200, 80}},
     {"top-right corner, pivot at its corner",
-     {{1, 1}, {1, 1}, {1, 1}, {-20, -30}, {300, 120}}, {1060, 1890}, {300, 120}},
+     {{1, 1}, {1, 1}, {1, 1}, {-20, -30}, {300, 120}},
+     {1060, 1890},
+     {300, 120}},
     {"top edge centre, pivot at the top",
-     {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {400, 100}}, {540, 1870}, {400, 100}},
-    {"stretched over the whole parent", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {540, 960}, {1080, 1920}},
+     {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {400, 100}},
+     {540, 1870},
+     {400, 100}},
+    {"stretched over the whole parent",
+     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+     {540, 960},
+     {1080, 1920}},
     {"stretched along the bottom, inset 50 each side",
-     {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-100, 150}}, {540, 40}, {980, 150}},
+     {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-100, 150}},
+     {540, 40},
+     {980, 150}},
     {"pivot off centre moves the rectangle, not the point",
-     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.25f, 0.75f}, {100, -100}, {200, 400}}, {640, 860}, {200, 400}},
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.25f, 0.75f}, {100, -100}, {200, 400}},
+     {640, 860},
+     {200, 400}},
 };
 
 TEST_P(Layout, ElementLandsOnItsPivotInScreenPixelsOnAnyScreen) {
@@ -127,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScale,
                                            ScaleCase{1080, 2400, 0.f, 1.f}, ScaleCase{1080, 2400, 1.f, 1.25f},
                                            ScaleCase{1080, 2400, 0.5f, std::sqrt(1.25f)},
                                            // twice as wide, half as tall: the ratios cancel at 0.5
-                                           ScaleCase{2160, 960, 0.5f, 1.f},
-                                           ScaleCase{0, 0, 0.f, 1.f}));
+                                           ScaleCase{2160, 960, 0.5f, 1.f}, ScaleCase{0, 0, 0.f, 1.f}));
 
 TEST_F(LayoutTree, SceneFileBuildsAUiAndNamesABadEnumValue) {
     const auto dir = dataDir().parent_path() / "ui" / "scenes";

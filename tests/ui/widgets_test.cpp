@@ -32,15 +32,14 @@ TEST_P(SliderValues, ValueIsClampedToTheRangeAndRoundedForWholeNumbers) {
     EXPECT_FLOAT_EQ(s.normalizedValue(), c.normalized);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SliderValues,
-                         ::testing::Values(SliderCase{0, 100, false, 50, 50, 0.5f},
-                                           SliderCase{0, 100, false, 130, 100, 1},   // runner past the end
-                                           SliderCase{0, 100, false, -10, 0, 0},
-                                           SliderCase{0, 100, false, 12.5f, 12.5f, 0.125f},
-                                           SliderCase{0, 100, true, 12.5f, 13, 0.13f},
-                                           SliderCase{0, 10, true, 10.6f, 10, 1},
-                                           SliderCase{0, 100, false, std::numeric_limits<float>::quiet_NaN(), 0, 0},
-                                           SliderCase{5, 5, false, 7, 5, 0}));  // an empty range
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SliderValues,
+    ::testing::Values(SliderCase{0, 100, false, 50, 50, 0.5f},
+                      SliderCase{0, 100, false, 130, 100, 1},  // runner past the end
+                      SliderCase{0, 100, false, -10, 0, 0}, SliderCase{0, 100, false, 12.5f, 12.5f, 0.125f},
+                      SliderCase{0, 100, true, 12.5f, 13, 0.13f}, SliderCase{0, 10, true, 10.6f, 10, 1},
+                      SliderCase{0, 100, false, std::numeric_limits<float>::quiet_NaN(), 0, 0},
+                      SliderCase{5, 5, false, 7, 5, 0}));  // an empty range
 
 TEST(SliderRange, ChangingTheRangeOrSteppingBringsTheValueBackInside) {
     Slider s;
@@ -76,8 +75,8 @@ TEST(ImageFill, FillAmountIsClampedToZeroToOne) {
     struct Case {
         float set, get;
     };
-    const Case cases[] = {{0.3f, 0.3f}, {-0.5f, 0.f}, {1.7f, 1.f}, {1.f, 1.f},
-                          {std::numeric_limits<float>::quiet_NaN(), 0.f}};
+    const Case cases[] = {
+        {0.3f, 0.3f}, {-0.5f, 0.f}, {1.7f, 1.f}, {1.f, 1.f}, {std::numeric_limits<float>::quiet_NaN(), 0.f}};
     Image img;
     for (const Case& c : cases) {
         img.setFillAmount(c.set);

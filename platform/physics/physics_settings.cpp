@@ -1,0 +1,22 @@
+#include "platform/physics/physics_settings.h"
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+
+namespace bw {
+
+void LayerPair::describe(StructBuilder<LayerPair>& b) { b.field("a", &LayerPair::a).field("b", &LayerPair::b); }
+
+void PhysicsSettings::describe(TypeBuilder<PhysicsSettings>& b) {
+    b.name("PhysicsSettings").field("ignore", &PhysicsSettings::ignore);
+}
+
+void PhysicsSettings::awake() {
+    PhysicsWorld& physics = engine().physics();
+    for (int a = 0; a < 32; ++a)
+        for (int b = a; b < 32; ++b) physics.setLayersCollide(a, b, true);
+    for (const LayerPair& p : ignore)
+        if (p.a >= 0 && p.a < 32 && p.b >= 0 && p.b < 32) physics.setLayersCollide(p.a, p.b, false);
+}
+
+}  // namespace bw

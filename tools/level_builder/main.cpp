@@ -1,0 +1,111 @@
+// level_builder: turns level descriptions (tools/levels/*.json) into level
+// scenes (assets/scenes/NAME.json) and writes the brick templates every level
+// shares (assets/templates/). The committed scenes are this tool's output;
+// a test rebuilds them and fails when they differ.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "tools/level_builder/json_format.h"
+#include "tools/level_builder/layout.h"
+#include "tools/level_builder/level_desc.h"
+#include "tools/level_builder/scene.h"
+
+namespace fs = std::filesystem;
+using namespace bw::levelgen;
+
+namespace {
+
+const char* kUsage =
+    "usage: level_builder --out ASSET_DIR [--report] DESCRIPTION.json...\n"
+    "  writes ASSET_DIR/scenes/NAME.json for each description (NAME is its file name)\n"
+    "  and the shared brick templates into ASSET_DIR/templates/;\n"
+    "  --report prints what each computer runner's lane collects and spends.\n";
+
+bool writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+std::string report(const std::string& name, const Layout& l) {
+    std::string s = fmt::format("{}: {} platforms, {} spawners, {} finish steps\n", name, l.platforms.size(),
+                                l.spawners.size(), l.stepCentres.size());
+    for (size_t i = 0; i < 3; ++i) {
+        s += fmt::format("  {:5}", kRunnerNames[i + 1]);
+        for (const LaneBudget& b : l.ai[i].budget)
+            s += fmt::format("  p{}: +{} -{} ={}", b.platform + 1, b.collected, b.needed, b.carried);
+        s += "\n";
+    }
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path out;
+    bool wantReport = false;
+    std::vector<fs::path> inputs;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--report") {
+            wantReport = true;
+        } else if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "level_builder: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        } else {
+            inputs.emplace_back(a);
+        }
+    }
+    if (out.empty() || inputs.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    int failures = 0;
+    for (const fs::path& in : inputs) {
+        std::ifstream f(in, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        nlohmann::json j;
+        std::string error;
+        LevelDesc desc;
+        Layout layout;
+        if (!f) {
+            error = "cannot read the file";
+        } else {
+            j = nlohmann::json::parse(ss.str(), nullptr, false);
+            if (j.is_discarded()) error = "not valid JSON";
+            else if (auto e = parseLevelDesc(j, desc)) error = *e;
+            else if (auto e2 = planLevel(desc, layout)) error = *e2;
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "level_builder: %s: %s\n", in.string().c_str(), error.c_str());
+            ++failures;
+            continue;
+        }
+        const std::string name = in.stem().string();
+        if (!writeFile(out / "scenes" / (name + ".json"), formatJson(buildScene(desc, layout)))) {
+            std::fprintf(stderr, "level_builder: cannot write the scene of %s\n", name.c_str());
+            ++failures;
+        }
+        if (wantReport) std::fputs(report(name, layout).c_str(), stdout);
+    }
+    for (const auto& [name, tmpl] : buildTemplates())
+        if (!writeFile(out / "templates" / (name + ".json"), formatJson(tmpl))) {
+            std::fprintf(stderr, "level_builder: cannot write template %s\n", name.c_str());
+            ++failures;
+        }
+    return failures == 0 ? 0 : 1;
+}

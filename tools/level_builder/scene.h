@@ -1,0 +1,30 @@
+#pragma once
+// Turns a checked layout into the level's scene file and the brick templates
+// every level shares.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/level_builder/layout.h"
+#include "tools/level_builder/scene_nodes.h"
+
+namespace bw::levelgen {
+
+/// The runners of a level, in the order their nodes appear.
+inline constexpr const char* kRunnerNames[4] = {"Player", "Ai", "Ai_1", "Ai_2"};
+/// The waypoint parents of the three computer runners.
+inline constexpr const char* kPathNames[3] = {"AiPath", "AiPath_1", "AiPath_2"};
+
+/// The whole scene file of a level: `{"nodes": [...]}`.
+Json buildScene(const LevelDesc& d, const Layout& l);
+
+/// Runner `index` (0 the player, 1 … 3 the computer runners) standing at `start`.
+NodeOut runnerNode(int index, Spot start, const LevelDesc& d);
+/// The canvas with the level's screens and its screens controller.
+NodeOut canvasNode(const LevelDesc& d);
+
+/// The shared templates, as (name, file content): the field brick and one
+/// stacked brick per runner colour.
+std::vector<std::pair<std::string, Json>> buildTemplates();
+
+}  // namespace bw::levelgen

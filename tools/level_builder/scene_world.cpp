@@ -1,0 +1,188 @@
+// The level's world: managers, platforms and their brick fields, the fall-out
+// zone, the finish line and steps, the computer runners' paths, the runners
+// and the screens. Root order is file order, which is also wake order.
+#include <fmt/format.h>
+
+#include "levels/game_assets.h"
+#include "tools/level_builder/geometry.h"
+#include "tools/level_builder/json_format.h"
+#include "tools/level_builder/scene.h"
+
+namespace bw::levelgen {
+
+namespace {
+
+// The collision matrix: runners stand on platforms and bricks, their trigger
+// volumes meet only triggers, bricks meet solids and runners, and triggers
+// meet only runners' volumes. Everything else is left out of the broadphase.
+NodeOut physics() {
+    const int pairs[][2] = {{kLayerDefault, kLayerTrigger},     {kLayerBrick, kLayerTrigger},
+                            {kLayerTrigger, kLayerTrigger},     {kLayerTrigger, kLayerRunner},
+                            {kLayerDefault, kLayerRunnerSense}, {kLayerBrick, kLayerRunnerSense},
+                            {kLayerRunner, kLayerRunner},       {kLayerRunner, kLayerRunnerSense},
+                            {kLayerRunnerSense, kLayerRunnerSense}};
+    Json ignore = Json::array();
+    for (const auto& p : pairs) ignore.push_back(Json{{"a", p[0]}, {"b", p[1]}});
+    Json settings = component("PhysicsSettings");
+    settings["ignore"] = ignore;
+    return NodeOut("Physics").with(settings);
+}
+
+NodeOut gameManager() {
+    Json gm = component("GameManager");
+    gm["_PlatFormSpawn"] = "field_brick";
+    gm["cameraAnim"] = "Player/CameraRig/Camera";
+    gm["finalParent"] = "FinishSteps";
+    Json chars = Json::array();
+    for (int i = 0; i < assets::kCharacterCount; ++i) chars.push_back(assets::numbered("char", i));
+    gm["ai_characters"] = chars;
+    gm["groundMat"] = assets::kGroundMaterial;
+    gm["downMat"] = assets::kDownMaterial;
+    gm["water"] = assets::kWaterMaterial;
+    for (const char* family : {"ground", "down", "water"}) {
+        Json list = Json::array();
+        for (int i = 0; i < assets::kThemeCount; ++i) list.push_back(assets::numbered(family, i));
+        gm[std::string(family) + "Textures"] = list;
+    }
+    return NodeOut("GameManager").with(gm);
+}
+
+NodeOut audioManager() {
+    Json am = component("AudioManager");
+    am["mixerGroup"] = "Master";
+    Json sounds = Json::array();
+    for (const char* name : {"bg", "collect", "brick", "jump", "dead", "final"}) {
+        Json s;
+        s["name"] = name;
+        s["clip"] = name;
+        if (std::string(name) == "bg") {
+            s["volume"] = 0.5;
+            s["volumeVariance"] = 0;
+            s["pitchVariance"] = 0;
+            s["loop"] = true;
+        }
+        sounds.push_back(s);
+    }
+    am["sounds"] = sounds;
+    return NodeOut("AudioManager").with(am);
+}
+
+NodeOut ads() {
+    Json im = component("Implementation");
+    im["useBanner"] = true;
+    im["topBanner"] = false;
+    return NodeOut("Ads").with(im);
+}
+
+NodeOut platform(int i, const PlatformBox& p, double thickness) {
+    NodeOut n(fmt::format("Platform_{}", i + 1));
+    n.at({p.x, -thickness / 2, (p.z0 + p.z1) / 2}).scaled({p.width, thickness, p.z1 - p.z0});
+    n.with(boxCollider({1, 1, 1})).with(meshRenderer(assets::kCubeMesh, assets::kGroundMaterial));
+    // A narrower underside hangs below, so the platform reads as a floating slab.
+    n.child(NodeOut("Under").at({0, -0.75, 0}).scaled({0.92, 0.5, 0.92})
+                .with(meshRenderer(assets::kCubeMesh, assets::kDownMaterial)));
+    return n;
+}
+
+NodeOut field(int platform, const Layout& l) {
+    NodeOut n(fmt::format("Field_{}", platform + 1));
+    for (const SpawnerSpot& s : l.spawners) {
+        if (s.platform != platform) continue;
+        NodeOut spot(fmt::format("Spawner_{}_{}_{}", s.field + 1, s.row + 1, s.column + 1));
+        n.child(spot.at({s.at.x, 0, s.at.z}).with(component("PlatformSpawner")));
+    }
+    return n;
+}
+
+NodeOut finishLine(const Layout& l) {
+    const PlatformBox& last = l.platforms.back();
+    NodeOut n("FinishLine");
+    n.tag = "Finish";
+    n.layer = kLayerTrigger;
+    n.at({last.x, 0, l.finishZ});
+    n.with(boxCollider({last.width, 3, 1}, {0, 1.5, 0}, true));
+    Json fe = component("finalEnd");
+    fe["finalcircle"] = "FinishLine/Circle";
+    n.with(fe);
+    NodeOut circle("Circle");
+    circle.active = false;
+    n.child(circle.at({0, 0.03, 0}).with(meshRenderer(assets::kRingMesh, assets::kMarkerMaterial)));
+    n.child(NodeOut("Stripe").at({0, 0.01, 0}).scaled({last.width, 0.02, 0.8})
+                .with(meshRenderer(assets::kCubeMesh, assets::kFinishMaterial)));
+    return n;
+}
+
+NodeOut finishSteps(const Layout& l, const LevelDesc& d) {
+    const FinishDesc& f = d.finish;
+    NodeOut n("FinishSteps");
+    n.at({l.stepsX, 0, 0});
+    for (size_t k = 0; k < l.stepCentres.size(); ++k) {
+        // Named in build order; the level manager renames them "1", "2", … at start.
+        NodeOut step(fmt::format("Step_{}", k + 1));
+        step.tag = "final";
+        step.layer = kLayerTrigger;
+        step.at({0, 0, l.stepCentres[k]});
+        step.with(boxCollider({f.stepWidth, 0.4, f.stepDepth}, {0, 0.2, 0}, true));
+        NodeOut block("Block");
+        block.at({0, -0.4, 0}).scaled({f.stepWidth, 0.8, f.stepDepth});
+        block.with(meshRenderer(assets::kCubeMesh, assets::kStepMaterial)).with(boxCollider({1, 1, 1}));
+        step.child(block);
+        Json t = component("Text");
+        t["text"] = "";
+        t["fontSize"] = 96;
+        step.child(NodeOut("Label").at({0, 0.05, 0}).turned({90, 0, 0}).child(NodeOut("Text").with(t)));
+        n.child(step);
+    }
+    return n;
+}
+
+NodeOut deadZone(const Layout& l) {
+    NodeOut n("Dead");
+    n.tag = "dead";
+    n.layer = kLayerTrigger;
+    const double cx = (l.minX + l.maxX) / 2, w = l.maxX - l.minX + 80, len = l.endZ + 100;
+    n.at({cx, kDeadTop - 2, l.endZ / 2});
+    return n.with(boxCollider({w, 4, len}, {0, 0, 0}, true));
+}
+
+NodeOut water(const Layout& l) {
+    const double cx = (l.minX + l.maxX) / 2;
+    NodeOut n("Water");
+    n.at({cx, kWaterY, l.endZ / 2}).scaled({l.maxX - l.minX + 200, 1, l.endZ + 200});
+    return n.with(meshRenderer(assets::kWaterMesh, assets::kWaterMaterial));
+}
+
+NodeOut aiPath(int which, const Layout& l) {
+    NodeOut n(kPathNames[which]);
+    const std::vector<Spot>& pts = l.ai[size_t(which)].waypoints;
+    for (size_t i = 0; i < pts.size(); ++i) n.child(NodeOut(fmt::format("P{}", i)).at({pts[i].x, 0, pts[i].z}));
+    return n;
+}
+
+}  // namespace
+
+Json buildScene(const LevelDesc& d, const Layout& l) {
+    std::vector<NodeOut> roots;
+    roots.push_back(physics());  // first, so the matrix holds before any collider joins
+    roots.push_back(gameManager());
+    roots.push_back(audioManager());
+    roots.push_back(ads());
+    roots.push_back(water(l));
+    roots.push_back(deadZone(l));
+    for (size_t i = 0; i < l.platforms.size(); ++i) roots.push_back(platform(int(i), l.platforms[i], d.thickness));
+    for (size_t i = 0; i < l.platforms.size(); ++i) roots.push_back(field(int(i), l));
+    roots.push_back(NodeOut("Start").at({l.playerStart.x, 0, l.playerStart.z}));
+    roots.push_back(NodeOut("End").at({l.stepsX, 0, l.finishZ}));
+    roots.push_back(finishLine(l));
+    roots.push_back(finishSteps(l, d));
+    for (int i = 0; i < 3; ++i) roots.push_back(aiPath(i, l));
+    roots.push_back(runnerNode(0, l.playerStart, d));
+    for (int i = 0; i < 3; ++i) roots.push_back(runnerNode(i + 1, l.ai[size_t(i)].start, d));
+    roots.push_back(NodeOut("DeadFx").with(burstEffect(30, colour(0.9, 0.9, 1, 0.9), 4, 0.3, 0.8)));
+    roots.push_back(canvasNode(d));
+    Json nodes = Json::array();
+    for (const NodeOut& r : roots) nodes.push_back(r.toJson());
+    return Json{{"nodes", nodes}};
+}
+
+}  // namespace bw::levelgen
