@@ -6,6 +6,7 @@
 // time. The level step should stay around 10–20 µs so a frame fits in 40 µs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ public:
     }
     bw::Rigidbody* body = nullptr;
 };
+
+// On a shared machine the fastest repetition is the steadiest figure; the
+// median is reported beside it.
+double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 enum class Layout { Level, Crowded };
 
@@ -116,7 +121,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     Level level(Layout(state.range(0)));
     for (auto _ : state) level.step();
 }
-BENCHMARK(BM_PhysicsStep)->ArgName("crowded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->ArgName("crowded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minOf);
 
 // A whole headless engine frame of exactly one step; the runners are moved
 // from their fixedUpdate as game code would.
@@ -124,7 +129,7 @@ void BM_EngineFrameOneStep(benchmark::State& state) {
     Level level(Layout::Level);
     for (auto _ : state) level.engine.frame(0.02f);
 }
-BENCHMARK(BM_EngineFrameOneStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameOneStep)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minOf);
 
 // A ground probe as runners cast it every step (short ray down).
 void BM_GroundRay(benchmark::State& state) {
@@ -132,6 +137,6 @@ void BM_GroundRay(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(level.engine.physics().raycast({2, 0.5f, 0}, {0, -1, 0}, 1.f));
 }
-BENCHMARK(BM_GroundRay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroundRay)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minOf);
 
 }  // namespace

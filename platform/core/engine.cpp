@@ -61,6 +61,8 @@ void Engine::frame(float dt) {
     scenes_->applyPending();
     // A full-screen ad covers the game as on a phone: no steps, no game time.
     ads_->tick();
+    share_->tick();
+    audio_->setSuspended(paused_ || ads_->showing());
     if (paused_ || ads_->showing()) {
         world_->runRemovals();
         return;
@@ -96,6 +98,7 @@ void Engine::frame(float dt) {
     world_->scheduler().runDue();
     tweens_->update();
     world_->scheduler().runEndOfFrame();
+    audio_->update(dt);
     world_->runRemovals();
 }
 

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/node.h"
@@ -55,6 +57,11 @@ public:
         return found;
     }
 
+    /// Components of one kind that keep themselves listed here while enabled
+    /// (their onEnable adds, onDisable removes), so a per-frame pass over them
+    /// (canvas layout, drawing) need not walk the whole tree.
+    std::vector<Component*>& tracked(std::type_index kind) { return tracked_[kind]; }
+
     /// Marks `node` and its subtree for removal at the end of the frame.
     void destroy(Node& node);
     /// Marks `node` (a root) to survive scene loads.
@@ -103,6 +110,7 @@ private:
     std::vector<Component*> fixedUpdaters_;
     std::vector<Ref<Node>> nodeRemovals_;
     std::vector<Ref<Component>> componentRemovals_;
+    std::unordered_map<std::type_index, std::vector<Component*>> tracked_;
     bool listsDirty_ = false;
 };
 

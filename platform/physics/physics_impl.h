@@ -92,7 +92,9 @@ struct PhysicsWorld::Impl {
 
     // --- per step ---
     void applyMoves();
-    void syncBodies();
+    /// Teleports bodies whose node was moved by code; `bounds` also updates
+    /// their broadphase bounds now (the step does that itself).
+    void syncBodies(bool bounds);
     void syncColliders();
     void writeBack();
     void collectEnters();
@@ -117,6 +119,12 @@ struct PhysicsWorld::Impl {
     void makeStandalone(detail::ColliderState& s, detail::BodyState* body);
     void buildShape(detail::ColliderState& s, Vec3 scale);
     void buildBody(detail::BodyState& b);
+    /// Colliders' own objects live in the broadphase only, outside the
+    /// dynamics world's object list, so the step's per-object loops (bounds,
+    /// islands, kinematic state) cover just the bodies.
+    void insertObject(btCollisionObject& o);
+    void eraseObject(btCollisionObject& o);
+    void moveObject(btCollisionObject& o);
     void watch(detail::ColliderState& s);
     void unwatch(detail::ColliderState& s);
     btTransform colliderPose(const detail::ColliderState& s) const;

@@ -44,8 +44,9 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     dispatcher.setNearCallback(&Impl::nearCallback);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(gravity);
-    // Static objects sleep and are moved only through syncColliders, which
-    // updates their bounds itself: the step need not touch them.
+    broadphase.setVelocityPrediction(0f);
+    // Colliders' objects are not in the world's list at all (see
+    // insertObject); bodies are always active, so this only spares the check.
     world.setForceUpdateAllAabbs(false);
 }
 
@@ -58,7 +59,7 @@ PhysicsWorld::Impl::~Impl() {
         b->shapeColliders.clear();
     }
     for (const Watch& w : watched) {
-        world.removeCollisionObject(w.state->object.get());
+        eraseObject(*w.state->object);
         w.state->owner.state_.reset();
     }
     watched.clear();
@@ -155,7 +156,7 @@ void PhysicsWorld::Impl::unplace(ColliderState& s) {
         }
     }
     if (s.object) {
-        world.removeCollisionObject(s.object.get());
+        eraseObject(*s.object);
         unwatch(s);
         s.object.reset();
     }
@@ -177,8 +178,32 @@ void PhysicsWorld::Impl::makeStandalone(ColliderState& s, BodyState* body) {
     s.link = {&s.owner.node(), body, &s, s.owner.isTrigger, false};
     obj->setUserPointer(&s.link);
     s.object = std::move(obj);
-    world.addCollisionObject(s.object.get(), kGroup, kMask);
+    insertObject(*s.object);
     watch(s);
+}
+
+void PhysicsWorld::Impl::insertObject(btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    // Padded like Bullet pads the objects it owns.
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    o.setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, o.getCollisionShape()->getShapeType(), &o,
+                                                 kGroup, kMask, &dispatcher));
+}
+
+void PhysicsWorld::Impl::eraseObject(btCollisionObject& o) {
+    btBroadphaseProxy* p = o.getBroadphaseHandle();
+    if (!p) return;
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(p, &dispatcher);
+    broadphase.destroyProxy(p, &dispatcher);
+    o.setBroadphaseHandle(nullptr);
+}
+
+void PhysicsWorld::Impl::moveObject(btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    broadphase.setAabb(o.getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
 }
 
 void PhysicsWorld::Impl::watch(ColliderState& s) {

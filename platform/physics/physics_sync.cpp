@@ -24,7 +24,7 @@ void PhysicsWorld::Impl::applyMoves() {
     }
 }
 
-void PhysicsWorld::Impl::syncBodies() {
+void PhysicsWorld::Impl::syncBodies(bool bounds) {
     for (BodyState* b : bodies) {
         if (!b->inWorld) continue;
         Node& n = b->owner.node();
@@ -44,7 +44,7 @@ void PhysicsWorld::Impl::syncBodies() {
         // the interpolation start: Bullet derives its velocity from the two.
         // Everything else is a teleport.
         if (!(b->moved && b->owner.isKinematic)) rb.setInterpolationWorldTransform(t);
-        world.updateSingleAabb(&rb);
+        if (bounds) world.updateSingleAabb(&rb);
         b->written = t;
         b->version = n.transformVersion();
         b->moved = false;
@@ -68,15 +68,15 @@ void PhysicsWorld::Impl::syncColliders() {
         const Vec3 scale = w.node->lossyScale();
         if (scale != s.scale) {
             // A new shape invalidates the pair algorithms made for the old one.
-            world.removeCollisionObject(&obj);
+            eraseObject(obj);
             buildShape(s, scale);
             obj.setCollisionShape(s.shape.get());
             obj.setWorldTransform(colliderPose(s));
-            world.addCollisionObject(&obj, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            insertObject(obj);
             continue;
         }
         obj.setWorldTransform(colliderPose(s));
-        world.updateSingleAabb(&obj);
+        moveObject(obj);
     }
     if (replace.empty()) return;
     for (ColliderState* s : replace) {

@@ -87,9 +87,8 @@ void PhysicsWorld::Impl::refilter() {
     }
     for (const Watch& w : watched) {
         if (!w.state->body) continue;
-        world.removeCollisionObject(w.state->object.get());
-        world.addCollisionObject(w.state->object.get(), btBroadphaseProxy::DefaultFilter,
-                                 btBroadphaseProxy::AllFilter);
+        eraseObject(*w.state->object);
+        insertObject(*w.state->object);
     }
 }
 
@@ -107,10 +106,24 @@ void PhysicsWorld::Impl::nearCallback(btBroadphasePair& pair, btCollisionDispatc
                                       const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (linkOf(a)->trigger || linkOf(b)->trigger)
+    if (linkOf(a)->trigger || linkOf(b)->trigger) {
         static_cast<Dispatcher&>(d).impl->testTriggerPair(*a, *b);
-    else
-        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        return;
+    }
+    // The broadphase keeps pairs whose fattened bounds touch; the current
+    // bounds (padded by the contact threshold) apart means no contact now,
+    // and points left from an earlier step must not reach the solver.
+    const btBroadphaseProxy* pa = pair.m_pProxy0;
+    const btBroadphaseProxy* pb = pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) {
+        if (pair.m_algorithm) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
 namespace {
@@ -219,7 +232,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
     w.applyMoves();
-    w.syncBodies();
+    w.syncBodies(false);
     w.syncColliders();
     if (w.bodies.empty()) {
         // Without bodies nothing moves and no pair can begin.
@@ -243,7 +256,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     float len = glm::length(direction);
     if (len <= 0 || !(maxDistance > 0)) return std::nullopt;
     // Code may have moved things since the last step; rays see where they are now.
-    w.syncBodies();
+    w.syncBodies(true);
     w.syncColliders();
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + direction / len * maxDistance);

@@ -8,6 +8,13 @@
 
 namespace bw {
 
+void Canvas::onEnable() { world().tracked(typeid(Canvas)).push_back(this); }
+
+void Canvas::onDisable() {
+    auto& list = world().tracked(typeid(Canvas));
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 void Canvas::describe(TypeBuilder<Canvas>& b) {
     b.name("Canvas")
         .field("referenceResolution", &Canvas::referenceResolution)
@@ -69,18 +76,14 @@ namespace {
 
 template <class F>
 void visitOutermostCanvases(const World& world, F&& f) {
-    struct Walk {
-        F& f;
-        void operator()(Node& n) {
-            if (Canvas* c = n.getComponent<Canvas>()) {
-                f(*c);
-                return;
-            }
-            for (const auto& ch : n.children()) (*this)(*ch);
-        }
-    };
-    Walk walk{f};
-    for (const auto& r : world.roots()) walk(*r);
+    // Canvases list themselves while enabled; one inside another is laid out
+    // by its outer canvas's pass.
+    for (Component* c : const_cast<World&>(world).tracked(typeid(Canvas))) {
+        auto& canvas = static_cast<Canvas&>(*c);
+        Node* parent = canvas.node().parent();
+        if (parent && parent->getComponentInParent<Canvas>()) continue;
+        f(canvas);
+    }
 }
 
 }  // namespace

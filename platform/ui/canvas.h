@@ -28,6 +28,8 @@ public:
 
     /// Registry entry: the type name, its scene-data fields and operations.
     static void describe(TypeBuilder<Canvas>& b);
+    void onEnable() override;
+    void onDisable() override;
 
     /// Screen pixels per reference pixel on a screen of `screenW` × `screenH` pixels.
     float scaleFor(int screenW, int screenH) const;

@@ -29,7 +29,7 @@ protected:
 TEST_F(Sources, PlayingAgainRestartsTheSameVoiceInsteadOfOverlapping) {
     AudioSource& s = source();
     s.play();
-    frames(30);  // half a second in
+    audio.update(0.5f);  // half a second in
     ASSERT_TRUE(s.isPlaying());
     EXPECT_NEAR(audio.voice(s.voice())->cursor, 0.5, 0.02);
     s.play();
@@ -46,13 +46,13 @@ TEST_F(Sources, ClipEndsUnlessItLoopsAndPauseHoldsIt) {
     looped.setLoop(true);
     once.play();
     looped.play();
-    frames(70);  // past the one-second clip
+    for (int i = 0; i < 7; ++i) audio.update(0.2f);  // past the one-second clip
     EXPECT_FALSE(once.isPlaying());
     EXPECT_TRUE(looped.isPlaying());
 
     looped.pause();
     const double heldAt = audio.voice(looped.voice())->cursor;
-    frames(10);
+    audio.update(0.2f);
     EXPECT_FALSE(looped.isPlaying());
     EXPECT_EQ(audio.voice(looped.voice())->cursor, heldAt);
     looped.unPause();

@@ -26,6 +26,10 @@ inline constexpr double kBridgeDrop = 0.05;
 /// for the same reason.
 inline constexpr double kHover = 0.05;
 
+/// Runner body mass, kg.
+inline constexpr double kRunnerMass = 5;
+/// Velocity decay of the player's body, per second.
+inline constexpr double kPlayerDamping = 2;
 /// The runner's solid capsule, feet at the node's origin.
 inline constexpr double kCapsuleRadius = 0.4;
 inline constexpr double kCapsuleHeight = 1.8;

@@ -57,9 +57,16 @@ NodeOut runnerNode(int index, Spot start, const LevelDesc& d) {
     n.at({start.x, kHover, start.z});
 
     Json body = component("Rigidbody");
-    body["mass"] = 1;
+    // The hop off an empty stack is an impulse of 5: on a body of 5 kg a
+    // small 1 m/s lift, so the runner drops into the gap it could not bridge
+    // instead of sailing across it.
+    body["mass"] = kRunnerMass;
     body["useGravity"] = !player;
     body["freezeRotation"] = true;
+    // The player's gravity is off whenever the probe finds ground, also when
+    // it finds it again halfway up a hop; damping lets that leftover lift die
+    // away instead of carrying the runner upward for good.
+    if (player) body["linearDamping"] = kPlayerDamping;
     n.with(body);
     Json capsule = component("CapsuleCollider");
     capsule["center"] = vec({0, kCapsuleHeight / 2, 0});

@@ -1,0 +1,179 @@
+// level_playtest: plays level scenes headless with the autoplay bot, one run
+// per seed, and reports how often the bot wins and whether every computer
+// runner reaches the finish line. Used to tune the level descriptions, and by
+// the playability test (which reads the --json lines).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "levels/autoplay_bot.h"
+#include "levels/game_assets.h"
+#include "platform/app/game_hooks.h"
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/scene/scene_loader.h"
+#include "runners/ai_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+const char* const kAi[3] = {"Ai", "Ai_1", "Ai_2"};
+
+struct Run {
+    std::string outcome = "running";  // won, lost or running (undecided at the time limit)
+    bool fell = false;                // lost by falling, not at the line
+    double decidedAt = -1;            // game seconds
+    std::array<double, 3> aiDone{-1, -1, -1};
+    float playerZ = 0;
+};
+
+// A computer runner is through once the finish line has removed its runner
+// component, or it has walked its whole path.
+bool aiDone(bw::Engine& engine, const char* name) {
+    bw::Node* n = nullptr;
+    engine.world().visit([&](bw::Node& x) {
+        if (!x.parent() && x.name() == name) n = &x;
+        return n == nullptr;
+    });
+    if (!n) return true;
+    auto* ai = n->getComponent<bw::aiScript>();
+    return !ai || ai->isRemoved() || ai->waypoints.empty();
+}
+
+Run play(const fs::path& assets, const std::string& level, uint64_t seed, double seconds, bool trace) {
+    bw::EngineDef def;
+    def.seed = seed;
+    def.assetDir = assets;
+    bw::Engine engine(def);
+    engine.log().setQuiet(true);
+    bw::registerGameTypes(engine.types());
+    bw::registerGameAssets(engine.assets());
+    auto bot = std::make_unique<bw::AutoplayBot>(engine, seed);
+    bot->setPressResultButtons(false);  // watch the race to its end instead
+    engine.setInputSource(std::move(bot));
+    Run run;
+    if (auto e = engine.scenes().openFile(assets / "scenes" / (level + ".json"), 2)) {
+        std::fprintf(stderr, "level_playtest: %s\n", e->message().c_str());
+        run.outcome = "error";
+        return run;
+    }
+    const int64_t limit = int64_t(seconds / kFrame);
+    for (int64_t f = 0; f < limit; ++f) {
+        engine.frame(kFrame);
+        const double t = engine.time().time();
+        if (run.decidedAt < 0) {
+            std::string o = bw::currentOutcome(engine);
+            if (o != "running") {
+                run.outcome = o;
+                run.decidedAt = t;
+                bw::Node* p = engine.world().find("Player");
+                run.fell = o == "lost" && !p;
+            }
+        }
+        bool all = true;
+        for (int i = 0; i < 3; ++i) {
+            if (run.aiDone[size_t(i)] < 0 && aiDone(engine, kAi[i])) run.aiDone[size_t(i)] = t;
+            all = all && run.aiDone[size_t(i)] >= 0;
+        }
+        if (bw::Node* p = engine.world().find("Player")) run.playerZ = p->worldPosition().z;
+        if (trace && f % 60 == 0) {
+            std::string line = fmt::format("t={:5.1f}", t);
+            for (const char* name : {"Player", "Ai", "Ai_1", "Ai_2"}) {
+                bw::Node* n = engine.world().find(name);
+                if (!n) continue;
+                bw::Node* stack = n->findChild("Stack");
+                bw::Vec3 q = n->worldPosition();
+                line += fmt::format("  {} ({:5.1f},{:5.2f},{:6.1f}) s{}", name, q.x, q.y, q.z,
+                                    stack ? stack->childCount() : 0);
+            }
+            std::puts(line.c_str());
+        }
+        if (run.decidedAt >= 0 && all) break;
+    }
+    return run;
+}
+
+struct Range {
+    uint64_t first = 1, last = 20;
+};
+
+bool parseRange(const std::string& s, Range& r) {
+    size_t dash = s.find('-');
+    try {
+        r.first = std::stoull(s.substr(0, dash));
+        r.last = dash == std::string::npos ? r.first : std::stoull(s.substr(dash + 1));
+    } catch (...) {
+        return false;
+    }
+    return r.first <= r.last;
+}
+
+const char* kUsage =
+    "usage: level_playtest [--assets DIR] [--seeds A-B] [--seconds S] [--json] [--trace] LEVEL...\n"
+    "  plays assets/scenes/LEVEL.json once per seed (default 1-20, at most S = 150 game seconds each)\n"
+    "  and prints the bot's wins and how many computer runners reached the finish line.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path assets = BRICKWAY_ASSET_DIR;
+    if (const char* env = std::getenv("BRICKWAY_ASSETS")) assets = env;
+    Range seeds;
+    double seconds = 150;
+    bool json = false, trace = false;
+    std::vector<std::string> levels;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--assets" && more) assets = argv[++i];
+        else if (a == "--seeds" && more && parseRange(argv[i + 1], seeds)) ++i;
+        else if (a == "--seconds" && more) seconds = std::atof(argv[++i]);
+        else if (a == "--json") json = true;
+        else if (a == "--trace") trace = true;
+        else if (a == "--help") return std::fputs(kUsage, stdout), 0;
+        else if (!a.empty() && a[0] != '-') levels.push_back(a);
+        else return std::fprintf(stderr, "level_playtest: bad argument %s\n%s", a.c_str(), kUsage), 2;
+    }
+    if (levels.empty()) return std::fputs(kUsage, stderr), 2;
+    int errors = 0;
+    for (const std::string& level : levels) {
+        int wins = 0, fell = 0, atLine = 0, undecided = 0, aiFinished = 0, runs = 0;
+        double aiWorst = 0, winTime = 0;
+        std::string perSeed;
+        const auto started = std::chrono::steady_clock::now();
+        for (uint64_t s = seeds.first; s <= seeds.last; ++s) {
+            Run r = play(assets, level, s, seconds, trace);
+            if (r.outcome == "error") {
+                ++errors;
+                break;
+            }
+            ++runs;
+            if (r.outcome == "won") ++wins, winTime += r.decidedAt;
+            else if (r.outcome == "lost") ++(r.fell ? fell : atLine);
+            else ++undecided;
+            for (double t : r.aiDone)
+                if (t >= 0) ++aiFinished, aiWorst = std::max(aiWorst, t);
+            perSeed += r.outcome == "won" ? 'W' : r.outcome == "running" ? '?' : r.fell ? 'f' : 'l';
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (json) {
+            std::printf("{\"level\": \"%s\", \"runs\": %d, \"wins\": %d, \"fell\": %d, \"lostAtLine\": %d, "
+                        "\"undecided\": %d, \"aiFinished\": %d, \"aiRuns\": %d, \"seeds\": \"%s\"}\n",
+                        level.c_str(), runs, wins, fell, atLine, undecided, aiFinished, 3 * runs, perSeed.c_str());
+        } else {
+            std::printf("%-8s wins %2d/%d (fell %d, late %d, undecided %d)  ai at finish %d/%d (last at %.1f s)  "
+                        "mean win %.1f s  [%s]  %.1f s wall\n",
+                        level.c_str(), wins, runs, fell, atLine, undecided, aiFinished, 3 * runs, aiWorst,
+                        wins ? winTime / wins : 0.0, perSeed.c_str(), wall);
+        }
+        std::fflush(stdout);
+    }
+    return errors ? 1 : 0;
+}
