@@ -1,10 +1,12 @@
 // brickway: opens the build list and runs frames, in a window or headless,
 // then prints one JSON line about the run.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/cli.h"
@@ -12,12 +14,18 @@
 #include "platform/app/game_hooks.h"
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/sqlite_store.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A run with no length given stops after ten minutes of game time at most,
+// or three seconds after its level was decided.
+constexpr int64_t kMaxUnboundedFrames = 10 * 60 * 60;
+constexpr int64_t kSettleFrames = 3 * 60;
 
 std::filesystem::path assetDir() {
     if (const char* env = std::getenv("BRICKWAY_ASSETS")) return env;
@@ -70,6 +78,7 @@ int main(int argc, char** argv) {
     bw::Engine engine(def);
     engine.types().add<bw::DemoProbe>();
     bw::registerGameTypes(engine.types());
+    bw::registerGameAssets(engine.assets());
     std::filesystem::path dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
     engine.setStore(bw::SqliteStore::open(dataDir, engine.log()));
 
@@ -87,12 +96,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (opt.autoplay) engine.setInputSource(bw::makeAutoplayBot(engine, opt.seed));
+
     // Headless frames are a fixed 1/60 s, so a run is repeatable.
     constexpr float kFrame = 1.f / 60.f;
+    const bool untilDecided = !opt.frames && !opt.seconds;
     int64_t limit = opt.frames ? *opt.frames
                                : opt.seconds ? int64_t(std::ceil(*opt.seconds / kFrame - 1e-9))
-                                             : int64_t(5 * 60 * 60);
-    for (int64_t f = 0; f < limit; ++f) engine.frame(kFrame);
+                                             : kMaxUnboundedFrames;
+    int64_t decidedAt = -1;
+    for (int64_t f = 0; f < limit; ++f) {
+        engine.frame(kFrame);
+        // With no length given, a run ends once the level is decided and the
+        // win or lose screen has settled (the coin burst has landed).
+        if (untilDecided) {
+            bool decided = std::string_view(bw::currentOutcome(engine)) != "running";
+            if (decided && decidedAt < 0) decidedAt = f;
+            if (decidedAt >= 0 && f - decidedAt >= kSettleFrames) break;
+        }
+    }
     engine.store().checkpoint();
 
     std::string extra;

@@ -8,6 +8,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register.h"
 #include "platform/render/register.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
@@ -29,6 +30,7 @@ Engine::Engine(EngineDef def)
       ads_(std::make_unique<OfflineAds>([this]() -> SettingsStore& { return *store_; })),
       device_(std::make_unique<HeadlessDevice>()),
       share_(std::make_unique<RecordingShare>()),
+      renderer_(std::make_unique<NullRenderer>()),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       input_(std::make_unique<Input>()),
       tweens_(std::make_unique<Tweens>(time_)),
@@ -55,6 +57,12 @@ void Engine::setAudio(std::unique_ptr<AudioBackend> audio) { audio_ = std::move(
 void Engine::setAds(std::unique_ptr<AdMediation> ads) { ads_ = std::move(ads); }
 void Engine::setDevice(std::unique_ptr<Device> device) { device_ = std::move(device); }
 void Engine::setShare(std::unique_ptr<ShareSheet> share) { share_ = std::move(share); }
+void Engine::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
+
+float Engine::stepAlpha() const {
+    float a = accumulator_ / time_.fixedDeltaTime_;
+    return a < 0 ? 0 : a > 1 ? 1 : a;
+}
 
 void Engine::frame(float dt) {
     ++time_.frame_;
@@ -97,7 +105,9 @@ void Engine::frame(float dt) {
     layoutCanvases(*world_, device_->screenWidth(), device_->screenHeight());
     world_->scheduler().runDue();
     tweens_->update();
+    renderer_->render(*world_, stepAlpha());
     world_->scheduler().runEndOfFrame();
+    renderer_->present();
     audio_->update(dt);
     world_->runRemovals();
 }

@@ -16,6 +16,7 @@ class AdMediation;
 class AudioBackend;
 class Device;
 class ShareSheet;
+class Renderer;
 class PhysicsWorld;
 class Input;
 class InputSource;
@@ -69,6 +70,11 @@ public:
     void setAds(std::unique_ptr<AdMediation> ads);
     void setDevice(std::unique_ptr<Device> device);
     void setShare(std::unique_ptr<ShareSheet> share);
+    /// The renderer (draws nothing until a real one is set).
+    Renderer& renderer() { return *renderer_; }
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    /// How far the current frame lies between the last two physics steps, 0..1.
+    float stepAlpha() const;
 
     /// Runs one frame of `dt` seconds: scene load, starts, input, physics
     /// steps with their trigger enters, updates, delayed calls and routines,
@@ -96,6 +102,7 @@ private:
     std::unique_ptr<AdMediation> ads_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<ShareSheet> share_;
+    std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Tweens> tweens_;
