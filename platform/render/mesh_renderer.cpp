@@ -4,12 +4,12 @@
 
 namespace bw {
 
-void Renderer::setSharedMaterial(std::shared_ptr<Material> material) {
+void RenderComponent::setSharedMaterial(std::shared_ptr<Material> material) {
     shared_ = std::move(material);
     own_.reset();
 }
 
-const std::shared_ptr<Material>& Renderer::material() {
+const std::shared_ptr<Material>& RenderComponent::material() {
     if (!own_) own_ = shared_ ? shared_->clone() : std::make_shared<Material>(node().name() + " (Instance)");
     return own_;
 }

@@ -13,7 +13,7 @@ namespace bw {
 /// A renderer holds the shared material from scene data and, once asked for
 /// through `material()`, a copy of its own; it draws with the copy from then on.
 /// The renderer draws while its node is active in the hierarchy.
-class Renderer : public Component {
+class RenderComponent : public Component {
 public:
     /// Whether the mesh casts shadows onto others.
     bool castShadows = true;
@@ -36,8 +36,8 @@ protected:
     /// Adds the base fields (`material`, `castShadows`) to a subclass's description.
     template <class T>
     static void describeBase(TypeBuilder<T>& b) {
-        b.field("material", static_cast<std::shared_ptr<Material> T::*>(&Renderer::shared_))
-            .field("castShadows", static_cast<bool T::*>(&Renderer::castShadows));
+        b.field("material", static_cast<std::shared_ptr<Material> T::*>(&RenderComponent::shared_))
+            .field("castShadows", static_cast<bool T::*>(&RenderComponent::castShadows));
     }
 
 private:
@@ -46,7 +46,7 @@ private:
 };
 
 /// Draws a rigid mesh ("MeshRenderer"; fields `mesh`, `material`, `castShadows`).
-class MeshRenderer final : public Renderer {
+class MeshRenderer final : public RenderComponent {
 public:
     /// The mesh asset drawn; may be nullptr (nothing is drawn).
     std::shared_ptr<Mesh> mesh;
@@ -59,7 +59,7 @@ public:
 /// fields `sharedMesh`, `material`, `castShadows`, `rootBone`, `bones`).
 /// Characters change look by replacing the shared mesh; the skeleton nodes
 /// stay, so any mesh whose bones match the names of `bones` fits.
-class SkinnedMeshRenderer final : public Renderer {
+class SkinnedMeshRenderer final : public RenderComponent {
 public:
     /// Node whose transform the mesh space follows; empty means this node.
     Ref<Node> rootBone;

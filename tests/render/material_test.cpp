@@ -99,7 +99,7 @@ TEST_F(Materials, SkinnedMeshIsReplacedWhileSkeletonAndMaterialStay) {
     EXPECT_EQ(skin.sharedMaterial(), look);
     ASSERT_EQ(skin.bones.size(), 1u);
     EXPECT_EQ(skin.bones[0].get(), &hips);
-    EXPECT_EQ(character.getComponent<Renderer>(), &skin);
+    EXPECT_EQ(character.getComponent<RenderComponent>(), &skin);
 }
 
 TEST(SkinnedMesh, InverseBindPosesUndoTheRestHierarchy) {

@@ -1,0 +1,84 @@
+// The binary's command line: options, bad arguments, and the exit line of a
+// headless run of the demo scene.
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <string>
+
+#include "platform/app/cli.h"
+
+namespace bw::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(CommandLine, ParsesEveryOption) {
+    auto r = parseCommandLine({"--headless", "--scene", "3", "--autoplay", "--frames", "120", "--seed", "9",
+                               "--data-dir", "d", "--screenshot", "s.png", "--log", "l.txt"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.scene, 3);
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_EQ(r.options.seed, 9u);
+    EXPECT_EQ(r.options.dataDir, "d");
+    EXPECT_EQ(r.options.screenshot, "s.png");
+    EXPECT_EQ(r.options.logFile, "l.txt");
+}
+
+TEST(CommandLine, BadArgumentsSayWhat) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--bogus"}, "unknown argument '--bogus'"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--scene", "x"}, "--scene takes a build index"},
+        {{"--frames", "0"}, "--frames takes a positive count"},
+        {{"--seconds", "-1"}, "--seconds takes a positive number"},
+        {{"--frames", "5", "--seconds", "1"}, "exclude each other"},
+    };
+    for (const Case& c : cases) EXPECT_THAT(parseCommandLine(c.args).error, HasSubstr(c.says)) << c.says;
+}
+
+struct RunResult {
+    int status;
+    std::string out;
+};
+
+RunResult run(const std::string& args) {
+    std::string cmd = std::string(BRICKWAY_BINARY) + " " + args + " 2>/dev/null";
+    RunResult r{0, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 512> buf{};
+    while (p && fgets(buf.data(), int(buf.size()), p)) r.out += buf.data();
+    int st = p ? pclose(p) : -1;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(Binary, BadArgumentExitsTwoAndHelpExitsZero) {
+    EXPECT_EQ(run("--nope").status, 2);
+    RunResult help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, HasSubstr("--headless"));
+}
+
+TEST(Binary, HeadlessDemoReportsOneJsonLine) {
+    auto dir = std::filesystem::temp_directory_path() / "brickway-cli-test";
+    std::filesystem::remove_all(dir);
+    RunResult r = run("--headless --scene 0 --frames 120 --data-dir " + dir.string());
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, HasSubstr(R"("scene":0)"));
+    EXPECT_THAT(r.out, HasSubstr(R"("outcome":"running")"));
+    EXPECT_THAT(r.out, HasSubstr(R"("frames":120)"));
+    // The ball fell through the gate once, the routine and the delayed call ran.
+    EXPECT_THAT(r.out, HasSubstr(R"("enters":1,"pings":1,"routine_done":true)"));
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -1,0 +1,40 @@
+// Timed moves: where the node is along the way, and the completion callback.
+#include <gmock/gmock.h>
+
+#include "platform/services/tween.h"
+#include "support/fixture.h"
+
+namespace bw::test {
+namespace {
+
+class TweenMoves : public EngineFixture {};
+
+TEST_F(TweenMoves, ArrivesAfterItsDurationAndCallsBackOnce) {
+    Node& n = world().createNode("n");
+    n.setWorldPosition({0, 0, 0});
+    int done = 0;
+    engine->tweens().moveTo(n, {0, 0, 10}, 0.5f, [&] { ++done; });
+    frames(15);  // 0.25 s: past halfway for an ease-out
+    EXPECT_GT(n.worldPosition().z, 5.f);
+    EXPECT_LT(n.worldPosition().z, 10.f);
+    EXPECT_EQ(done, 0);
+    frames(15);  // 0.5 s
+    EXPECT_NEAR(n.worldPosition().z, 10.f, 1e-4);
+    EXPECT_EQ(done, 1);
+    frames(10);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(engine->tweens().active(), 0);
+}
+
+TEST_F(TweenMoves, NodeThatEndsIsDroppedWithoutCallback) {
+    Node& n = world().createNode("n");
+    int done = 0;
+    engine->tweens().moveTo(n, {5, 0, 0}, 0.5f, [&] { ++done; });
+    world().destroy(n);
+    frames(60);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(engine->tweens().active(), 0);
+}
+
+}  // namespace
+}  // namespace bw::test
