@@ -2,6 +2,7 @@
 
 #include "levels/final_end.h"
 #include "levels/game_manager.h"
+#include "levels/splash_screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/type_registry.h"
@@ -16,6 +17,8 @@
 namespace bw {
 
 void registerGameTypes(TypeRegistry& types) {
+    types.add<SplashScreen>();
+    types.add<levelloader>();
     types.add<GameManager>();
     types.add<finalEnd>();
     types.add<PlayerScript>();

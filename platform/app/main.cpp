@@ -13,6 +13,7 @@
 #include "platform/app/demo.h"
 #include "platform/app/game_hooks.h"
 #include "platform/app/run_report.h"
+#include "platform/app/window.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
@@ -23,9 +24,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A run with no length given stops after ten minutes of game time at most,
-// or three seconds after its level was decided.
+// or two seconds after its level was decided (the coin burst has landed by then).
 constexpr int64_t kMaxUnboundedFrames = 10 * 60 * 60;
-constexpr int64_t kSettleFrames = 3 * 60;
+constexpr int64_t kSettleFrames = 2 * 60;
 
 std::filesystem::path assetDir() {
     if (const char* env = std::getenv("BRICKWAY_ASSETS")) return env;
@@ -67,8 +68,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "brickway: no display found; run with --headless to play without a window\n");
             return 1;
         }
-        std::fprintf(stderr, "brickway: this build has no window yet; run with --headless\n");
-        return 1;
+        const std::filesystem::path dataDir =
+            opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
+        return bw::runWindowed(opt, {assetDir(), dataDir, started});
     }
 
     bw::EngineDef def;
@@ -105,14 +107,21 @@ int main(int argc, char** argv) {
                                : opt.seconds ? int64_t(std::ceil(*opt.seconds / kFrame - 1e-9))
                                              : kMaxUnboundedFrames;
     int64_t decidedAt = -1;
+    std::string decidedOutcome;
+    int decidedScene = -1;
     for (int64_t f = 0; f < limit; ++f) {
         engine.frame(kFrame);
         // With no length given, a run ends once the level is decided and the
-        // win or lose screen has settled (the coin burst has landed).
+        // win or lose screen has settled (the coin burst has landed), or as
+        // soon as that screen is left.
         if (untilDecided) {
             bool decided = std::string_view(bw::currentOutcome(engine)) != "running";
-            if (decided && decidedAt < 0) decidedAt = f;
-            if (decidedAt >= 0 && f - decidedAt >= kSettleFrames) break;
+            if (decided && decidedAt < 0) {
+                decidedAt = f;
+                decidedOutcome = bw::currentOutcome(engine);
+                decidedScene = engine.scenes().activeIndex();
+            }
+            if (decidedAt >= 0 && (!decided || f - decidedAt >= kSettleFrames)) break;
         }
     }
     engine.store().checkpoint();
@@ -120,6 +129,6 @@ int main(int argc, char** argv) {
     std::string extra;
     if (auto* probe = engine.world().findObjectOfType<bw::DemoProbe>()) extra = probe->report();
     double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    std::puts(bw::runReportJson(engine, wallMs, extra).c_str());
+    std::puts(bw::runReportJson(engine, wallMs, extra, decidedOutcome, decidedScene).c_str());
     return 0;
 }

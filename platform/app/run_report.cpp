@@ -9,10 +9,11 @@
 
 namespace bw {
 
-std::string runReportJson(Engine& engine, double wallMs, const std::string& extra) {
+std::string runReportJson(Engine& engine, double wallMs, const std::string& extra, const std::string& outcome,
+                          int scene) {
     SettingsStore& s = engine.store();
     std::string line = fmt::format(R"({{"scene":{},"outcome":"{}","coins":{},"levelshow":{},"frames":{},"wall_ms":{:.1f})",
-                                   engine.scenes().activeIndex(), currentOutcome(engine), s.read("coins", 0),
+                                   scene >= 0 ? scene : engine.scenes().activeIndex(), outcome.empty() ? currentOutcome(engine) : outcome.c_str(), s.read("coins", 0),
                                    s.read("levelshow", 1), engine.frames(), wallMs);
     if (!extra.empty()) line += R"(,"demo":)" + extra;
     return line + "}";

@@ -49,8 +49,8 @@ struct RunResult {
     std::string out;
 };
 
-RunResult run(const std::string& args) {
-    std::string cmd = std::string(BRICKWAY_BINARY) + " " + args + " 2>/dev/null";
+RunResult run(const std::string& args, const std::string& env = {}) {
+    std::string cmd = env + " " + std::string(BRICKWAY_BINARY) + " " + args + " 2>/dev/null";
     RunResult r{0, {}};
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 512> buf{};
@@ -70,7 +70,9 @@ TEST(Binary, BadArgumentExitsTwoAndHelpExitsZero) {
 TEST(Binary, HeadlessDemoReportsOneJsonLine) {
     auto dir = std::filesystem::temp_directory_path() / "brickway-cli-test";
     std::filesystem::remove_all(dir);
-    RunResult r = run("--headless --scene 0 --frames 120 --data-dir " + dir.string());
+    // The engine's own demo scene lives with the test data, under its own build list.
+    RunResult r = run("--headless --scene 0 --frames 120 --data-dir " + dir.string(),
+                      "BRICKWAY_ASSETS=" + std::string(BRICKWAY_TEST_DATA));
     std::filesystem::remove_all(dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.out, HasSubstr(R"("scene":0)"));

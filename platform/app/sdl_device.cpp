@@ -1,0 +1,48 @@
+#include "platform/app/sdl_device.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_surface.h"
+
+namespace bw {
+
+SdlDevice::SdlDevice(gl::GlSurface& surface) : surface_(surface) {}
+
+int SdlDevice::screenWidth() const {
+    return surface_.drawableSize().x;
+}
+int SdlDevice::screenHeight() const {
+    return surface_.drawableSize().y;
+}
+
+std::filesystem::path SdlDevice::cacheDir() const {
+    if (cache_.empty()) {
+        // The XDG cache folder, as the share sheet's temporary files want.
+        std::filesystem::path base;
+        if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+            base = xdg;
+        else if (const char* home = std::getenv("HOME"); home && *home)
+            base = std::filesystem::path(home) / ".cache";
+        else
+            base = std::filesystem::temp_directory_path();
+        cache_ = base / "brickway";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(cache_, ec);
+    return cache_;
+}
+
+void SdlDevice::openUrl(const std::string& address) {
+    // SDL hands the address to the desktop's opener as one argument.
+    SDL_OpenURL(address.c_str());
+}
+
+RgbImage SdlDevice::captureFrame() {
+    const glm::ivec2 size = surface_.drawableSize();
+    return readFramebuffer(size.x, size.y);
+}
+
+}  // namespace bw

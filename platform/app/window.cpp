@@ -1,0 +1,209 @@
+#include "platform/app/window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/app/cli.h"
+#include "platform/app/demo.h"
+#include "platform/app/game_hooks.h"
+#include "platform/app/run_report.h"
+#include "platform/app/sdl_device.h"
+#include "platform/app/window_keys.h"
+#include "platform/core/engine.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_surface.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/store/settings_store.h"
+#include "platform/store/sqlite_store.h"
+
+namespace bw {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The first frame has no previous one to measure against.
+constexpr float kFirstFrame = 1.f / 60.f;
+// While paused the loop only waits for the app to come back, checking this often.
+constexpr int kPausedWaitMs = 100;
+
+bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+// The app's lifecycle as the window events tell it.
+enum class Lifecycle { None, Pause, Resume, Quit };
+
+Lifecycle lifecycleOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            return Lifecycle::Quit;
+        case SDL_APP_WILLENTERBACKGROUND:
+            return Lifecycle::Pause;
+        case SDL_APP_DIDENTERFOREGROUND:
+            return Lifecycle::Resume;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    return Lifecycle::Pause;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    return Lifecycle::Resume;
+                case SDL_WINDOWEVENT_CLOSE:
+                    return Lifecycle::Quit;
+                default:
+                    return Lifecycle::None;
+            }
+        default:
+            return Lifecycle::None;
+    }
+}
+
+}  // namespace
+
+int runWindowed(const Options& opt, const WindowRunDef& def) {
+    std::string error;
+    gl::GlSurfaceDef surfaceDef;
+    auto surface = gl::GlSurface::create(surfaceDef, error);
+    if (!surface) {
+        std::fprintf(stderr,
+                     "brickway: no window could be opened (%s); run with --headless to play without one\n",
+                     error.c_str());
+        return 1;
+    }
+
+    EngineDef engineDef;
+    engineDef.seed = opt.seed;
+    engineDef.assetDir = def.assetDir;
+    engineDef.logFile = opt.logFile;
+    // The engine lives inside the surface's lifetime: its renderer frees GL
+    // objects on the way out, which needs the context.
+    Engine engine(engineDef);
+    engine.types().add<DemoProbe>();
+    registerGameTypes(engine.types());
+    registerGameAssets(engine.assets());
+    engine.setStore(SqliteStore::open(def.dataDir, engine.log()));
+    engine.setDevice(std::make_unique<SdlDevice>(*surface));
+
+    // The screenshot is read in the last frame's present, after the canvas
+    // and the end-of-frame routines and before the buffers swap.
+    bool captureThisFrame = false;
+    std::optional<RgbImage> shot;
+    GlRendererDef rendererDef;
+    rendererDef.present = [&] {
+        if (captureThisFrame) shot = engine.device().captureFrame();
+        surface->swap();
+    };
+    auto renderer = GlRenderer::create(std::move(rendererDef), error);
+    if (!renderer) {
+        std::fprintf(stderr, "brickway: the renderer could not start (%s); run with --headless\n",
+                     error.c_str());
+        return 1;
+    }
+    engine.setRenderer(std::move(renderer));
+
+    auto input = std::make_unique<SdlInput>();
+    SdlInput& pointer = *input;
+    if (opt.autoplay)
+        engine.setInputSource(makeAutoplayBot(engine, opt.seed));
+    else
+        engine.setInputSource(std::move(input));
+
+    if (auto e = engine.scenes().loadBuildList()) {
+        std::fprintf(stderr, "brickway: %s\n", e->message().c_str());
+        return 1;
+    }
+    if (opt.scene >= engine.scenes().sceneCount()) {
+        std::fprintf(stderr, "brickway: --scene %d: the build list has %d scenes\n", opt.scene,
+                     engine.scenes().sceneCount());
+        return 2;
+    }
+    if (auto e = engine.scenes().openNow(opt.scene)) {
+        std::fprintf(stderr, "brickway: scene not opened: %s\n", e->message().c_str());
+        return 1;
+    }
+
+    double gameTime = 0;
+    int64_t framesRun = 0;
+    bool running = true;
+    bool quitAsked = false;
+    std::optional<Clock::time_point> last;
+    auto lastFrameReached = [&] {
+        if (opt.frames) return framesRun + 1 >= *opt.frames;
+        return false;
+    };
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (lifecycleOf(e)) {
+                case Lifecycle::Quit:
+                    quitAsked = true;
+                    break;
+                case Lifecycle::Pause:
+                    if (!engine.paused()) {
+                        engine.setPaused(true);
+                        engine.store().checkpoint();
+                    }
+                    break;
+                case Lifecycle::Resume:
+                    if (engine.paused()) {
+                        engine.setPaused(false);
+                        // Time spent away is not game time.
+                        last.reset();
+                    }
+                    break;
+                case Lifecycle::None:
+                    break;
+            }
+            if (handleKey(e, engine, pointer)) quitAsked = true;
+            pointer.handle(e, surface->windowSize(), surface->drawableSize());
+        }
+        // A screenshot asked for is still taken when the window is closed
+        // early: one more frame runs to be captured.
+        if (quitAsked && (opt.screenshot.empty() || engine.paused())) break;
+        if (engine.paused()) {
+            // Frames still run (no game time passes) so audio stays suspended
+            // and ads close; nothing is drawn while the app is away.
+            engine.frame(0.f);
+            SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+            continue;
+        }
+        const Clock::time_point now = Clock::now();
+        const float dt = last ? std::chrono::duration<float>(now - *last).count() : kFirstFrame;
+        last = now;
+        const bool final = quitAsked || lastFrameReached() || (opt.seconds && gameTime + dt >= *opt.seconds);
+        captureThisFrame = final && !opt.screenshot.empty();
+        engine.frame(dt);
+        ++framesRun;
+        gameTime += dt;
+        if (final) running = false;
+    }
+    engine.store().checkpoint();
+
+    int status = 0;
+    if (!opt.screenshot.empty()) {
+        std::vector<uint8_t> png = shot ? encodePng(*shot) : std::vector<uint8_t>{};
+        if (png.empty() || !writeBytes(opt.screenshot, png)) {
+            std::fprintf(stderr, "brickway: the screenshot could not be written to %s\n",
+                         opt.screenshot.c_str());
+            status = 1;
+        }
+    }
+    std::string extra;
+    if (auto* probe = engine.world().findObjectOfType<DemoProbe>()) extra = probe->report();
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - def.started).count();
+    std::puts(runReportJson(engine, wallMs, extra).c_str());
+    return status;
+}
+
+}  // namespace bw
