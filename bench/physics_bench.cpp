@@ -42,7 +42,9 @@ public:
 
 // On a shared machine the fastest repetition is the steadiest figure; the
 // median is reported beside it.
-double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double minOf(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 
 enum class Layout { Level, Crowded };
 
@@ -53,20 +55,21 @@ public:
         if (layout == Layout::Level) {
             // A 40 × 40 m floor of 2 m tiles, top at y = 0.
             for (int i = 0; i < 400; ++i)
-                staticBox("tile", {float(i % 20) * 2 - 19, -0.25f, float(i / 20) * 2 - 19}, {2, 0.5f, 2}, false,
-                          kGroundLayer);
+                staticBox("tile", {float(i % 20) * 2 - 19, -0.25f, float(i / 20) * 2 - 19}, {2, 0.5f, 2},
+                          false, kGroundLayer);
         } else {
             // Bricks meet only runners; a 20 × 20 field of them on a 1 m grid.
             bw::PhysicsWorld& physics = engine.physics();
             for (int layer = 0; layer < 32; ++layer)
                 if (layer != kRunnerLayer) physics.setLayersCollide(kBrickLayer, layer, false);
             for (int i = 0; i < 400; ++i)
-                staticBox("brick", {float(i % 20) - 9.5f, 0.1f, float(i / 20) - 9.5f}, {0.4f, 0.2f, 0.6f}, false,
-                          kBrickLayer);
+                staticBox("brick", {float(i % 20) - 9.5f, 0.1f, float(i / 20) - 9.5f}, {0.4f, 0.2f, 0.6f},
+                          false, kBrickLayer);
         }
         // Zones on a 4 m grid, some on the runners' circles.
         for (int i = 0; i < 100; ++i)
-            staticBox("zone", {float(i % 10) * 4 - 18, 0.5f, float(i / 10) * 4 - 18}, {1, 1, 1}, true, kZoneLayer);
+            staticBox("zone", {float(i % 10) * 4 - 18, 0.5f, float(i / 10) * 4 - 18}, {1, 1, 1}, true,
+                      kZoneLayer);
         for (int r = 0; r < 4; ++r) runner(r);
         // Let the pairs settle so the measured steps are the steady state.
         for (int i = 0; i < 20; ++i) step();
@@ -121,7 +124,12 @@ void BM_PhysicsStep(benchmark::State& state) {
     Level level(Layout(state.range(0)));
     for (auto _ : state) level.step();
 }
-BENCHMARK(BM_PhysicsStep)->ArgName("crowded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_PhysicsStep)
+    ->ArgName("crowded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", minOf);
 
 // A whole headless engine frame of exactly one step; the runners are moved
 // from their fixedUpdate as game code would.

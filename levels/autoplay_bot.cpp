@@ -29,7 +29,9 @@ float uniform(uint64_t& state, float lo, float hi) {
     return lo + (hi - lo) * float(nextRandom(state) >> 40) / float(1ull << 24);
 }
 
-float yawOf(Vec3 forward) { return glm::degrees(std::atan2(forward.x, forward.z)); }
+float yawOf(Vec3 forward) {
+    return glm::degrees(std::atan2(forward.x, forward.z));
+}
 
 float wrapDegrees(float a) {
     while (a > 180.f) a -= 360.f;
@@ -37,20 +39,12 @@ float wrapDegrees(float a) {
     return a;
 }
 
-// The first active button bound to `operation`, as the player sees it on screen.
-Button* visibleButton(World& world, std::string_view operation) {
-    Button* found = nullptr;
-    world.visit([&](Node& n) {
-        if (!n.activeInHierarchy()) return true;
-        if (Button* b = n.getComponent<Button>(); b && b->operation == operation) found = b;
-        return found == nullptr;
-    });
-    return found;
-}
-
-bool resultShowing(World& world) {
-    return visibleButton(world, "NextLevel") || visibleButton(world, "loopmethod") ||
-           visibleButton(world, "RetryMethod");
+// The first root named `name`: the runners and markers are roots, and a
+// search of the roots alone stays cheap beside the brick fields.
+Node* rootNamed(World& world, std::string_view name) {
+    for (const auto& r : world.roots())
+        if (r->name() == name) return r.get();
+    return nullptr;
 }
 
 }  // namespace
@@ -74,11 +68,14 @@ AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed)
 
 AutoplayBot::~AutoplayBot() = default;
 
-float AutoplayBot::random01() { return uniform(rng_, 0.f, 1.f); }
+float AutoplayBot::random01() {
+    return uniform(rng_, 0.f, 1.f);
+}
 
 void AutoplayBot::resetForScene() {
     World& world = engine_.world();
-    player_ = world.find("Player");
+    player_ = rootNamed(world, "Player");
+    buttons_.clear();
     phase_ = Phase::Waiting;
     script_.clear();
     drag_ = wobble_ = 0;
@@ -95,7 +92,7 @@ void AutoplayBot::resetForScene() {
         platforms_.push_back({c.x - half.x, c.x + half.x, c.z - half.z, c.z + half.z});
     }
     std::sort(platforms_.begin(), platforms_.end(), [](const Slab& a, const Slab& b) { return a.z0 < b.z0; });
-    Node* end = world.find("End");
+    Node* end = rootNamed(world, "End");
     finishZ_ = end ? end->worldPosition().z : (platforms_.empty() ? 0.f : platforms_.back().z1);
     std::vector<Node*> steps = world.findWithTag("final");
     stepsX_ = 0;
@@ -105,6 +102,11 @@ void AutoplayBot::resetForScene() {
             brickDepth_ = std::max(0.2f, box->size.z * b->lossyScale().z);
             break;
         }
+    // The screens' buttons, once: they are part of the scene from its start.
+    world.visit([&](Node& n) {
+        if (Button* b = n.getComponent<Button>()) buttons_.emplace_back(b);
+        return true;
+    });
     Device& device = engine_.device();
     holdAt_ = Vec2(float(device.screenWidth()) * 0.5f, float(device.screenHeight()) * 0.08f);
 }
@@ -115,8 +117,18 @@ void AutoplayBot::queueTap(Vec2 at) {
     script_.push_back({false, true, 0.f, at});
 }
 
+Button* AutoplayBot::visible(std::string_view operation) const {
+    for (const Ref<Button>& b : buttons_)
+        if (b && b->operation == operation && b->node().activeInHierarchy()) return b.get();
+    return nullptr;
+}
+
+bool AutoplayBot::resultShowing() const {
+    return visible("NextLevel") || visible("loopmethod") || visible("RetryMethod");
+}
+
 bool AutoplayBot::pressButton(const char* operation) {
-    Button* b = visibleButton(engine_.world(), operation);
+    Button* b = visible(operation);
     if (!b) return false;
     auto* rect = b->node().getComponent<RectTransform>();
     if (!rect || rect->rect().size.x <= 0) return false;  // not laid out yet
@@ -128,9 +140,8 @@ bool AutoplayBot::pressButton(const char* operation) {
 }
 
 PointerState AutoplayBot::poll() {
-    World& world = engine_.world();
-    Node* seen = world.find("Player");
-    if (!player_ || (seen && seen != player_.get())) resetForScene();
+    // A level that ends takes its runner with it: a dead reference means a new scene.
+    if (!player_) resetForScene();
     if (!script_.empty()) {
         PointerState s = script_.front();
         script_.pop_front();
@@ -138,38 +149,38 @@ PointerState AutoplayBot::poll() {
     }
     const double now = engine_.time().time();
     switch (phase_) {
-    case Phase::Waiting: {
-        if (!player_) return {};
-        if (now - sceneStart_ < temper_.buttonDelay) return {};
-        if (pressButton("playButton")) {
-            pressedPlayAt_ = now;
-            phase_ = Phase::Racing;
-        }
-        return {};
-    }
-    case Phase::Racing: {
-        if (resultShowing(world)) {
-            phase_ = Phase::Done;
-            shownAt_ = now;
-            return {false, true, 0.f, holdAt_};
-        }
-        // A press that did not start the race (the button was not laid out,
-        // say) is tried again, as a person taps once more.
-        if (player_ && player_->activeInHierarchy() && now - pressedPlayAt_ > 2.0 &&
-            player_->worldPosition().z < (platforms_.empty() ? 0.f : platforms_[0].z0) + 0.5f &&
-            visibleButton(world, "playButton")) {
-            pressedPlayAt_ = now;
-            pressButton("playButton");
+        case Phase::Waiting: {
+            if (!player_) return {};
+            if (now - sceneStart_ < temper_.buttonDelay) return {};
+            if (pressButton("playButton")) {
+                pressedPlayAt_ = now;
+                phase_ = Phase::Racing;
+            }
             return {};
         }
-        return steer();
-    }
-    case Phase::Done:
-        if (pressResults_ && now - shownAt_ > temper_.buttonDelay &&
-            (pressButton("NextLevel") || pressButton("loopmethod") || pressButton("RetryMethod"))) {
-            shownAt_ = now + 5.0;  // one press; the next scene resets the bot
+        case Phase::Racing: {
+            if (resultShowing()) {
+                phase_ = Phase::Done;
+                shownAt_ = now;
+                return {false, true, 0.f, holdAt_};
+            }
+            // A press that did not start the race (the button was not laid out,
+            // say) is tried again, as a person taps once more.
+            if (player_ && player_->activeInHierarchy() && now - pressedPlayAt_ > 2.0 &&
+                player_->worldPosition().z < (platforms_.empty() ? 0.f : platforms_[0].z0) + 0.5f &&
+                visible("playButton")) {
+                pressedPlayAt_ = now;
+                pressButton("playButton");
+                return {};
+            }
+            return steer();
         }
-        return {};
+        case Phase::Done:
+            if (pressResults_ && now - shownAt_ > temper_.buttonDelay &&
+                (pressButton("NextLevel") || pressButton("loopmethod") || pressButton("RetryMethod"))) {
+                shownAt_ = now + 5.0;  // one press; the next scene resets the bot
+            }
+            return {};
     }
     return {};
 }
@@ -199,7 +210,9 @@ PointerState AutoplayBot::steer() {
     return {true, false, drag_ + wobble_, holdAt_};
 }
 
-void AutoplayBot::look() { target_ = chooseTarget(); }
+void AutoplayBot::look() {
+    target_ = chooseTarget();
+}
 
 Vec3 AutoplayBot::chooseTarget() {
     World& world = engine_.world();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -15,20 +16,21 @@
 
 namespace bw {
 
+class Button;
 class Engine;
 class Node;
 
 /// How one seeded player plays: quick or slow to react, steady or shaky on
 /// the drag, careful or greedy with bricks. Drawn from the seed.
 struct BotTemper {
-    float reaction = 0.2f;     ///< seconds between looks at the track (target choice)
-    float fingerEase = 0.4f;   ///< share of the wanted drag the finger reaches each frame, 0..1
-    float gain = 0.12f;        ///< drag per degree of heading error
-    float maxDrag = 3.f;       ///< largest drag in one frame, axis units
-    float wobble = 0.3f;       ///< steering noise, axis units
-    float margin = 1.2f;       ///< bricks wanted for a gap, as a multiple of gap length / brick length
-    int stairsBricks = 12;     ///< bricks wanted for the finish steps
-    float buttonDelay = 1.f;   ///< seconds before pressing a button that appeared
+    float reaction = 0.2f;    ///< seconds between looks at the track (target choice)
+    float fingerEase = 0.4f;  ///< share of the wanted drag the finger reaches each frame, 0..1
+    float gain = 0.12f;       ///< drag per degree of heading error
+    float maxDrag = 3.f;      ///< largest drag in one frame, axis units
+    float wobble = 0.3f;      ///< steering noise, axis units
+    float margin = 1.2f;      ///< bricks wanted for a gap, as a multiple of gap length / brick length
+    int stairsBricks = 12;    ///< bricks wanted for the finish steps
+    float buttonDelay = 1.f;  ///< seconds before pressing a button that appeared
 };
 
 /// Draws the temper of the player with this seed (the same seed, the same temper).
@@ -64,6 +66,8 @@ private:
     void look();
     PointerState steer();
     bool pressButton(const char* operation);
+    Button* visible(std::string_view operation) const;
+    bool resultShowing() const;
     void queueTap(Vec2 at);
     Vec3 chooseTarget();
     float random01();
@@ -73,7 +77,8 @@ private:
     uint64_t rng_;
     bool pressResults_ = true;
 
-    Ref<Node> player_;           // the runner this bot plays, in the open scene
+    Ref<Node> player_;                  // the runner this bot plays, in the open scene
+    std::vector<Ref<Button>> buttons_;  // the open scene's buttons
     Phase phase_ = Phase::Waiting;
     std::vector<Slab> platforms_;  // by depth
     float finishZ_ = 0;
@@ -81,7 +86,7 @@ private:
     float brickDepth_ = 1;
     double sceneStart_ = 0;
     double nextLook_ = 0;
-    double shownAt_ = -1;         // when the result or start screen appeared
+    double shownAt_ = -1;  // when the result or start screen appeared
     double pressedPlayAt_ = -1;
     Vec3 target_{0.f};
     float drag_ = 0;

@@ -38,7 +38,9 @@ inline constexpr int kStackColourCount = 4;
 inline constexpr int kCharacterCount = 8;
 
 /// The name of entry `i` of a numbered family ("ground", 2 → "ground_2").
-inline std::string numbered(const char* family, int i) { return std::string(family) + "_" + std::to_string(i); }
+inline std::string numbered(const char* family, int i) {
+    return std::string(family) + "_" + std::to_string(i);
+}
 
 }  // namespace assets
 

@@ -29,16 +29,6 @@ void Animator::awake() {
     declare();
 }
 
-void Animator::update() {
-    for (Parameter& p : params_)
-        if (p.kind == AnimatorParameterKind::Trigger) p.flag = false;
-}
-
-void Animator::setController(std::shared_ptr<AnimatorController> controller) {
-    controller_ = std::move(controller);
-    declare();
-}
-
 void Animator::declare() {
     if (!controller_) return;
     for (const AnimatorParameterDef& d : controller_->parameters) {
@@ -94,7 +84,11 @@ const Animator::Parameter* Animator::readable(std::string_view name, AnimatorPar
 void Animator::warnOnce(const Parameter& p, std::string_view text) const {
     if (p.warned) return;
     p.warned = true;
-    engine().log().warn(fmt::format("Animator on '{}': parameter '{}' {}", node().path(), p.name, text));
+    warn(fmt::format("parameter '{}' {}", p.name, text));
+}
+
+void Animator::warn(std::string_view text) const {
+    engine().log().warn(fmt::format("Animator on '{}': {}", node().path(), text));
 }
 
 void Animator::setFloat(std::string_view name, float value) {

@@ -10,9 +10,8 @@
 
 namespace bw {
 
-/// Named animation parameters of a character or camera ("Animator"; fields
-/// `controller`, `speed`). Game code writes float, bool and trigger parameters
-/// by name; the state machine of the controller reads them.
+/// Named animation parameters and the state machine they drive ("Animator";
+/// fields `controller`, `speed`) on a character or camera node.
 ///
 /// Parameters need no declaration: setting an unknown name creates it with
 /// that kind, so a scene may leave the controller out. When a controller is
@@ -22,26 +21,59 @@ namespace bw {
 /// A parameter's kind is fixed when it is created; using it as another kind
 /// logs one warning per name and is ignored (reads give 0 / false).
 ///
-/// A trigger stays set until the next animation update consumes it, so it
-/// fires once however often it was set in between. That update is this
-/// component's `update()`; the state machine will consume triggers there
-/// through the transitions that use them.
+/// The animation pass (`advanceAnimators`, frame phase 7) steps the state
+/// machine: it takes at most one transition whose conditions hold, advances
+/// the playing states, blends the outgoing and incoming poses while a
+/// cross-fade runs and writes the result into the local transforms of the
+/// nodes the clips name (found below this node), so the scene graph holds
+/// the pose. A trigger stays set until a transition that tests it fires, which
+/// consumes it, or until `resetTrigger`: setting it twice before that still
+/// fires one transition, and a trigger no transition takes waits.
 class Animator final : public Component {
 public:
-    /// Playback rate of the states, 1 = as authored (read by the clip player).
+    /// Playback rate of every state, 1 = as authored (multiplies the state's own speed).
     float speed = 1;
+
+    Animator();
+    ~Animator() override;
 
     /// Registry description: name and scene fields.
     static void describe(TypeBuilder<Animator>& b);
     /// Declares the controller's parameters given by scene data.
     void awake() override;
-    /// The animation update: consumes every set trigger.
-    void update() override;
+    /// Joins the animation pass while the node is active.
+    void onEnable() override;
+    /// Leaves the animation pass.
+    void onDisable() override;
 
     /// The controller asset (scene field "controller"); may be nullptr.
     const std::shared_ptr<AnimatorController>& controller() const { return controller_; }
-    /// Replaces the controller and declares its parameters that do not exist yet.
+    /// Replaces the controller, declares its parameters that do not exist yet
+    /// and starts over in its default state at the next step.
     void setController(std::shared_ptr<AnimatorController> controller);
+
+    /// One animation step of `dt` seconds of game time (see the class comment).
+    /// Does nothing without a controller. Called by `advanceAnimators`.
+    void advance(float dt);
+    /// Finds the animated nodes and the clips again, keeping the playing state
+    /// (call after building or replacing the nodes the clips move).
+    void rebind();
+    /// The state playing (while a cross-fade runs, the one fading in); empty
+    /// before the first step or without a controller.
+    const std::string& currentState() const;
+    /// The state fading out, empty when no cross-fade runs or when it fades
+    /// from a pose frozen by an interrupted cross-fade.
+    const std::string& previousState() const;
+    /// True while a cross-fade runs.
+    bool inTransition() const;
+    /// Weight of the current state in the blended pose: 0 → 1 over a
+    /// cross-fade, 1 outside one.
+    float transitionWeight() const;
+    /// Seconds of clip time played in the current state (its speed applied).
+    float stateTime() const;
+    /// `stateTime` over the clip's length: 1 at the end of the first play
+    /// (also for a clip of length 0), 2.5 half-way through a third loop.
+    float normalizedTime() const;
 
     /// Sets float parameter `name` to `value`.
     void setFloat(std::string_view name, float value);
@@ -89,9 +121,17 @@ private:
     const Parameter* readable(std::string_view name, AnimatorParameterKind kind) const;
     void declare();
     void warnOnce(const Parameter& p, std::string_view text) const;
+    void warn(std::string_view text) const;
+
+    struct Playback;  // the state machine's run-time state (animator_playback.cpp)
 
     std::shared_ptr<AnimatorController> controller_;
     std::vector<Parameter> params_;  // few per animator: a linear scan beats a map here
+    std::unique_ptr<Playback> playback_;
 };
+
+/// The animation pass: `advance(dt)` on every Animator active in `world`.
+/// The engine runs it in frame phase 7, after the tweens.
+void advanceAnimators(World& world, float dt);
 
 }  // namespace bw

@@ -1,9 +1,8 @@
 #pragma once
 // The data a character's or camera's animation is driven by: parameters,
-// states and the transitions between them. Today the Animator only takes the
-// declared parameters (and their defaults) from it; the state machine that
-// walks states and transitions, plays clips and cross-fades arrives with the
-// clip player, and reads exactly these structures.
+// states and the transitions between them. The Animator walks it (see
+// animator.h and docs/ANIMATION.md); the controllers the game uses are made
+// by code in controllers.cpp.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,16 +25,17 @@ struct AnimatorParameterDef {
 };
 
 /// A state plays one motion (an animation clip, by asset name) at a speed.
+/// Whether it loops is the clip's own property.
 struct AnimatorState {
-    std::string name;    ///< unique within the controller
-    std::string motion;  ///< clip asset name; empty holds the bind pose
-    float speed = 1;     ///< playback rate, 1 = as authored
-    bool loop = true;    ///< start over at the clip's end, else hold the last frame
+    std::string name;            ///< unique within the controller
+    std::string motion;          ///< clip asset name; empty holds the rest pose
+    float speed = 1;             ///< playback rate, 1 = as authored
+    std::string speedParameter{};  ///< a Float parameter multiplying `speed`; empty: none
 };
 
 /// How a condition compares its parameter.
 enum class AnimatorConditionMode {
-    If,       ///< bool true, or trigger set (the transition consumes it)
+    If,       ///< bool true, or trigger set (the transition that fires consumes it)
     IfNot,    ///< bool false
     Greater,  ///< float > threshold
     Less,     ///< float < threshold
@@ -48,13 +48,15 @@ struct AnimatorCondition {
     float threshold = 0;                                     ///< for Greater and Less
 };
 
-/// A move from one state to another when its conditions hold.
+/// A move from one state to another when its conditions hold. A transition
+/// never leads into the state that is already playing, so an any-state
+/// transition does not restart its own destination.
 struct AnimatorTransition {
     std::string from;                           ///< source state; empty means any state
     std::string to;                             ///< destination state
     std::vector<AnimatorCondition> conditions;  ///< all must hold; none: taken at `exitTime`
-    float exitTime = -1;                        ///< normalised time of the source it waits for; < 0: none
-    float duration = 0.1f;                      ///< cross-fade length, seconds
+    float exitTime = -1;      ///< normalised time (clip loops played) the source must reach; < 0: none
+    float duration = 0.1f;    ///< cross-fade length, seconds; 0 switches at once
 };
 
 /// An animation controller asset, shared through std::shared_ptr and
@@ -71,6 +73,12 @@ struct AnimatorController {
         for (const auto& p : parameters)
             if (p.name == name) return &p;
         return nullptr;
+    }
+    /// Index of the state named `name` in `states`, or −1.
+    int stateIndex(std::string_view name) const {
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i].name == name) return int(i);
+        return -1;
     }
 };
 

@@ -14,10 +14,16 @@ Collider::~Collider() {
     if (state_) engine().physics().impl().removeCollider(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return node().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return node().getComponentInParent<Rigidbody>();
+}
 
-void Collider::onEnable() { engine().physics().impl().addCollider(*this); }
-void Collider::onDisable() { engine().physics().impl().removeCollider(*this); }
+void Collider::onEnable() {
+    engine().physics().impl().addCollider(*this);
+}
+void Collider::onDisable() {
+    engine().physics().impl().removeCollider(*this);
+}
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {
     b.name("BoxCollider");

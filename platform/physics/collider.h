@@ -18,7 +18,7 @@ struct ColliderState;
 struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule };
     Kind kind = Kind::Box;
-    Vec3 size{1.f};     ///< box: full edge lengths
+    Vec3 size{1.f};       ///< box: full edge lengths
     float radius = 0.5f;  ///< sphere and capsule
     float height = 2.f;   ///< capsule: full height, caps included, along local y
 };
@@ -29,10 +29,13 @@ struct ColliderShape {
 /// colliders on a body's child nodes, static colliders) is an object of its
 /// own that follows its node. Shapes scale with the node's lossyScale.
 /// `isTrigger` and the shape fields are read when the collider joins (or its
-/// node's scale changes); reactivate the node to apply other edits.
+/// node's scale changes); reactivate the node to apply other edits. The node's
+/// layer is read when a pair forms, so a layer change affects new pairs only.
 class Collider : public Component {
 public:
+    /// A collider with default fields, not yet in the world.
     Collider();
+    /// Leaves the physics world if still in it.
     ~Collider() override;
 
     /// A trigger reports overlaps and pushes nothing.
@@ -47,7 +50,9 @@ public:
     /// True while the collider takes part in the physics world.
     bool joined() const { return state_ != nullptr; }
 
+    /// Joins the physics world (engine-internal, node became active).
     void onEnable() override;
+    /// Leaves the physics world and drops its overlap pairs (engine-internal).
     void onDisable() override;
 
 protected:
@@ -68,7 +73,9 @@ class BoxCollider final : public Collider {
 public:
     /// Full edge lengths, local units.
     Vec3 size{1.f};
+    /// Registers "BoxCollider" with its fields (isTrigger, center, then its own).
     static void describe(TypeBuilder<BoxCollider>& b);
+    /// This collider's unscaled geometry.
     ColliderShape shape() const override;
 };
 
@@ -77,7 +84,9 @@ class SphereCollider final : public Collider {
 public:
     /// Radius, local units.
     float radius = 0.5f;
+    /// Registers "SphereCollider" with its fields (isTrigger, center, then its own).
     static void describe(TypeBuilder<SphereCollider>& b);
+    /// This collider's unscaled geometry.
     ColliderShape shape() const override;
 };
 
@@ -89,7 +98,9 @@ public:
     float radius = 0.5f;
     /// Full height from cap tip to cap tip, local units.
     float height = 2.f;
+    /// Registers "CapsuleCollider" with its fields (isTrigger, center, then its own).
     static void describe(TypeBuilder<CapsuleCollider>& b);
+    /// This collider's unscaled geometry.
     ColliderShape shape() const override;
 };
 

@@ -1,8 +1,8 @@
 #include "platform/physics/overlap.h"
 
-#include <cmath>
-
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <cmath>
 
 namespace bw::detail {
 
@@ -51,18 +51,21 @@ bool sphereBoxOverlap(btScalar r, const btVector3& centre, const btVector3& h, c
     return (local - nearest).length2() <= r * r;
 }
 
-bool gjkOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+bool gjkOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                const btTransform& tb) {
     btGjkEpaSolver2::sResults r;
     btVector3 guess = tb.getOrigin() - ta.getOrigin();
     if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
     // Distance works on the cores (shapes without their margins).
-    if (btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, r)) return r.distance <= a.getMargin() + b.getMargin();
+    if (btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, r))
+        return r.distance <= a.getMargin() + b.getMargin();
     return r.status == btGjkEpaSolver2::sResults::Penetrating;
 }
 
 }  // namespace
 
-bool convexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+bool convexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                   const btTransform& tb) {
     const int ka = a.getShapeType();
     const int kb = b.getShapeType();
     if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)

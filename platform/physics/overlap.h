@@ -8,6 +8,7 @@ namespace bw::detail {
 /// True when the convex shapes at these world poses overlap or touch
 /// (margins included). Boxes and spheres are tested exactly; other pairs with
 /// GJK on the shapes' cores, which rounds box edges by their margin.
-bool convexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
+bool convexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                   const btTransform& tb);
 
 }  // namespace bw::detail

@@ -1,12 +1,12 @@
 #pragma once
 // Bullet side of the physics world; included only by platform/physics sources.
+#include <btBulletDynamicsCommon.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
@@ -26,11 +26,11 @@ struct ColliderState;
 /// What one btCollisionObject stands for; it is the object's user pointer and
 /// all the broadphase filter and the ray filter look at.
 struct ObjectLink {
-    const Node* node = nullptr;          // whose layer the object has
-    BodyState* body = nullptr;           // the body it belongs to; nullptr: static
-    ColliderState* collider = nullptr;   // a collider's own object; nullptr for a body's
+    const Node* node = nullptr;         // whose layer the object has
+    BodyState* body = nullptr;          // the body it belongs to; nullptr: static
+    ColliderState* collider = nullptr;  // a collider's own object; nullptr for a body's
     bool trigger = false;
-    bool dynamic = false;                // the object of a non-kinematic body
+    bool dynamic = false;  // the object of a non-kinematic body
 };
 
 /// A collider while it is joined. It lives from onEnable to onDisable, so its
@@ -39,12 +39,12 @@ struct ColliderState {
     ColliderState(Collider& c, uint32_t id) : owner(c), joinId(id) {}
     Collider& owner;
     uint32_t joinId;
-    BodyState* body = nullptr;     // the body it belongs to (nearest joined one up the tree)
-    BodyState* inShape = nullptr;  // the body whose shape it is part of
-    int childIndex = -1;           // its place in that body's shape
+    BodyState* body = nullptr;                // the body it belongs to (nearest joined one up the tree)
+    BodyState* inShape = nullptr;             // the body whose shape it is part of (child order:
+                                              // its place in the body's shapeColliders)
     std::unique_ptr<btCollisionShape> shape;  // scaled to `scale`
     Vec3 scale{1.f};
-    Vec3 offset{0.f};              // scaled center
+    Vec3 offset{0.f};                           // scaled center
     std::unique_ptr<btCollisionObject> object;  // its own object, when not in a shape
     ObjectLink link;
     size_t watchIndex = SIZE_MAX;
@@ -59,11 +59,11 @@ struct BodyState {
     btEmptyShape empty;                          // a body without colliders
     std::vector<ColliderState*> shapeColliders;  // in child order
     ObjectLink link;
-    uint32_t version = 0;   // node transformVersion Bullet last agreed with
+    uint32_t version = 0;  // node transformVersion Bullet last agreed with
     Vec3 scale{1.f};
-    btTransform written;    // pose last exchanged with the node
+    btTransform written;  // pose last exchanged with the node
     bool inWorld = false;
-    bool moved = false;     // its node was moved by movePosition this step
+    bool moved = false;  // its node was moved by movePosition this step
 };
 
 /// A trigger enter waiting for dispatch; each side is valid only while the
@@ -102,8 +102,8 @@ struct PhysicsWorld::Impl {
     /// True while `c` lives and is still in the stay `joinId` names.
     static bool stillJoined(const Ref<Collider>& c, uint32_t joinId);
     /// Calls onTriggerEnter(other) on every interested, active component of `node`.
-    static void tellNode(Node& node, const Ref<Collider>& self, uint32_t selfJoin,
-                         const Ref<Collider>& other, uint32_t otherJoin);
+    static void tellNode(Node& node, const Ref<Collider>& self, uint32_t selfJoin, const Ref<Collider>& other,
+                         uint32_t otherJoin);
 
     // --- filtering ---
     bool wantsPair(const detail::ObjectLink& a, const detail::ObjectLink& b) const;
@@ -155,6 +155,7 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, 32> layerMatrix;  // bit b of entry a: layers a and b meet
     btVector3 gravity{0, -9.81f, 0};
     uint32_t nextJoinId = 1;
+    bool filterDirty = false;  // the layer matrix changed since the pairs were filtered
 
     std::vector<detail::BodyState*> bodies;
     std::unordered_map<const Node*, detail::BodyState*> bodyByNode;
@@ -176,6 +177,7 @@ struct PhysicsWorld::Impl {
     std::vector<Overlap> scratch;    // trigger pairs found overlapping in this step
     std::vector<detail::PendingEnter> pending;
     std::vector<detail::ColliderState*> replace;  // colliders whose body changed, found while syncing
+    btManifoldArray manifolds;                    // reused by nearCallback
 };
 
 }  // namespace bw

@@ -44,7 +44,9 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     dispatcher.setNearCallback(&Impl::nearCallback);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(gravity);
-    broadphase.setVelocityPrediction(0f);
+    // Moving proxies' broadphase volumes reach ahead by their half size, so
+    // a runner re-tests its neighbourhood every few steps, not every step.
+    broadphase.setVelocityPrediction(1.0f);
     // Colliders' objects are not in the world's list at all (see
     // insertObject); bodies are always active, so this only spares the check.
     world.setForceUpdateAllAabbs(false);
@@ -145,7 +147,6 @@ void PhysicsWorld::Impl::unplace(ColliderState& s) {
         auto& parts = b->shapeColliders;
         parts.erase(std::find(parts.begin(), parts.end(), &s));
         s.inShape = nullptr;
-        s.childIndex = -1;
         if (b->owner.node().activeInHierarchy()) {
             buildBody(*b);
         } else if (b->inWorld) {
@@ -172,8 +173,8 @@ void PhysicsWorld::Impl::makeStandalone(ColliderState& s, BodyState* body) {
     if (s.owner.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->setWorldTransform(colliderPose(s));
-    // Static pieces sleep so the step skips their bounds; pieces of a body
-    // move with it every step and must be tested while they do.
+    // Static pieces are asleep (Bullet never wakes a static object); pieces
+    // of a body stay awake, so Bullet's contact tests never skip them.
     obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s.link = {&s.owner.node(), body, &s, s.owner.isTrigger, false};
     obj->setUserPointer(&s.link);
@@ -187,8 +188,8 @@ void PhysicsWorld::Impl::insertObject(btCollisionObject& o) {
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     // Padded like Bullet pads the objects it owns.
     const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    o.setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, o.getCollisionShape()->getShapeType(), &o,
-                                                 kGroup, kMask, &dispatcher));
+    o.setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, o.getCollisionShape()->getShapeType(),
+                                                 &o, kGroup, kMask, &dispatcher));
 }
 
 void PhysicsWorld::Impl::eraseObject(btCollisionObject& o) {
@@ -261,7 +262,6 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     for (ColliderState* s : parts) {
         s->inShape = nullptr;
         s->body = nullptr;
-        s->childIndex = -1;
     }
     // Objects that belonged to the body forget it now (the filter reads the
     // link), then find their new place below.
@@ -307,13 +307,11 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     const auto& parts = b.shapeColliders;
     if (parts.size() == 1 && parts[0]->offset == Vec3(0.f)) {
         shape = parts[0]->shape.get();
-        parts[0]->childIndex = 0;
     } else if (!parts.empty()) {
         auto compound = std::make_unique<btCompoundShape>(false, int(parts.size()));
         for (size_t i = 0; i < parts.size(); ++i) {
             btTransform local(btQuaternion::getIdentity(), toBt(parts[i]->offset));
             compound->addChildShape(local, parts[i]->shape.get());
-            parts[i]->childIndex = int(i);
         }
         shape = compound.get();
         b.compound = std::move(compound);

@@ -6,6 +6,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/overlap.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/ray.h"
 
 namespace bw {
 
@@ -16,7 +17,9 @@ using detail::toVec;
 
 namespace {
 
-const ObjectLink* linkOf(const btCollisionObject* o) { return static_cast<const ObjectLink*>(o->getUserPointer()); }
+const ObjectLink* linkOf(const btCollisionObject* o) {
+    return static_cast<const ObjectLink*>(o->getUserPointer());
+}
 const ObjectLink* linkOf(const btBroadphaseProxy* p) {
     return linkOf(static_cast<const btCollisionObject*>(p->m_clientObject));
 }
@@ -25,23 +28,48 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
 }
 
-// Closest hit among objects of the mask's layers; remembers which child of a
-// compound body shape was hit so the hit names the right collider.
-struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
-    RayFilter(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
-        : ClosestRayResultCallback(from, to), mask(mask), triggers(triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectLink* l = linkOf(proxy);
-        if (!l || (l->trigger && !triggers)) return false;
-        return (mask >> l->node->layer()) & 1u;
+// Closest hit among objects of the mask's layers, walking the broadphase
+// ourselves: the shapes colliders make are solved exactly (ray.h), which is
+// both faster and tighter than Bullet's general convex cast.
+struct RayCaster final : btBroadphaseRayCallback {
+    RayCaster(const btVector3& from, const btVector3& dir, btScalar length, LayerMask mask, bool triggers)
+        : from(from), dir(dir), best(length), mask(mask), triggers(triggers) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectLink* l = linkOf(o);
+        if (!l || (l->trigger && !triggers) || !((mask >> l->node->layer()) & 1u)) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->isCompound()) {
+            const auto* c = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < c->getNumChildShapes(); ++i)
+                test(*o, i, *c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i));
+        } else {
+            test(*o, -1, *shape, o->getWorldTransform());
+        }
+        return true;
     }
+    void test(const btCollisionObject& o, int part, const btCollisionShape& shape, const btTransform& pose) {
+        btScalar t;
+        btVector3 n;
+        if (!detail::rayShape(shape, pose, from, dir, best, t, n) || (hit && t >= best)) return;
+        best = t;
+        normal = n;
+        hit = &o;
+        child = part;
+    }
+    btVector3 from, dir;
+    btScalar best;
     LayerMask mask;
     bool triggers;
+    const btCollisionObject* hit = nullptr;
     int child = -1;
+    btVector3 normal{0, 0, 0};
 };
 
 // Drops broadphase pairs the filter no longer wants (after a layer matrix edit).
@@ -75,6 +103,7 @@ bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) con
 }
 
 void PhysicsWorld::Impl::refilter() {
+    filterDirty = false;
     Refilter drop(*this);
     broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
     // Resting objects are not re-tested by the broadphase; reinserting the
@@ -117,7 +146,8 @@ void PhysicsWorld::Impl::nearCallback(btBroadphasePair& pair, btCollisionDispatc
     const btBroadphaseProxy* pb = pair.m_pProxy1;
     if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) {
         if (pair.m_algorithm) {
-            btManifoldArray manifolds;
+            btManifoldArray& manifolds = static_cast<Dispatcher&>(d).impl->manifolds;
+            manifolds.resize(0);
             pair.m_algorithm->getAllContactManifolds(manifolds);
             for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
         }
@@ -167,7 +197,8 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& a, const btCol
 }
 
 void PhysicsWorld::Impl::collectEnters() {
-    std::sort(scratch.begin(), scratch.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+    std::sort(scratch.begin(), scratch.end(),
+              [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
     scratch.erase(std::unique(scratch.begin(), scratch.end(),
                               [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
                   scratch.end());
@@ -205,7 +236,8 @@ void PhysicsWorld::Impl::dispatchEnters() {
     if (pending.empty()) return;
     std::vector<detail::PendingEnter> list;
     list.swap(pending);
-    auto tell = [](const Ref<Collider>& self, uint32_t selfJoin, const Ref<Collider>& other, uint32_t otherJoin) {
+    auto tell = [](const Ref<Collider>& self, uint32_t selfJoin, const Ref<Collider>& other,
+                   uint32_t otherJoin) {
         if (!stillJoined(self, selfJoin) || !stillJoined(other, otherJoin)) return;
         Collider& me = *self.get();
         detail::BodyState* body = me.state_->body;
@@ -231,6 +263,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
+    if (w.filterDirty) w.refilter();
     w.applyMoves();
     w.syncBodies(false);
     w.syncColliders();
@@ -248,7 +281,9 @@ void PhysicsWorld::step(float dt) {
     if (steps > 0) w.collectEnters();
 }
 
-void PhysicsWorld::dispatchTriggerEnters() { impl_->dispatchEnters(); }
+void PhysicsWorld::dispatchTriggerEnters() {
+    impl_->dispatchEnters();
+}
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                                             bool hitTriggers) const {
@@ -259,17 +294,17 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     w.syncBodies(true);
     w.syncColliders();
     const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + direction / len * maxDistance);
-    RayFilter cb(from, to, mask, hitTriggers);
-    w.world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    ColliderState* s = w.colliderOf(*linkOf(cb.m_collisionObject), cb.child);
+    const btVector3 dir = toBt(direction / len);
+    RayCaster cast(from, dir, maxDistance, mask, hitTriggers);
+    w.broadphase.rayTest(from, from + dir * maxDistance, cast);
+    if (!cast.hit) return std::nullopt;
+    ColliderState* s = w.colliderOf(*linkOf(cast.hit), cast.child);
     if (!s) return std::nullopt;
     RayHit hit;
     hit.collider = &s->owner;
-    hit.point = toVec(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(toVec(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.distance = cast.best;
+    hit.point = toVec(from + dir * cast.best);
+    hit.normal = toVec(cast.normal.normalized());
     return hit;
 }
 
@@ -284,7 +319,8 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
         w.layerMatrix[size_t(a)] &= ~(1u << b);
         w.layerMatrix[size_t(b)] &= ~(1u << a);
     }
-    w.refilter();
+    // Scene settings change many pairs at once: the pairs are redone once, before the next step.
+    w.filterDirty = true;
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {

@@ -27,8 +27,12 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
         .field("linearDamping", &Rigidbody::linearDamping);
 }
 
-void Rigidbody::onEnable() { engine().physics().impl().addBody(*this); }
-void Rigidbody::onDisable() { engine().physics().impl().removeBody(*this); }
+void Rigidbody::onEnable() {
+    engine().physics().impl().addBody(*this);
+}
+void Rigidbody::onDisable() {
+    engine().physics().impl().removeBody(*this);
+}
 
 void Rigidbody::setUseGravity(bool on) {
     useGravity = on;
@@ -54,9 +58,13 @@ void Rigidbody::addImpulse(Vec3 impulse) {
         velocity_ += impulse / std::max(mass, 0.001f);
 }
 
-void Rigidbody::movePosition(Vec3 p) { pendingMove_ = p; }
+void Rigidbody::movePosition(Vec3 p) {
+    pendingMove_ = p;
+}
 
-Vec3 Rigidbody::velocity() const { return state_ ? toVec(state_->rb->getLinearVelocity()) : velocity_; }
+Vec3 Rigidbody::velocity() const {
+    return state_ ? toVec(state_->rb->getLinearVelocity()) : velocity_;
+}
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (!state_)

@@ -22,7 +22,9 @@ struct BodyState;
 /// The fields are read when the body joins; use the setters afterwards.
 class Rigidbody final : public Component {
 public:
+    /// A body with default fields, not yet in the world.
     Rigidbody();
+    /// Leaves the physics world if still in it.
     ~Rigidbody() override;
 
     /// Mass in kg (dynamic bodies; values ≤ 0 are taken as 0.001).
@@ -37,9 +39,12 @@ public:
     /// Velocity decay per second: each step scales the velocity by 1/(1 + linearDamping·dt).
     float linearDamping = 0;
 
+    /// Registers "Rigidbody" with its fields in declared order.
     static void describe(TypeBuilder<Rigidbody>& b);
 
+    /// Switches world gravity on or off for this body, at once.
     void setUseGravity(bool on);
+    /// Makes the body kinematic or dynamic; its velocity carries over.
     void setKinematic(bool on);
     /// Instant change of momentum: velocity += impulse / mass (N·s). No effect on kinematic bodies.
     void addImpulse(Vec3 impulse);
@@ -51,9 +56,13 @@ public:
     void movePosition(Vec3 p);
     /// Linear velocity in m/s (for a kinematic body: the one its last move implied).
     Vec3 velocity() const;
+    /// Sets the linear velocity in m/s; no effect on a kinematic body. A body
+    /// that leaves the world (its node deactivated) comes back at rest.
     void setVelocity(Vec3 v);
 
+    /// Joins the physics world, gathering its node's colliders (engine-internal).
     void onEnable() override;
+    /// Leaves the physics world; its colliders become static or join a body above.
     void onDisable() override;
 
 private:

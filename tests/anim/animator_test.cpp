@@ -1,5 +1,5 @@
-// Animation parameters as the runners and the camera write them: triggers
-// fire once, values read back, and a controller catches misspelt names.
+// Animation parameters as the runners and the camera write them: values read
+// back, triggers wait to be taken, and a controller catches misspelt names.
 #include "platform/anim/animator.h"
 
 #include <gmock/gmock.h>
@@ -21,30 +21,20 @@ protected:
     }
 };
 
-TEST_F(Animators, TriggerStaysSetUntilTheNextUpdateConsumesIt) {
+TEST_F(Animators, TriggerStaysSetUntilResetWhenNoTransitionTakesIt) {
     anim.setTrigger("Win");
-    anim.setTrigger("Win");  // twice before an update: still one firing for the state machine
+    anim.setTrigger("Win");
     EXPECT_TRUE(anim.isTriggerSet("Win"));
     EXPECT_EQ(anim.triggerCount("Win"), 2);
-    frames(1);
-    EXPECT_FALSE(anim.isTriggerSet("Win"));
+    // Without a controller no transition consumes it: frames and animation steps leave it set.
     frames(3);
+    anim.advance(0.1f);
+    EXPECT_TRUE(anim.isTriggerSet("Win"));
+
+    anim.resetTrigger("Win");
     EXPECT_FALSE(anim.isTriggerSet("Win"));
-    EXPECT_EQ(anim.triggerCount("Win"), 2);
-
-    anim.setTrigger("idle");
-    anim.resetTrigger("idle");
-    EXPECT_FALSE(anim.isTriggerSet("idle"));
-    EXPECT_EQ(anim.triggerCount("idle"), 1);
-
-    // An inactive animator gets no update, so its trigger waits for it.
-    anim.node().setActive(false);
-    anim.setTrigger("Go");
-    frames(2);
-    EXPECT_TRUE(anim.isTriggerSet("Go"));
-    anim.node().setActive(true);
-    frames(1);
-    EXPECT_FALSE(anim.isTriggerSet("Go"));
+    EXPECT_EQ(anim.triggerCount("Win"), 2) << "a reset is not a firing";
+    EXPECT_EQ(anim.changeCount("Win"), 2) << "set, then cleared";
     EXPECT_EQ(warnings(), 0) << "without a controller any name is fine";
 }
 

@@ -1,8 +1,10 @@
 // Physics as the game sees it: trigger enters after the step, ray casts,
 // rigid-body motion. Scenes are built in code and stepped with 1/60 s frames.
-#include <functional>
-
 #include <gmock/gmock.h>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -44,12 +46,17 @@ protected:
         if (build) build(*n);
         return world().attach(std::move(n), parent);
     }
-    /// A 1 m box of the given kind with a probe; a body ignores gravity.
-    Node& box(const std::string& name, Vec3 pos, Kind kind, bool trigger, Node* parent = nullptr) {
+    /// A 1 m box (or a capsule 1 m wide, 2 m tall) of the given kind with a
+    /// probe; a body ignores gravity.
+    Node& box(const std::string& name, Vec3 pos, Kind kind, bool trigger, Node* parent = nullptr,
+              bool capsule = false) {
         return node(
             name, pos,
             [&](Node& n) {
-                n.addComponent<BoxCollider>().isTrigger = trigger;
+                if (capsule)
+                    n.addComponent<CapsuleCollider>().isTrigger = trigger;
+                else
+                    n.addComponent<BoxCollider>().isTrigger = trigger;
                 if (kind != Kind::Static) {
                     auto& rb = n.addComponent<Rigidbody>();
                     rb.isKinematic = kind == Kind::Kinematic;
@@ -86,33 +93,38 @@ struct EnterCase {
     Kind target;
     bool targetTrigger;
     bool enters;
+    bool capsuleMover = false;
 };
+
+void PrintTo(const EnterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerEnter : public Physics, public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(TriggerEnter, BothSidesToldOncePerOverlapStart) {
     const EnterCase& c = GetParam();
-    Node& target = box("target", {0, 0, 0}, c.target, c.targetTrigger);
-    Node& mover = box("mover", {-3, 0, 0}, c.mover, c.moverTrigger);
+    box("target", {0, 0, 0}, c.target, c.targetTrigger);
+    Node& mover = box("mover", {-3, 0, 0}, c.mover, c.moverTrigger, nullptr, c.capsuleMover);
     slideTo(mover, 0);
     frames(30);  // staying inside reports nothing more
     if (c.enters)
         EXPECT_THAT(take(), UnorderedElementsAre("mover<-target", "target<-mover"));
     else
         EXPECT_THAT(take(), IsEmpty());
-    (void)target;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, TriggerEnter,
-    ::testing::Values(EnterCase{"DynamicIntoStaticTrigger", Kind::Dynamic, false, Kind::Static, true, true},
-                      EnterCase{"KinematicIntoStaticTrigger", Kind::Kinematic, false, Kind::Static, true, true},
-                      EnterCase{"KinematicTriggerOverStaticBox", Kind::Kinematic, true, Kind::Static, false, true},
-                      EnterCase{"DynamicIntoBodysTrigger", Kind::Dynamic, false, Kind::Dynamic, true, true},
-                      EnterCase{"TriggerBodyIntoKinematicTrigger", Kind::Dynamic, true, Kind::Kinematic, true,
-                                true},
-                      EnterCase{"StaticTriggerOverStaticBox", Kind::Static, true, Kind::Static, false, false},
-                      EnterCase{"DynamicIntoStaticBox", Kind::Dynamic, false, Kind::Static, false, false}),
+    ::testing::Values(
+        EnterCase{"DynamicIntoStaticTrigger", Kind::Dynamic, false, Kind::Static, true, true},
+        EnterCase{"KinematicIntoStaticTrigger", Kind::Kinematic, false, Kind::Static, true, true},
+        EnterCase{"KinematicTriggerOverStaticBox", Kind::Kinematic, true, Kind::Static, false, true},
+        EnterCase{"DynamicIntoBodysTrigger", Kind::Dynamic, false, Kind::Dynamic, true, true},
+        EnterCase{"CapsuleIntoStaticTrigger", Kind::Dynamic, false, Kind::Static, true, true, true},
+        EnterCase{"TriggerBodyIntoKinematicTrigger", Kind::Dynamic, true, Kind::Kinematic, true, true},
+        EnterCase{"StaticTriggerOverStaticBox", Kind::Static, true, Kind::Static, false, false},
+        EnterCase{"DynamicIntoStaticBox", Kind::Dynamic, false, Kind::Static, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Physics, TriggerOnChildNodeAlsoTellsItsBodysNode) {
@@ -243,6 +255,10 @@ struct RayCase {
     bool hits;
 };
 
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << "ground top " << c.groundTop;
+}
+
 class RayLength : public Physics, public ::testing::WithParamInterface<RayCase> {};
 
 TEST_P(RayLength, UnitRayReachesGroundJustWithinItsLength) {
@@ -264,6 +280,10 @@ struct MaskCase {
     const char* expect;  // nullptr: no hit
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << "mask " << std::hex << c.mask << std::dec << (c.triggers ? " with triggers" : "");
+}
+
 class RayFilter : public Physics, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(RayFilter, SeesOnlyMaskLayersAndTriggersWhenAsked) {
@@ -279,9 +299,107 @@ TEST_P(RayFilter, SeesOnlyMaskLayersAndTriggersWhenAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, RayFilter,
-                         ::testing::Values(MaskCase{kAllLayers, false, "ground"}, MaskCase{kAllLayers, true, "zone"},
-                                           MaskCase{1u << 3, true, "ground"}, MaskCase{1u << 4, false, nullptr},
+                         ::testing::Values(MaskCase{kAllLayers, false, "ground"},
+                                           MaskCase{kAllLayers, true, "zone"},
+                                           MaskCase{1u << 3, true, "ground"},
+                                           MaskCase{1u << 4, false, nullptr},
                                            MaskCase{~(1u << 3 | 1u << 4), true, nullptr}));
+
+struct ShapeRayCase {
+    const char* name;
+    std::function<void(Node&)> build;  // the target at the origin
+    Vec3 from, dir;
+    float distance;  // < 0: no hit
+    Vec3 normal;
+};
+
+void PrintTo(const ShapeRayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RayShape : public Physics, public ::testing::WithParamInterface<ShapeRayCase> {};
+
+TEST_P(RayShape, HitsTheSurfaceWithItsNormal) {
+    const ShapeRayCase& c = GetParam();
+    node("target", {0, 0, 0}, c.build);
+    auto hit = physics().raycast(c.from, c.dir, 10);
+    if (c.distance < 0) {
+        EXPECT_FALSE(hit);
+        return;
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit->normal, c.normal), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit->point, c.from + glm::normalize(c.dir) * c.distance), 0.f, 1e-4f);
+}
+
+const float kHalfDiagonal = std::sqrt(0.5f);
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RayShape,
+                         ::testing::Values(ShapeRayCase{"BoxFromSide",
+                                                        [](Node& n) { n.addComponent<BoxCollider>(); },
+                                                        {-3, 0.2f, 0},
+                                                        {1, 0, 0},
+                                                        2.5f,
+                                                        {-1, 0, 0}},
+                                           ShapeRayCase{"TurnedBoxOnItsEdge",
+                                                        [](Node& n) {
+                                                            n.setLocalRotation(eulerDegrees({0, 0, 45}));
+                                                            n.addComponent<BoxCollider>();
+                                                        },
+                                                        {0.1f, 3, 0},
+                                                        {0, -1, 0},
+                                                        3 - (kHalfDiagonal - 0.1f),
+                                                        {kHalfDiagonal, kHalfDiagonal, 0}},
+                                           ShapeRayCase{"ScaledBoxWithCenter",
+                                                        [](Node& n) {
+                                                            n.setLocalScale({2, 2, 2});
+                                                            n.addComponent<BoxCollider>().center = {0, 1, 0};
+                                                        },
+                                                        {0, 5, 0},
+                                                        {0, -1, 0},
+                                                        2,
+                                                        {0, 1, 0}},
+                                           ShapeRayCase{"StartInsideBox",
+                                                        [](Node& n) { n.addComponent<BoxCollider>(); },
+                                                        {0, 0, 0},
+                                                        {1, 0, 0},
+                                                        -1,
+                                                        {}},
+                                           ShapeRayCase{"Sphere",
+                                                        [](Node& n) { n.addComponent<SphereCollider>(); },
+                                                        {0, 0, -3},
+                                                        {0, 0, 2},
+                                                        2.5f,
+                                                        {0, 0, -1}},
+                                           ShapeRayCase{"SphereScaledByLargestAxis",
+                                                        [](Node& n) {
+                                                            n.setLocalScale({1, 2, 1});
+                                                            n.addComponent<SphereCollider>();
+                                                        },
+                                                        {-3, 0, 0},
+                                                        {1, 0, 0},
+                                                        2,
+                                                        {-1, 0, 0}},
+                                           ShapeRayCase{"CapsuleCap",
+                                                        [](Node& n) { n.addComponent<CapsuleCollider>(); },
+                                                        {0, 3, 0},
+                                                        {0, -1, 0},
+                                                        2,
+                                                        {0, 1, 0}},
+                                           ShapeRayCase{"CapsuleSide",
+                                                        [](Node& n) { n.addComponent<CapsuleCollider>(); },
+                                                        {-3, 0.4f, 0},
+                                                        {1, 0, 0},
+                                                        2.5f,
+                                                        {-1, 0, 0}},
+                                           ShapeRayCase{"CapsuleMissedBesideTheCap",
+                                                        [](Node& n) { n.addComponent<CapsuleCollider>(); },
+                                                        {0.45f, 3, 0.45f},
+                                                        {0, -1, 0},
+                                                        -1,
+                                                        {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Physics, StaticColliderMovedByCodeIsFoundWhereItNowIs) {
     Node& step = box("step", {10, -1, 0}, Kind::Static, false);
@@ -300,6 +418,10 @@ struct ImpulseCase {
     Vec3 impulse;
     Vec3 velocity;
 };
+
+void PrintTo(const ImpulseCase& c, std::ostream* os) {
+    *os << "mass " << c.mass << (c.kinematic ? " kinematic" : "");
+}
 
 class Impulse : public Physics, public ::testing::WithParamInterface<ImpulseCase> {};
 
@@ -381,6 +503,10 @@ TEST_F(Physics, DynamicMovePositionTeleportsAndKeepsVelocity) {
 struct FreezeCase {
     bool freeze;
 };
+
+void PrintTo(const FreezeCase& c, std::ostream* os) {
+    *os << (c.freeze ? "frozen" : "free");
+}
 
 class Freeze : public Physics, public ::testing::WithParamInterface<FreezeCase> {};
 

@@ -8,7 +8,7 @@ namespace bw::levelgen {
 /// A brick (stacked, laid or in a field): across the track, up, along it.
 inline constexpr double kBrickWidth = 1.0;
 inline constexpr double kBrickHeight = 0.25;
-inline constexpr double kBrickDepth = 0.8;
+inline constexpr double kBrickDepth = 1.0;
 
 /// The ground probe starts this far ahead of the feet and this far up; it
 /// reaches 1 unit down, so it sees a laid brick's top well within its reach.
@@ -16,9 +16,10 @@ inline constexpr double kProbeAhead = 0.5;
 inline constexpr double kProbeUp = 0.5;
 /// Bridge points ahead of the feet. While the probe still sees the newest
 /// brick the runner lays none; it misses once it passes that brick's front
-/// edge, so each new brick starts about (ahead − probe) behind the last one's
-/// front: 0.3 of overlap keeps the bridge closed at running speed.
-inline constexpr double kBridgeAhead = 0.8;
+/// edge, so the next brick begins (ahead − probe) behind that edge plus what
+/// the runner overshoots in a frame (up to 0.25 at full speed): 0.25 keeps the
+/// bridge closed, and the new brick still lies under the probe when laid.
+inline constexpr double kBridgeAhead = 0.75;
 /// Laid bricks sit this far below the feet: the probe still sees them, and a
 /// runner with gravity off glides over them without a contact pushing it up.
 inline constexpr double kBridgeDrop = 0.05;
@@ -42,12 +43,14 @@ inline constexpr double kSenseDepth = 1.0;
 inline constexpr double kStackBack = kCapsuleRadius + kBrickDepth / 2 + 0.05;
 inline constexpr double kStackUp = 0.8;
 
-/// Bricks a runner lays per unit of gap at running speed (one per ~0.7).
-inline constexpr double kBricksPerUnit = 1.0 / 0.7;
+/// Bricks a runner lays per unit of gap at running speed (measured: one per
+/// 0.8 to 1.0 units).
+inline constexpr double kBricksPerUnit = 1.15;
 /// A lane counts a field brick as collected when it passes within this
-/// distance of the brick's centre (half the sense width plus most of half a
-/// brick: a graze that may miss is not counted).
-inline constexpr double kCollectReach = 0.8;
+/// distance of the brick's centre. Running straight, the sense volume touches
+/// a brick whose centre is less than (sense width + brick width) / 2 = 1 to
+/// the side; 0.9 leaves out the grazes that may miss.
+inline constexpr double kCollectReach = 0.9;
 
 /// The fall-out zone's top, below every walking surface.
 inline constexpr double kDeadTop = -5;

@@ -1,9 +1,8 @@
 #pragma once
 // Scene files are read by people in reviews and diffs: a value that fits on
 // one line stays on one line, anything longer opens one member per line.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace bw::levelgen {
 

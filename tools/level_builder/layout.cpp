@@ -1,8 +1,9 @@
 #include "tools/level_builder/layout.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "tools/level_builder/geometry.h"
 
@@ -35,7 +36,8 @@ std::optional<std::string> placePlatforms(const LevelDesc& d, Layout& out) {
     double z = 0;
     for (size_t i = 0; i < d.platforms.size(); ++i) {
         const PlatformDesc& p = d.platforms[i];
-        if (i > 0 && p.gap <= 0) return fmt::format("platforms[{}].gap: platforms after the first need a gap", i);
+        if (i > 0 && p.gap <= 0)
+            return fmt::format("platforms[{}].gap: platforms after the first need a gap", i);
         if (p.length <= 4 || p.width <= 4) return fmt::format("platforms[{}]: too small to stand on", i);
         z += i > 0 ? p.gap : 0;
         out.platforms.push_back({p.x, z, z + p.length, p.width});
@@ -44,11 +46,12 @@ std::optional<std::string> placePlatforms(const LevelDesc& d, Layout& out) {
             const FieldDesc& fd = p.fields[f];
             for (int r = 0; r < fd.rows; ++r) {
                 for (int c = 0; c < fd.columns; ++c) {
-                    Spot s{p.x + fd.x + (c - (fd.columns - 1) / 2.0) * fd.dx, out.platforms.back().z0 + fd.z + r * fd.dz};
+                    Spot s{p.x + fd.x + (c - (fd.columns - 1) / 2.0) * fd.dx,
+                           out.platforms.back().z0 + fd.z + r * fd.dz};
                     const PlatformBox& box = out.platforms.back();
                     if (!onPlatform(box, s.x, kBrickWidth / 2) || s.z < box.z0 + 1 || s.z > box.z1 - 1)
-                        return fmt::format("platforms[{}].fields[{}]: row {} column {} lies off the platform", i, f,
-                                           r, c);
+                        return fmt::format("platforms[{}].fields[{}]: row {} column {} lies off the platform",
+                                           i, f, r, c);
                     out.spawners.push_back({int(i), int(f), r, c, s});
                 }
             }
@@ -67,13 +70,15 @@ std::optional<std::string> placeFinish(const LevelDesc& d, Layout& out) {
     const PlatformBox& last = out.platforms.back();
     if (f.steps < 8) return std::string("finish.steps: a level has at least 8 finish steps");
     if (f.line < 2.5 || f.line > last.z1 - last.z0 - 2)
-        return std::string("finish.line: the finish line must lie on the last platform, at least 2.5 before its end");
+        return std::string(
+            "finish.line: the finish line must lie on the last platform, at least 2.5 before its end");
     out.finishZ = last.z1 - f.line;
     for (const SpawnerSpot& s : out.spawners)
         if (s.platform == int(out.platforms.size()) - 1 && s.at.z > out.finishZ - 1)
             return std::string("finish.line: bricks lie on or past the finish line");
     out.stepsX = last.x;
-    for (int k = 0; k < f.steps; ++k) out.stepCentres.push_back(last.z1 + k * (f.stepDepth + f.stepGap) + f.stepDepth / 2);
+    for (int k = 0; k < f.steps; ++k)
+        out.stepCentres.push_back(last.z1 + k * (f.stepDepth + f.stepGap) + f.stepDepth / 2);
     out.endZ = out.stepCentres.back() + f.stepDepth / 2;
     out.minX = std::min(out.minX, out.stepsX - f.stepWidth / 2);
     out.maxX = std::max(out.maxX, out.stepsX + f.stepWidth / 2);
@@ -139,10 +144,11 @@ std::optional<std::string> planAi(const LevelDesc& d, int which, Layout& out) {
         if (!last) {
             b.needed = bricksForGap(d.platforms[size_t(p) + 1].gap);
             if (!onPlatform(out.platforms[size_t(p) + 1], here.x, kSideMargin))
-                return fmt::format("{}.lanes[{}]: leaves at x = {}, which misses the next platform", name, p, here.x);
+                return fmt::format("{}.lanes[{}]: leaves at x = {}, which misses the next platform", name, p,
+                                   here.x);
             if (stock < b.needed * d.tuning.aiMargin)
-                return fmt::format("{}.lanes[{}]: holds {} bricks at the gap but needs {} (x{} margin)", name, p,
-                                   stock, b.needed, d.tuning.aiMargin);
+                return fmt::format("{}.lanes[{}]: holds {} bricks at the gap but needs {} (x{} margin)", name,
+                                   p, stock, b.needed, d.tuning.aiMargin);
             stock -= b.needed;
         }
         b.carried = stock;
@@ -162,7 +168,8 @@ std::optional<std::string> planLevel(const LevelDesc& d, Layout& out) {
     std::vector<double> starts = {d.playerStart};
     for (const AiDesc& a : d.ai) starts.push_back(a.start);
     for (size_t i = 0; i < starts.size(); ++i) {
-        if (!onPlatform(first, starts[i], kSideMargin)) return fmt::format("start x = {} leaves the platform", starts[i]);
+        if (!onPlatform(first, starts[i], kSideMargin))
+            return fmt::format("start x = {} leaves the platform", starts[i]);
         for (size_t j = 0; j < i; ++j)
             if (std::abs(starts[i] - starts[j]) < 1.2)
                 return fmt::format("starts x = {} and x = {} stand too close together", starts[j], starts[i]);

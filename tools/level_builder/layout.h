@@ -49,9 +49,9 @@ struct AiPlan {
 struct Layout {
     std::vector<PlatformBox> platforms;
     std::vector<SpawnerSpot> spawners;
-    double finishZ = 0;                ///< the finish line
-    std::vector<double> stepCentres;   ///< z of each finish step's centre, in order
-    double stepsX = 0;                 ///< the steps' centre line
+    double finishZ = 0;               ///< the finish line
+    std::vector<double> stepCentres;  ///< z of each finish step's centre, in order
+    double stepsX = 0;                ///< the steps' centre line
     Spot playerStart;
     std::array<AiPlan, 3> ai;
     double minX = 0, maxX = 0, endZ = 0;  ///< extent of everything walkable

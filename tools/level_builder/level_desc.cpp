@@ -110,7 +110,8 @@ void readAi(const json& j, const std::string& path, AiDesc& a, std::optional<std
         for (size_t i = 0; i < ls->size(); ++i) {
             const json& lane = (*ls)[i];
             std::vector<double> xs;
-            if (!lane.is_array() || lane.empty()) return r.fail("lanes", "each lane is a non-empty array of numbers");
+            if (!lane.is_array() || lane.empty())
+                return r.fail("lanes", "each lane is a non-empty array of numbers");
             for (const json& x : lane) {
                 if (!x.is_number()) return r.fail("lanes", "each lane is a non-empty array of numbers");
                 xs.push_back(x.get<double>());

@@ -3,22 +3,21 @@
 // docs/LEVELS.md for the format. Lengths are scene units (metres), x is to the
 // right of the track, z along it.
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace bw::levelgen {
 
 /// One rectangular grid of brick spawners on a platform.
 struct FieldDesc {
-    int rows = 4;        ///< rows across the track, one behind the other along z
-    int columns = 5;     ///< bricks per row, side by side along x
-    double x = 0;        ///< the field's centre line, from the platform's centre line
-    double z = 4;        ///< first row, from the platform's near edge
-    double dx = 1.6;     ///< distance between columns (the level's "spacing" unless given)
-    double dz = 1.8;     ///< distance between rows
+    int rows = 4;     ///< rows across the track, one behind the other along z
+    int columns = 5;  ///< bricks per row, side by side along x
+    double x = 0;     ///< the field's centre line, from the platform's centre line
+    double z = 4;     ///< first row, from the platform's near edge
+    double dx = 1.6;  ///< distance between columns (the level's "spacing" unless given)
+    double dz = 1.8;  ///< distance between rows
 };
 
 /// One floating platform of the chain.
@@ -32,11 +31,11 @@ struct PlatformDesc {
 
 /// The finish line and the numbered steps after the last platform.
 struct FinishDesc {
-    double line = 4;         ///< the finish line, this far before the last platform's far edge
-    int steps = 10;          ///< numbered finish steps (at least 8)
-    double stepWidth = 7;    ///< along x
-    double stepDepth = 2;    ///< along z
-    double stepGap = 1.4;    ///< empty space between steps (the first step adjoins the platform)
+    double line = 4;       ///< the finish line, this far before the last platform's far edge
+    int steps = 10;        ///< numbered finish steps (at least 8)
+    double stepWidth = 7;  ///< along x
+    double stepDepth = 2;  ///< along z
+    double stepGap = 1.4;  ///< empty space between steps (the first step adjoins the platform)
 };
 
 /// One computer runner: where it starts and the lane it follows.
@@ -50,19 +49,19 @@ struct AiDesc {
 
 /// Numbers that tune the level without changing its shape.
 struct TuningDesc {
-    int coinsNo = 12;          ///< coins that fly in the win burst
-    int rewardCoins = 50;      ///< coins of a rewarded video
-    double rotSpeed = 2;       ///< the player's degrees of turn per unit of drag, per frame
-    double aiMargin = 1.15;    ///< a lane must collect this many times the bricks its gaps need
-    double startZ = 2;         ///< the start line, from the first platform's near edge
+    int coinsNo = 12;        ///< coins that fly in the win burst
+    int rewardCoins = 50;    ///< coins of a rewarded video
+    double rotSpeed = 2;     ///< the player's degrees of turn per unit of drag, per frame
+    double aiMargin = 1.15;  ///< a lane must collect this many times the bricks its gaps need
+    double startZ = 2;       ///< the start line, from the first platform's near edge
 };
 
 /// A whole level description.
 struct LevelDesc {
-    std::string file;            ///< where it came from (messages only)
-    double thickness = 2;        ///< platform thickness below the walking surface
-    double playerStart = 0;      ///< the player's x on the start line
-    bool lastInCycle = false;    ///< the win screen loops back to the first level
+    std::string file;          ///< where it came from (messages only)
+    double thickness = 2;      ///< platform thickness below the walking surface
+    double playerStart = 0;    ///< the player's x on the start line
+    bool lastInCycle = false;  ///< the win screen loops back to the first level
     std::vector<PlatformDesc> platforms;
     FinishDesc finish;
     std::array<AiDesc, 3> ai;

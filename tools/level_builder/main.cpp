@@ -2,15 +2,16 @@
 // scenes (assets/scenes/NAME.json) and writes the brick templates every level
 // shares (assets/templates/). The committed scenes are this tool's output;
 // a test rebuilds them and fails when they differ.
+#include <fmt/format.h>
+
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "tools/level_builder/json_format.h"
 #include "tools/level_builder/layout.h"
@@ -39,7 +40,13 @@ std::string report(const std::string& name, const Layout& l) {
     std::string s = fmt::format("{}: {} platforms, {} spawners, {} finish steps\n", name, l.platforms.size(),
                                 l.spawners.size(), l.stepCentres.size());
     for (size_t i = 0; i < 3; ++i) {
-        s += fmt::format("  {:5}", kRunnerNames[i + 1]);
+        double length = 0;
+        Spot from = l.ai[i].start;
+        for (const Spot& w : l.ai[i].waypoints) {
+            length += std::hypot(w.x - from.x, w.z - from.z);
+            from = w;
+        }
+        s += fmt::format("  {:5} path {:5.1f}", kRunnerNames[i + 1], length);
         for (const LaneBudget& b : l.ai[i].budget)
             s += fmt::format("  p{}: +{} -{} ={}", b.platform + 1, b.collected, b.needed, b.carried);
         s += "\n";
@@ -86,9 +93,12 @@ int main(int argc, char** argv) {
             error = "cannot read the file";
         } else {
             j = nlohmann::json::parse(ss.str(), nullptr, false);
-            if (j.is_discarded()) error = "not valid JSON";
-            else if (auto e = parseLevelDesc(j, desc)) error = *e;
-            else if (auto e2 = planLevel(desc, layout)) error = *e2;
+            if (j.is_discarded())
+                error = "not valid JSON";
+            else if (auto e = parseLevelDesc(j, desc))
+                error = *e;
+            else if (auto e2 = planLevel(desc, layout))
+                error = *e2;
         }
         if (!error.empty()) {
             std::fprintf(stderr, "level_builder: %s: %s\n", in.string().c_str(), error.c_str());

@@ -2,14 +2,14 @@
 // per seed, and reports how often the bot wins and whether every computer
 // runner reaches the finish line. Used to tune the level descriptions, and by
 // the playability test (which reads the --json lines).
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "levels/autoplay_bot.h"
 #include "levels/game_assets.h"
@@ -30,21 +30,15 @@ struct Run {
     std::string outcome = "running";  // won, lost or running (undecided at the time limit)
     bool fell = false;                // lost by falling, not at the line
     double decidedAt = -1;            // game seconds
+    double crossedAt = -1;            // the player crossed the finish line
     std::array<double, 3> aiDone{-1, -1, -1};
     float playerZ = 0;
 };
 
-// A computer runner is through once the finish line has removed its runner
-// component, or it has walked its whole path.
-bool aiDone(bw::Engine& engine, const char* name) {
-    bw::Node* n = nullptr;
-    engine.world().visit([&](bw::Node& x) {
-        if (!x.parent() && x.name() == name) n = &x;
-        return n == nullptr;
-    });
-    if (!n) return true;
-    auto* ai = n->getComponent<bw::aiScript>();
-    return !ai || ai->isRemoved() || ai->waypoints.empty();
+bw::Node* rootNamed(bw::Engine& engine, const char* name) {
+    for (const auto& r : engine.world().roots())
+        if (r->name() == name) return r.get();
+    return nullptr;
 }
 
 Run play(const fs::path& assets, const std::string& level, uint64_t seed, double seconds, bool trace) {
@@ -65,6 +59,14 @@ Run play(const fs::path& assets, const std::string& level, uint64_t seed, double
         return run;
     }
     const int64_t limit = int64_t(seconds / kFrame);
+    // A computer runner is through once the finish line has removed its
+    // runner component (the reference dies), or it has walked its whole path.
+    std::array<bw::Ref<bw::aiScript>, 3> ai;
+    for (int i = 0; i < 3; ++i)
+        if (bw::Node* n = rootNamed(engine, kAi[i])) ai[size_t(i)] = n->getComponent<bw::aiScript>();
+    bw::Node* end = rootNamed(engine, "End");
+    bw::Ref<bw::Node> player = rootNamed(engine, "Player");
+    const float finishZ = end ? end->worldPosition().z : 1e9f;
     for (int64_t f = 0; f < limit; ++f) {
         engine.frame(kFrame);
         const double t = engine.time().time();
@@ -73,20 +75,21 @@ Run play(const fs::path& assets, const std::string& level, uint64_t seed, double
             if (o != "running") {
                 run.outcome = o;
                 run.decidedAt = t;
-                bw::Node* p = engine.world().find("Player");
-                run.fell = o == "lost" && !p;
+                run.fell = o == "lost" && player && !player->activeSelf();
             }
         }
         bool all = true;
         for (int i = 0; i < 3; ++i) {
-            if (run.aiDone[size_t(i)] < 0 && aiDone(engine, kAi[i])) run.aiDone[size_t(i)] = t;
+            const bw::Ref<bw::aiScript>& a = ai[size_t(i)];
+            if (run.aiDone[size_t(i)] < 0 && (!a || a->waypoints.empty())) run.aiDone[size_t(i)] = t;
             all = all && run.aiDone[size_t(i)] >= 0;
         }
-        if (bw::Node* p = engine.world().find("Player")) run.playerZ = p->worldPosition().z;
+        if (player && player->activeSelf()) run.playerZ = player->worldPosition().z;
+        if (run.crossedAt < 0 && run.playerZ > finishZ) run.crossedAt = t;
         if (trace && f % 60 == 0) {
             std::string line = fmt::format("t={:5.1f}", t);
             for (const char* name : {"Player", "Ai", "Ai_1", "Ai_2"}) {
-                bw::Node* n = engine.world().find(name);
+                bw::Node* n = rootNamed(engine, name);
                 if (!n) continue;
                 bw::Node* stack = n->findChild("Stack");
                 bw::Vec3 q = n->worldPosition();
@@ -132,20 +135,28 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
-        if (a == "--assets" && more) assets = argv[++i];
-        else if (a == "--seeds" && more && parseRange(argv[i + 1], seeds)) ++i;
-        else if (a == "--seconds" && more) seconds = std::atof(argv[++i]);
-        else if (a == "--json") json = true;
-        else if (a == "--trace") trace = true;
-        else if (a == "--help") return std::fputs(kUsage, stdout), 0;
-        else if (!a.empty() && a[0] != '-') levels.push_back(a);
-        else return std::fprintf(stderr, "level_playtest: bad argument %s\n%s", a.c_str(), kUsage), 2;
+        if (a == "--assets" && more)
+            assets = argv[++i];
+        else if (a == "--seeds" && more && parseRange(argv[i + 1], seeds))
+            ++i;
+        else if (a == "--seconds" && more)
+            seconds = std::atof(argv[++i]);
+        else if (a == "--json")
+            json = true;
+        else if (a == "--trace")
+            trace = true;
+        else if (a == "--help")
+            return std::fputs(kUsage, stdout), 0;
+        else if (!a.empty() && a[0] != '-')
+            levels.push_back(a);
+        else
+            return std::fprintf(stderr, "level_playtest: bad argument %s\n%s", a.c_str(), kUsage), 2;
     }
     if (levels.empty()) return std::fputs(kUsage, stderr), 2;
     int errors = 0;
     for (const std::string& level : levels) {
         int wins = 0, fell = 0, atLine = 0, undecided = 0, aiFinished = 0, runs = 0;
-        double aiWorst = 0, winTime = 0;
+        double aiWorst = 0, winTime = 0, aiFirst = 0;
         std::string perSeed;
         const auto started = std::chrono::steady_clock::now();
         for (uint64_t s = seeds.first; s <= seeds.last; ++s) {
@@ -155,23 +166,30 @@ int main(int argc, char** argv) {
                 break;
             }
             ++runs;
-            if (r.outcome == "won") ++wins, winTime += r.decidedAt;
-            else if (r.outcome == "lost") ++(r.fell ? fell : atLine);
-            else ++undecided;
+            if (r.outcome == "won")
+                ++wins, winTime += r.crossedAt;
+            else if (r.outcome == "lost")
+                ++(r.fell ? fell : atLine);
+            else
+                ++undecided;
+            double first = 1e9;
             for (double t : r.aiDone)
-                if (t >= 0) ++aiFinished, aiWorst = std::max(aiWorst, t);
+                if (t >= 0) ++aiFinished, aiWorst = std::max(aiWorst, t), first = std::min(first, t);
+            aiFirst += first < 1e9 ? first : 0;
             perSeed += r.outcome == "won" ? 'W' : r.outcome == "running" ? '?' : r.fell ? 'f' : 'l';
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (json) {
-            std::printf("{\"level\": \"%s\", \"runs\": %d, \"wins\": %d, \"fell\": %d, \"lostAtLine\": %d, "
-                        "\"undecided\": %d, \"aiFinished\": %d, \"aiRuns\": %d, \"seeds\": \"%s\"}\n",
-                        level.c_str(), runs, wins, fell, atLine, undecided, aiFinished, 3 * runs, perSeed.c_str());
+            std::printf(
+                "{\"level\": \"%s\", \"runs\": %d, \"wins\": %d, \"fell\": %d, \"lostAtLine\": %d, "
+                "\"undecided\": %d, \"aiFinished\": %d, \"aiRuns\": %d, \"seeds\": \"%s\"}\n",
+                level.c_str(), runs, wins, fell, atLine, undecided, aiFinished, 3 * runs, perSeed.c_str());
         } else {
-            std::printf("%-8s wins %2d/%d (fell %d, late %d, undecided %d)  ai at finish %d/%d (last at %.1f s)  "
-                        "mean win %.1f s  [%s]  %.1f s wall\n",
-                        level.c_str(), wins, runs, fell, atLine, undecided, aiFinished, 3 * runs, aiWorst,
-                        wins ? winTime / wins : 0.0, perSeed.c_str(), wall);
+            std::printf(
+                "%-8s wins %2d/%d (fell %d, late %d, undecided %d)  ai at finish %d/%d (first at %.1f s "
+                "on average, last at %.1f s)  player over the line at %.1f s in wins  [%s]  %.1f s wall\n",
+                level.c_str(), wins, runs, fell, atLine, undecided, aiFinished, 3 * runs,
+                runs ? aiFirst / runs : 0.0, aiWorst, wins ? winTime / wins : 0.0, perSeed.c_str(), wall);
         }
         std::fflush(stdout);
     }

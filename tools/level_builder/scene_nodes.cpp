@@ -5,9 +5,15 @@
 
 namespace bw::levelgen {
 
-Json vec(V3 v) { return Json::array({mm(v[0]), mm(v[1]), mm(v[2])}); }
-Json vec2(double a, double b) { return Json::array({mm(a), mm(b)}); }
-Json colour(double r, double g, double b, double a) { return Json::array({mm(r), mm(g), mm(b), mm(a)}); }
+Json vec(V3 v) {
+    return Json::array({mm(v[0]), mm(v[1]), mm(v[2])});
+}
+Json vec2(double a, double b) {
+    return Json::array({mm(a), mm(b)});
+}
+Json colour(double r, double g, double b, double a) {
+    return Json::array({mm(r), mm(g), mm(b), mm(a)});
+}
 
 Json NodeOut::toJson() const {
     Json j;

@@ -2,11 +2,10 @@
 // A small model of a scene-file node, written out in the order the scene
 // format documents (name, tag, layer, active, transform, components, children).
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace bw::levelgen {
 
@@ -32,7 +31,7 @@ Json colour(double r, double g, double b, double a = 1);
 /// One node of a scene or template file.
 struct NodeOut {
     std::string name;
-    std::string tag;                 ///< empty: untagged
+    std::string tag;  ///< empty: untagged
     int layer = 0;
     bool active = true;
     std::optional<V3> position, rotation, scale;
@@ -40,11 +39,26 @@ struct NodeOut {
     std::vector<NodeOut> children;
 
     explicit NodeOut(std::string n) : name(std::move(n)) {}
-    NodeOut& at(V3 p) { position = p; return *this; }
-    NodeOut& turned(V3 degrees) { rotation = degrees; return *this; }
-    NodeOut& scaled(V3 s) { scale = s; return *this; }
-    NodeOut& with(Json component) { components.push_back(std::move(component)); return *this; }
-    NodeOut& child(NodeOut n) { children.push_back(std::move(n)); return *this; }
+    NodeOut& at(V3 p) {
+        position = p;
+        return *this;
+    }
+    NodeOut& turned(V3 degrees) {
+        rotation = degrees;
+        return *this;
+    }
+    NodeOut& scaled(V3 s) {
+        scale = s;
+        return *this;
+    }
+    NodeOut& with(Json component) {
+        components.push_back(std::move(component));
+        return *this;
+    }
+    NodeOut& child(NodeOut n) {
+        children.push_back(std::move(n));
+        return *this;
+    }
     Json toJson() const;
 };
 

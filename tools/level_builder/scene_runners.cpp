@@ -101,7 +101,8 @@ NodeOut runnerNode(int index, Spot start, const LevelDesc& d) {
     hit.with(boxCollider({kSenseWidth, kSenseHeight, kSenseDepth}, {0, kSenseHeight / 2, 0}, true));
     n.child(hit);
     n.child(NodeOut("Fire").at({0, 0.4, 0}).with(burstEffect(24, colour(1, 0.55, 0.1), 3, 0.25, 0.5)));
-    n.child(NodeOut("Marker").at({0, 2.5, 0}).with(meshRenderer(assets::kMarkerMesh, assets::kMarkerMaterial)));
+    n.child(
+        NodeOut("Marker").at({0, 2.5, 0}).with(meshRenderer(assets::kMarkerMesh, assets::kMarkerMaterial)));
     n.child(NodeOut("Puff").at({0, 0, kBridgeAhead}).with(burstEffect(8, tint(index, 0.8), 1.5, 0.2, 0.35)));
     if (player) {
         NodeOut camera("Camera");

@@ -53,8 +53,8 @@ NodeOut label(const std::string& name, const Box& b, const std::string& s, int s
     return NodeOut(name).with(rect(b)).with(text(s, size));
 }
 
-NodeOut button(const std::string& name, const Box& b, const std::string& operation, const std::string& caption,
-               Json tint) {
+NodeOut button(const std::string& name, const Box& b, const std::string& operation,
+               const std::string& caption, Json tint) {
     Json press = component("Button");
     press["target"] = "Canvas";
     press["operation"] = operation;
@@ -88,8 +88,10 @@ NodeOut shopPanel() {
         NodeOut slot(assets::numbered("char", i));
         slot.with(rect({0.5, 0.5, x, y, 200, 200}));
         slot.child(NodeOut("Face").with(stretch()).with(image(colour(0.95, 0.95, 1))));
-        slot.child(NodeOut("Selected").with(rect({0.5, 0, 0, -20, 200, 16})).with(image(colour(1, 0.85, 0.2))));
-        slot.child(NodeOut("Icon").with(rect({0.5, 0.5, 0, 0, 150, 150})).with(image(colour(1, 1, 1), false)));
+        slot.child(
+            NodeOut("Selected").with(rect({0.5, 0, 0, -20, 200, 16})).with(image(colour(1, 0.85, 0.2))));
+        slot.child(
+            NodeOut("Icon").with(rect({0.5, 0.5, 0, 0, 150, 150})).with(image(colour(1, 1, 1), false)));
         slots.child(slot);
     }
     p.child(slots);
@@ -171,15 +173,18 @@ NodeOut canvasNode(const LevelDesc& d) {
 
     NodeOut coins("CoinBar");
     coins.with(rect({1, 1, -40, -60, 320, 100}));
-    coins.child(NodeOut("CoinIcon").with(rect({0, 0.5, 0, 0, 90, 90})).with(image(colour(1, 0.82, 0.2), false)));
+    coins.child(
+        NodeOut("CoinIcon").with(rect({0, 0.5, 0, 0, 90, 90})).with(image(colour(1, 0.82, 0.2), false)));
     coins.child(label("CoinText", {1, 0.5, 0, 0, 220, 100}, "0", 64));
     c.child(coins);
 
     const char* next = d.lastInCycle ? "loopmethod" : "NextLevel";
-    c.child(resultPanel("WinPanel", "Level complete!",
-                        button("ContinueButton", {0.5, 0.3, 0, 0, 640, 170}, next, "Continue", colour(0.2, 0.75, 0.35))));
+    c.child(resultPanel(
+        "WinPanel", "Level complete!",
+        button("ContinueButton", {0.5, 0.3, 0, 0, 640, 170}, next, "Continue", colour(0.2, 0.75, 0.35))));
     c.child(resultPanel("LoosePanel", "Out of the race",
-                        button("RetryButton", {0.5, 0.3, 0, 0, 640, 170}, "RetryMethod", "Try again", colour(0.9, 0.35, 0.3))));
+                        button("RetryButton", {0.5, 0.3, 0, 0, 640, 170}, "RetryMethod", "Try again",
+                               colour(0.9, 0.35, 0.3))));
     c.child(shopPanel());
     c.child(coinBurst());
     return c;

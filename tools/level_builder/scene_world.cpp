@@ -16,10 +16,10 @@ namespace {
 // volumes meet only triggers, bricks meet solids and runners, and triggers
 // meet only runners' volumes. Everything else is left out of the broadphase.
 NodeOut physics() {
-    const int pairs[][2] = {{kLayerDefault, kLayerTrigger},     {kLayerBrick, kLayerTrigger},
-                            {kLayerTrigger, kLayerTrigger},     {kLayerTrigger, kLayerRunner},
-                            {kLayerDefault, kLayerRunnerSense}, {kLayerBrick, kLayerRunnerSense},
-                            {kLayerRunner, kLayerRunner},       {kLayerRunner, kLayerRunnerSense},
+    const int pairs[][2] = {{kLayerDefault, kLayerTrigger},        {kLayerBrick, kLayerTrigger},
+                            {kLayerTrigger, kLayerTrigger},        {kLayerTrigger, kLayerRunner},
+                            {kLayerDefault, kLayerRunnerSense},    {kLayerBrick, kLayerRunnerSense},
+                            {kLayerRunner, kLayerRunner},          {kLayerRunner, kLayerRunnerSense},
                             {kLayerRunnerSense, kLayerRunnerSense}};
     Json ignore = Json::array();
     for (const auto& p : pairs) ignore.push_back(Json{{"a", p[0]}, {"b", p[1]}});
@@ -79,7 +79,9 @@ NodeOut platform(int i, const PlatformBox& p, double thickness) {
     n.at({p.x, -thickness / 2, (p.z0 + p.z1) / 2}).scaled({p.width, thickness, p.z1 - p.z0});
     n.with(boxCollider({1, 1, 1})).with(meshRenderer(assets::kCubeMesh, assets::kGroundMaterial));
     // A narrower underside hangs below, so the platform reads as a floating slab.
-    n.child(NodeOut("Under").at({0, -0.75, 0}).scaled({0.92, 0.5, 0.92})
+    n.child(NodeOut("Under")
+                .at({0, -0.75, 0})
+                .scaled({0.92, 0.5, 0.92})
                 .with(meshRenderer(assets::kCubeMesh, assets::kDownMaterial)));
     return n;
 }
@@ -107,7 +109,9 @@ NodeOut finishLine(const Layout& l) {
     NodeOut circle("Circle");
     circle.active = false;
     n.child(circle.at({0, 0.03, 0}).with(meshRenderer(assets::kRingMesh, assets::kMarkerMaterial)));
-    n.child(NodeOut("Stripe").at({0, 0.01, 0}).scaled({last.width, 0.02, 0.8})
+    n.child(NodeOut("Stripe")
+                .at({0, 0.01, 0})
+                .scaled({last.width, 0.02, 0.8})
                 .with(meshRenderer(assets::kCubeMesh, assets::kFinishMaterial)));
     return n;
 }
@@ -155,7 +159,8 @@ NodeOut water(const Layout& l) {
 NodeOut aiPath(int which, const Layout& l) {
     NodeOut n(kPathNames[which]);
     const std::vector<Spot>& pts = l.ai[size_t(which)].waypoints;
-    for (size_t i = 0; i < pts.size(); ++i) n.child(NodeOut(fmt::format("P{}", i)).at({pts[i].x, 0, pts[i].z}));
+    for (size_t i = 0; i < pts.size(); ++i)
+        n.child(NodeOut(fmt::format("P{}", i)).at({pts[i].x, 0, pts[i].z}));
     return n;
 }
 
@@ -169,7 +174,8 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
     roots.push_back(ads());
     roots.push_back(water(l));
     roots.push_back(deadZone(l));
-    for (size_t i = 0; i < l.platforms.size(); ++i) roots.push_back(platform(int(i), l.platforms[i], d.thickness));
+    for (size_t i = 0; i < l.platforms.size(); ++i)
+        roots.push_back(platform(int(i), l.platforms[i], d.thickness));
     for (size_t i = 0; i < l.platforms.size(); ++i) roots.push_back(field(int(i), l));
     roots.push_back(NodeOut("Start").at({l.playerStart.x, 0, l.playerStart.z}));
     roots.push_back(NodeOut("End").at({l.stepsX, 0, l.finishZ}));

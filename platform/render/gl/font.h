@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/ui/text.h"
+
+namespace bw::gl {
+
+/// The bytes of the UI font embedded at build time (DejaVu Sans Bold).
+std::span<const uint8_t> uiFontData();
+
+/// One glyph of the atlas. Metrics are in em units (1 = the font size), y up
+/// from the baseline; the quad includes the distance field's padding.
+struct Glyph {
+    Vec2 quadMin{0.f};     ///< lower-left corner of the quad from the pen position, em
+    Vec2 quadMax{0.f};     ///< upper-right corner, em
+    Vec2 uvMin{0.f};       ///< atlas coordinates of quadMin's corner (u right, v down)
+    Vec2 uvMax{0.f};       ///< atlas coordinates of quadMax's corner
+    float advance = 0;     ///< pen advance, em
+    bool visible = false;  ///< false for blanks (space) and missing glyphs
+};
+
+/// A glyph placed by `layoutText`: a quad in pixels (y up) and its atlas corners.
+struct PlacedGlyph {
+    Vec2 min{0.f};    ///< lower-left corner, pixels
+    Vec2 max{0.f};    ///< upper-right corner, pixels
+    Vec2 uvMin{0.f};  ///< atlas coordinates at `min`'s corner column and `max`'s row
+    Vec2 uvMax{0.f};  ///< atlas coordinates at `max`'s corner column and `min`'s row
+};
+
+/// A signed distance field atlas of the embedded font. Glyphs are rendered on
+/// first use (a screen shows a few dozen), so start-up pays for none it does
+/// not draw. One atlas serves every size: the field is sharp when scaled.
+/// CPU side only; the renderer uploads `pixels()` when `version()` changes.
+class FontAtlas {
+public:
+    /// Loads the font from `ttf` (which must outlive the atlas); a font that
+    /// does not parse leaves `valid()` false and every glyph blank.
+    explicit FontAtlas(std::span<const uint8_t> ttf);
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    /// True when the font parsed.
+    bool valid() const { return valid_; }
+    /// The glyph for Unicode code point `cp`, rendered into the atlas now if new.
+    const Glyph& glyph(uint32_t cp);
+    /// Kerning between two code points, em.
+    float kerning(uint32_t a, uint32_t b) const;
+    /// Ascent above the baseline, em.
+    float ascent() const { return ascent_; }
+    /// Descent below the baseline (negative), em.
+    float descent() const { return descent_; }
+    /// Distance between baselines, em.
+    float lineHeight() const { return lineHeight_; }
+
+    /// Atlas width and height in texels (one byte each: the distance, 128 on the outline).
+    int size() const { return kAtlasSize; }
+    /// The atlas texels, row by row from the top.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// Bumped whenever glyphs were added.
+    uint32_t version() const { return version_; }
+    /// How far the field reaches on each side of the outline, em (for outlines).
+    float fieldReach() const;
+
+    static constexpr int kAtlasSize = 1024;  ///< square atlas edge, texels
+    static constexpr float kEmPixels = 44;   ///< em size the field is rendered at, texels
+    static constexpr int kPadding = 6;       ///< field reach around a glyph, texels
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool valid_ = false;
+    float ascent_ = 0.8f, descent_ = -0.2f, lineHeight_ = 1.2f;
+    std::vector<uint8_t> pixels_;
+    std::unordered_map<uint32_t, Glyph> glyphs_;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    uint32_t version_ = 1;
+};
+
+/// Decodes UTF-8 into code points; malformed bytes become U+FFFD.
+std::vector<uint32_t> decodeUtf8(std::string_view text);
+
+/// Lays `text` out in the box from `boxMin` of size `boxSize` (pixels, y up)
+/// at `pixelSize` pixels per em, aligned by `anchor`: words wrap at the box's
+/// width, '\n' breaks a line, lines are centred, left or right aligned.
+/// Appends the visible glyphs to `out`.
+void layoutText(FontAtlas& font, std::string_view text, float pixelSize, Vec2 boxMin, Vec2 boxSize,
+                TextAnchor anchor, std::vector<PlacedGlyph>& out);
+
+/// Width in pixels of one line of `text` at `pixelSize` (no wrapping).
+float measureLine(FontAtlas& font, std::string_view text, float pixelSize);
+
+}  // namespace bw::gl

@@ -1,0 +1,143 @@
+#include "platform/render/gl/gl_renderer.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/world.h"
+#include "platform/render/gl/canvas_pass.h"
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/font.h"
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/gpu_cache.h"
+#include "platform/render/gl/pose_smoother.h"
+#include "platform/render/gl/shader_library.h"
+#include "platform/render/gl/ui_batch.h"
+
+namespace bw {
+
+namespace {
+// Dead assets' GPU copies are looked for this often, in frames.
+constexpr uint64_t kCollectEvery = 300;
+// GLSL ES 3.00 guarantees 256 vertex uniform vectors; the palette leaves room for the rest.
+constexpr int kBoneCap = 64;
+}  // namespace
+
+struct GlRenderer::Impl {
+    GlRendererDef def;
+    gl::ShaderLibrary shaders;
+    gl::GpuCache cache;
+    gl::FontAtlas font{gl::uiFontData()};
+    gl::UiBatch ui;
+    gl::ScenePass scene{shaders, cache};
+    gl::CanvasPass canvas{shaders, cache};
+    PoseSmoother smoother;
+    gl::DrawList list;
+    gl::RenderStats stats;
+    unsigned fontTexture = 0;
+    uint32_t fontVersion = 0;
+    float lastAlpha = 0;
+    uint64_t frames = 0;
+
+    Impl(GlRendererDef d, int maxBones) : def(std::move(d)), shaders(maxBones) {}
+    ~Impl() {
+        if (fontTexture) glDeleteTextures(1, &fontTexture);
+    }
+
+    unsigned uploadFont() {
+        if (fontTexture && fontVersion == font.version()) return fontTexture;
+        if (!fontTexture) glGenTextures(1, &fontTexture);
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.size(), font.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font.pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        fontVersion = font.version();
+        return fontTexture;
+    }
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::create(GlRendererDef def, std::string& error) {
+    if (epoxy_gl_version() < 30) {
+        error = "no OpenGL ES 3.0 context is current";
+        return nullptr;
+    }
+    GLint vectors = 256;
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
+    const int maxBones = std::clamp((vectors - 48) / 4, 8, kBoneCap);
+    auto impl = std::make_unique<Impl>(std::move(def), maxBones);
+    // Build the programs every frame needs now, so a broken one is reported
+    // at start-up instead of as a missing picture.
+    const bool built = impl->shaders.mesh(gl::kVariantLit) && impl->shaders.sky() && impl->shaders.ui();
+    if (!built) {
+        error = "renderer programs did not build: " + impl->shaders.lastError();
+        return nullptr;
+    }
+    if (!impl->font.valid()) {
+        error = "the embedded UI font did not load";
+        return nullptr;
+    }
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::render(World& world, float alpha) {
+    Impl& m = *impl_;
+    m.stats.clear();
+    Engine& engine = world.engine();
+    const glm::ivec2 viewport(std::max(1, engine.device().screenWidth()),
+                              std::max(1, engine.device().screenHeight()));
+    const Time& time = engine.time();
+    m.smoother.beginFrame(stepsInFrame(m.lastAlpha, alpha, time.frameDeltaTime(), time.fixedDeltaTime()));
+    m.lastAlpha = alpha;
+    gl::collectScene(world, m.smoother, alpha, m.shaders.maxBones(), m.list);
+    m.smoother.endFrame();
+    // Glyphs new this frame go into the atlas while text is laid out; each
+    // draw asks for the atlas, which is uploaded again only when it grew.
+    const std::function<unsigned()> font = [&m] { return m.uploadFont(); };
+    m.scene.draw(m.list, m.def.look, viewport, time.time(), m.font, font, m.ui, m.stats);
+    m.canvas.draw(world, viewport, m.font, font, m.ui, m.stats);
+    if (++m.frames % kCollectEvery == 0) m.cache.collect();
+}
+
+void GlRenderer::present() {
+    if (impl_->def.present) impl_->def.present();
+}
+
+int GlRenderer::drawCalls() const {
+    return impl_->stats.drawCalls;
+}
+const gl::RenderStats& GlRenderer::stats() const {
+    return impl_->stats;
+}
+gl::SceneLook& GlRenderer::look() {
+    return impl_->def.look;
+}
+
+RgbImage readFramebuffer(int width, int height) {
+    RgbImage img;
+    if (width <= 0 || height <= 0) return img;
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    img.width = width;
+    img.height = height;
+    img.pixels.resize(size_t(width) * size_t(height) * 3);
+    // GL's rows start at the bottom; images start at the top.
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = &rgba[size_t(height - 1 - y) * size_t(width) * 4];
+        uint8_t* dst = &img.pixels[size_t(y) * size_t(width) * 3];
+        for (int x = 0; x < width; ++x) {
+            dst[x * 3] = src[x * 4];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return img;
+}
+
+}  // namespace bw

@@ -1,0 +1,74 @@
+#include "platform/render/gl/gl_surface.h"
+
+#include <SDL.h>
+
+#include "platform/render/gl/gl_api.h"
+
+namespace bw::gl {
+
+std::unique_ptr<GlSurface> GlSurface::create(const GlSurfaceDef& def, std::string& error) {
+    // Without this SDL builds GLES contexts through GLX on X11; phones and the
+    // offscreen driver use EGL, so the desktop takes the same path.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video could not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= def.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    std::unique_ptr<GlSurface> s(new GlSurface);
+    s->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  def.width, def.height, flags);
+    if (!s->window_) {
+        error = std::string("no window: ") + SDL_GetError();
+        return nullptr;
+    }
+    s->context_ = SDL_GL_CreateContext(s->window_);
+    if (!s->context_) {
+        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 30 || epoxy_is_desktop_gl()) {
+        error = "the context is not OpenGL ES 3.0";
+        return nullptr;
+    }
+    // Adaptive sync first (no stutter on a late frame), plain vsync otherwise;
+    // the offscreen driver has neither and runs unthrottled.
+    if (def.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!def.vsync) SDL_GL_SetSwapInterval(0);
+    return s;
+}
+
+GlSurface::~GlSurface() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 GlSurface::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 GlSurface::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+void GlSurface::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace bw::gl

@@ -1,0 +1,178 @@
+#include "platform/render/gl/gpu_cache.h"
+
+#include <vector>
+
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+
+namespace bw::gl {
+
+namespace {
+
+// Interleaved layout: position, normal, uv, colour, then (skinned) bones and weights.
+constexpr int kRigidFloats = 3 + 3 + 2 + 4;
+constexpr int kSkinnedFloats = kRigidFloats + 4 + 4;
+
+void attrib(unsigned location, int size, int stride, int offsetFloats) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(intptr_t(offsetFloats) * 4));
+}
+
+}  // namespace
+
+GpuCache::GpuCache() {
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GpuCache::~GpuCache() {
+    for (auto& [key, e] : meshes_) release(e);
+    for (auto& [key, e] : textures_)
+        if (e.id) glDeleteTextures(1, &e.id);
+    glDeleteTextures(1, &white_);
+}
+
+void GpuCache::release(MeshEntry& e) {
+    if (e.gpu.vao) glDeleteVertexArrays(1, &e.gpu.vao);
+    if (e.gpu.vertices) glDeleteBuffers(1, &e.gpu.vertices);
+    if (e.gpu.indices) glDeleteBuffers(1, &e.gpu.indices);
+    e.gpu = {};
+}
+
+const GpuMesh* GpuCache::mesh(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh) return nullptr;
+    MeshEntry& e = meshes_[mesh.get()];
+    // A new asset at the address of a dead one starts again from nothing.
+    if (e.asset.lock() != mesh) {
+        release(e);
+        e.asset = mesh;
+        e.version = 0;
+    }
+    if (e.version != mesh->version()) {
+        upload(e, *mesh);
+        e.version = mesh->version();
+    }
+    return e.ok ? &e.gpu : nullptr;
+}
+
+void GpuCache::upload(MeshEntry& e, const Mesh& m) {
+    e.ok = false;
+    if (m.vertexCount() == 0 || m.indices().empty() || !m.validate().empty()) return;
+    const bool skinned = m.isSkinned() && int(m.skin().size()) == m.vertexCount();
+    const int floats = skinned ? kSkinnedFloats : kRigidFloats;
+    std::vector<float> data(size_t(m.vertexCount()) * size_t(floats));
+    const bool hasN = m.normals().size() == m.positions().size();
+    const bool hasUv = m.uvs().size() == m.positions().size();
+    const bool hasC = m.colors().size() == m.positions().size();
+    for (int i = 0; i < m.vertexCount(); ++i) {
+        float* v = &data[size_t(i) * size_t(floats)];
+        const Vec3 p = m.positions()[size_t(i)];
+        const Vec3 n = hasN ? m.normals()[size_t(i)] : kUp;
+        const Vec2 uv = hasUv ? m.uvs()[size_t(i)] : Vec2(0.f);
+        const Color c = hasC ? m.colors()[size_t(i)] : Color(1.f);
+        const float row[kRigidFloats] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+        std::copy(row, row + kRigidFloats, v);
+        if (skinned) {
+            const VertexSkin& s = m.skin()[size_t(i)];
+            for (int k = 0; k < 4; ++k) v[kRigidFloats + k] = float(s.bones[size_t(k)]);
+            for (int k = 0; k < 4; ++k) v[kRigidFloats + 4 + k] = s.weights[k];
+        }
+    }
+    if (!e.gpu.vao) {
+        glGenVertexArrays(1, &e.gpu.vao);
+        glGenBuffers(1, &e.gpu.vertices);
+        glGenBuffers(1, &e.gpu.indices);
+    }
+    glBindVertexArray(e.gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * 4), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices().size() * 4), m.indices().data(),
+                 GL_STATIC_DRAW);
+    const int stride = floats * 4;
+    attrib(kAttribPosition, 3, stride, 0);
+    attrib(kAttribNormal, 3, stride, 3);
+    attrib(kAttribUv, 2, stride, 6);
+    attrib(kAttribColor, 4, stride, 8);
+    if (skinned) {
+        attrib(kAttribBones, 4, stride, 12);
+        attrib(kAttribWeights, 4, stride, 16);
+    } else {
+        glDisableVertexAttribArray(kAttribBones);
+        glDisableVertexAttribArray(kAttribWeights);
+    }
+    glBindVertexArray(0);
+    e.gpu.indexCount = int(m.indices().size());
+    e.gpu.skinned = skinned;
+    e.ok = true;
+    uploaded_ += int64_t(data.size() * 4 + m.indices().size() * 4);
+}
+
+unsigned GpuCache::texture(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return white_;
+    TextureEntry& e = textures_[texture.get()];
+    if (e.asset.lock() != texture) {
+        e.asset = texture;
+        e.version = 0;
+    }
+    if (e.version != texture->version()) {
+        upload(e, *texture);
+        e.version = texture->version();
+    }
+    return e.id ? e.id : white_;
+}
+
+void GpuCache::upload(TextureEntry& e, const Texture& t) {
+    // Headless-only data keeps the size without pixels: it draws white.
+    if (t.pixels().empty() || t.width() <= 0 || t.height() <= 0) {
+        if (e.id) glDeleteTextures(1, &e.id);
+        e.id = 0;
+        return;
+    }
+    if (!e.id) glGenTextures(1, &e.id);
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows run from the top (v = 0) as in the asset, so texture coordinates
+    // are used unflipped.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    uploaded_ += int64_t(t.pixels().size());
+}
+
+void GpuCache::collect() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.asset.expired()) {
+            release(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.asset.expired()) {
+            if (it->second.id) glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int64_t GpuCache::takeUploads() {
+    const int64_t n = uploaded_;
+    uploaded_ = 0;
+    return n;
+}
+
+}  // namespace bw::gl

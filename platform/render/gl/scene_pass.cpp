@@ -1,0 +1,443 @@
+#include "platform/render/gl/scene_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+#include <tuple>
+
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/font.h"
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/gpu_cache.h"
+#include "platform/render/gl/shader_library.h"
+#include "platform/render/gl/ui_batch.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/text.h"
+
+namespace bw::gl {
+
+namespace {
+
+constexpr int kInstanceStride = sizeof(float) * 20;
+constexpr int kParticleFloats = 8;  // centre, size, colour
+
+// World labels: a font size of 100 is one scene unit per em.
+constexpr float kLabelUnitsPerFontSize = 0.01f;
+
+bool sameBatch(const MeshDraw& a, const MeshDraw& b) {
+    return a.bones < 0 && b.bones < 0 && a.mesh->get() == b.mesh->get() && a.variant == b.variant &&
+           (a.mainTex ? a.mainTex->get() : nullptr) == (b.mainTex ? b.mainTex->get() : nullptr) &&
+           (a.emission ? a.emission->get() : nullptr) == (b.emission ? b.emission->get() : nullptr) &&
+           a.castShadows == b.castShadows && a.transparent == b.transparent;
+}
+
+auto batchKey(const MeshDraw& d) {
+    return std::make_tuple(d.transparent, d.bones >= 0, d.variant, static_cast<const void*>(d.mesh->get()),
+                           static_cast<const void*>(d.mainTex ? d.mainTex->get() : nullptr),
+                           static_cast<const void*>(d.emission ? d.emission->get() : nullptr), d.castShadows);
+}
+
+float luminance(Color c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
+}  // namespace
+
+ScenePass::ScenePass(ShaderLibrary& shaders, GpuCache& cache) : shaders_(shaders), cache_(cache) {
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleQuad_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kAttribPosition);
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(kAttribModel0);
+    glVertexAttribPointer(kAttribModel0, 4, GL_FLOAT, GL_FALSE, kParticleFloats * 4, nullptr);
+    glVertexAttribDivisor(kAttribModel0, 1);
+    glEnableVertexAttribArray(kAttribInstColor);
+    glVertexAttribPointer(kAttribInstColor, 4, GL_FLOAT, GL_FALSE, kParticleFloats * 4,
+                          reinterpret_cast<const void*>(16));
+    glVertexAttribDivisor(kAttribInstColor, 1);
+    glBindVertexArray(0);
+}
+
+ScenePass::~ScenePass() {
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteBuffers(1, &particleQuad_);
+    glDeleteBuffers(1, &particleVbo_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+}
+
+void ScenePass::buildGroups(const DrawList& list) {
+    order_.resize(list.meshes.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    const auto& m = list.meshes;
+    // Opaque draws nearest first inside a batch (the depth test then skips
+    // hidden fragments before shading them); blended ones farthest first.
+    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+        const auto ka = batchKey(m[a]), kb = batchKey(m[b]);
+        if (ka != kb) return ka < kb;
+        return m[a].transparent ? m[a].distance > m[b].distance : m[a].distance < m[b].distance;
+    });
+    opaque_.clear();
+    transparent_.clear();
+    instances_.clear();
+    instances_.reserve(order_.size());
+    for (size_t i = 0; i < order_.size();) {
+        size_t j = i + 1;
+        while (j < order_.size() && sameBatch(m[order_[i]], m[order_[j]])) ++j;
+        Group g{i, j - i, instances_.size(), m[order_[i]].distance};
+        for (size_t k = i; k < j; ++k) {
+            const MeshDraw& d = m[order_[k]];
+            Instance inst;
+            std::memcpy(inst.model, glm::value_ptr(d.model), sizeof inst.model);
+            for (int c = 0; c < 4; ++c) inst.color[c] = d.color[c];
+            instances_.push_back(inst);
+        }
+        (m[order_[i]].transparent ? transparent_ : opaque_).push_back(g);
+        i = j;
+    }
+    // Whole batches go nearest first too; blended ones by their own distance, farthest first.
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Group& a, const Group& b) { return a.nearest > b.nearest; });
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t bytes = instances_.size() * sizeof(Instance);
+    // A fresh store each frame lets the driver keep drawing from last frame's.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(bytes, 64)), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+}
+
+void ScenePass::bindInstances(size_t base) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t offset = base * sizeof(Instance);
+    for (unsigned i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(kAttribModel0 + i);
+        glVertexAttribPointer(kAttribModel0 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<const void*>(offset + i * 16));
+        glVertexAttribDivisor(kAttribModel0 + i, 1);
+    }
+    glEnableVertexAttribArray(kAttribInstColor);
+    glVertexAttribPointer(kAttribInstColor, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<const void*>(offset + 64));
+    glVertexAttribDivisor(kAttribInstColor, 1);
+}
+
+bool ScenePass::firstUseThisFrame(Program& p) {
+    for (auto& [prog, stamp] : stamped_)
+        if (prog == &p) {
+            if (stamp == frame_) return false;
+            stamp = frame_;
+            return true;
+        }
+    stamped_.emplace_back(&p, frame_);
+    return true;
+}
+
+void ScenePass::setFrameUniforms(Program& p, uint32_t variant) {
+    if (!firstUseThisFrame(p)) return;
+    const SceneLook& l = *look_;
+    p.set("uViewProj", viewProj_);
+    if (variant & kVariantShadows) {
+        p.set("uShadowMatrix", shadowMatrix_);
+        p.set("uShadowMap", 2);
+    }
+    p.set("uMainTex", 0);
+    p.set("uEmissionMap", 1);
+    p.set("uSunDir", glm::normalize(l.sunDirection));
+    p.set("uSunColor", l.sunColor);
+    p.set("uSkyAmbient", l.skyAmbient);
+    p.set("uGroundAmbient", l.groundAmbient);
+    p.set("uEmissionGain", l.emissionGain);
+    p.set("uCameraPos", cameraPos_);
+    p.set("uFogColor", fogColor_);
+    p.set("uFog", Vec2(l.fogStart, 1.f / std::max(l.fogEnd - l.fogStart, 1e-3f)));
+    const float drift = float(std::fmod(time_, 1000.0));
+    p.set("uUvTransform",
+          glm::vec4(l.waterTile, l.waterTile, l.waterScroll.x * drift, l.waterScroll.y * drift));
+}
+
+void ScenePass::drawGroup(const DrawList& list, const Group& g, uint32_t extraVariant, RenderStats& stats) {
+    const MeshDraw& d = list.meshes[order_[g.first]];
+    const GpuMesh* gpu = cache_.mesh(*d.mesh);
+    if (!gpu) return;
+    uint32_t variant = d.variant | extraVariant;
+    // A skinned variant needs the buffer to carry its bone weights.
+    if ((variant & kVariantSkinned) && !gpu->skinned) variant &= ~kVariantSkinned;
+    Program* p = shaders_.mesh(variant);
+    if (!p) return;
+    p->use();
+    setFrameUniforms(*p, variant);
+    if (variant & kVariantSkinned)
+        p->set("uBones", &list.bones[size_t(d.bones)], int((*d.mesh)->bones().size()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.mainTex ? cache_.texture(*d.mainTex) : cache_.white());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, d.emission ? cache_.texture(*d.emission) : cache_.white());
+    glBindVertexArray(gpu->vao);
+    bindInstances(g.instanceBase);
+    glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(g.count));
+    ++stats.drawCalls;
+    ++stats.batches;
+    stats.instances += int(g.count);
+}
+
+void ScenePass::ensureShadowMap(int size) {
+    if (shadowTex_ && shadowSize_ == size) return;
+    if (!shadowTex_) {
+        glGenTextures(1, &shadowTex_);
+        glGenFramebuffers(1, &shadowFbo_);
+    }
+    shadowSize_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Mat4 ScenePass::lightMatrix(const DrawList& list, const SceneLook& look) const {
+    // The map covers a square around the point the camera looks at on the
+    // ground (or a little ahead of it when it looks up), where the runners are.
+    const Vec3 eye = list.camera.position();
+    const Vec3 fwd = list.camera.forward();
+    Vec3 focus = eye + fwd * 14.f;
+    if (fwd.y < -0.15f) {
+        const float t = std::min(eye.y / -fwd.y, 40.f);
+        if (t > 0) focus = eye + fwd * t;
+    }
+    focus += Vec3(fwd.x, 0.f, fwd.z) * (look.shadowReach * 0.3f);
+    const Vec3 sun = glm::normalize(look.sunDirection);
+    const Vec3 up = std::abs(sun.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 view = glm::lookAt(Vec3(0.f), -sun, up);
+    // Snapping the centre to whole texels keeps shadow edges still while the camera glides.
+    const float texel = 2.f * look.shadowReach / float(std::max(look.shadowMapSize, 1));
+    glm::vec4 c = view * glm::vec4(focus, 1.f);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float r = look.shadowReach, depth = 80.f;
+    const Mat4 proj = glm::ortho(c.x - r, c.x + r, c.y - r, c.y + r, -c.z - depth, -c.z + depth);
+    return proj * view;
+}
+
+void ScenePass::drawShadowMap(const DrawList& list, const Mat4& lightViewProj, const SceneLook& look,
+                              RenderStats& stats) {
+    ensureShadowMap(look.shadowMapSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.f, 3.f);
+    for (const Group& g : opaque_) {
+        const MeshDraw& d = list.meshes[order_[g.first]];
+        if (!d.castShadows) continue;
+        const GpuMesh* gpu = cache_.mesh(*d.mesh);
+        if (!gpu) continue;
+        const bool skinned = d.bones >= 0 && gpu->skinned;
+        Program* p = shaders_.depth(skinned);
+        if (!p) continue;
+        p->use();
+        p->set("uViewProj", lightViewProj);
+        if (skinned) p->set("uBones", &list.bones[size_t(d.bones)], int((*d.mesh)->bones().size()));
+        glBindVertexArray(gpu->vao);
+        bindInstances(g.instanceBase);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(g.count));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ScenePass::drawSky(const Mat4& viewProj, RenderStats& stats) {
+    Program* p = shaders_.sky();
+    if (!p) return;
+    p->use();
+    p->set("uInverseViewProj", glm::inverse(viewProj));
+    p->set("uSkyTop", skyTop_);
+    p->set("uSkyHorizon", fogColor_);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void ScenePass::drawParticles(const DrawList& list, RenderStats& stats) {
+    if (list.particles.empty()) return;
+    const Mat4& w = list.camera.world;
+    const Vec3 right = glm::normalize(Vec3(w[0])), up = glm::normalize(Vec3(w[1]));
+    std::vector<Particle> live;
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(particleVao_);
+    // One draw per blend mode and texture: systems sharing both go together.
+    for (int additive = 0; additive < 2; ++additive) {
+        for (size_t first = 0; first < list.particles.size(); ++first) {
+            const ParticleDraw& lead = list.particles[first];
+            if (lead.additive != bool(additive)) continue;
+            const Texture* tex = lead.texture ? lead.texture->get() : nullptr;
+            // Skip systems already drawn with an earlier one.
+            bool done = false;
+            for (size_t k = 0; k < first && !done; ++k) {
+                const ParticleDraw& o = list.particles[k];
+                done = o.additive == lead.additive && (o.texture ? o.texture->get() : nullptr) == tex;
+            }
+            if (done) continue;
+            particleData_.clear();
+            for (size_t k = first; k < list.particles.size(); ++k) {
+                const ParticleDraw& pd = list.particles[k];
+                if (pd.additive != lead.additive || (pd.texture ? pd.texture->get() : nullptr) != tex)
+                    continue;
+                pd.system->getParticles(live);
+                for (const Particle& pt : live) {
+                    const Vec3 c = Vec3(pd.toWorld * glm::vec4(pt.position, 1.f));
+                    const Color col = pt.color * pd.tint;
+                    const float row[kParticleFloats] = {c.x, c.y, c.z, pt.size, col.r, col.g, col.b, col.a};
+                    particleData_.insert(particleData_.end(), row, row + kParticleFloats);
+                }
+            }
+            const auto count = GLsizei(particleData_.size() / kParticleFloats);
+            if (!count) continue;
+            Program* p = shaders_.particles(tex != nullptr);
+            if (!p) continue;
+            p->use();
+            p->set("uViewProj", viewProj_);
+            p->set("uRight", right);
+            p->set("uUp", up);
+            p->set("uMainTex", 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex ? cache_.texture(*lead.texture) : cache_.white());
+            if (additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleData_.size() * 4), particleData_.data(),
+                         GL_STREAM_DRAW);
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+            ++stats.drawCalls;
+            stats.particles += int(count);
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void ScenePass::drawLabels(const DrawList& list, FontAtlas& font,
+                           const std::function<unsigned()>& fontTexture, UiBatch& ui, RenderStats& stats) {
+    if (list.labels.empty()) return;
+    Program* p = shaders_.ui();
+    if (!p) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    ui.begin(*p, viewProj_, fontTexture, 0.22f, stats);
+    ui.sprite(cache_.white());
+    std::vector<PlacedGlyph> glyphs;
+    for (const LabelDraw& l : list.labels) {
+        const Text& t = *l.text;
+        if (t.text.empty() || t.color.a <= 0) continue;
+        glyphs.clear();
+        layoutText(font, t.text, float(t.fontSize) * kLabelUnitsPerFontSize, Vec2(0.f), Vec2(0.f),
+                   t.alignment, glyphs);
+        const float outline = luminance(t.color) > 0.6f ? 1.f : 0.f;
+        for (const PlacedGlyph& g : glyphs) {
+            UiQuad q;
+            q.min = g.min;
+            q.max = g.max;
+            q.uvTopLeft = g.uvMin;
+            q.uvBottomRight = g.uvMax;
+            q.color = t.color;
+            q.mode = UiMode::Text;
+            q.param = outline;
+            ui.add(q, &l.world);
+        }
+        stats.glyphs += int(glyphs.size());
+    }
+    ui.flush();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void ScenePass::draw(const DrawList& list, const SceneLook& look, glm::ivec2 viewport, double time,
+                     FontAtlas& font, const std::function<unsigned()>& fontTexture, UiBatch& ui,
+                     RenderStats& stats) {
+    ++frame_;
+    look_ = &look;
+    time_ = time;
+    const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.f;
+    viewProj_ = list.camera.projection(aspect) * list.camera.view();
+    cameraPos_ = list.camera.position();
+    skyTop_ = Vec3(list.camera.background);
+    fogColor_ = glm::mix(skyTop_, Vec3(1.f), look.horizonWhiteness);
+
+    buildGroups(list);
+    const bool shadows = look.shadows && look.shadowMapSize > 0 && !opaque_.empty();
+    uint32_t extra = 0;
+    if (shadows) {
+        const Mat4 light = lightMatrix(list, look);
+        drawShadowMap(list, light, look, stats);
+        // Clip space → texture space, so the fragment compares against [0, 1] depth.
+        const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+        shadowMatrix_ = bias * light;
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        extra = kVariantShadows;
+    }
+
+    glViewport(0, 0, viewport.x, viewport.y);
+    glClearColor(fogColor_.r, fogColor_.g, fogColor_.b, 1.f);
+    glClearDepthf(1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // The view flips z to reach GL's frame, so outward faces wind clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    for (const Group& g : opaque_) drawGroup(list, g, extra, stats);
+    drawSky(viewProj_, stats);
+    if (!transparent_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Group& g : transparent_) drawGroup(list, g, extra, stats);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+    drawParticles(list, stats);
+    drawLabels(list, font, fontTexture, ui, stats);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+}  // namespace bw::gl

@@ -1,0 +1,94 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/gl/render_stats.h"
+
+namespace bw::gl {
+
+struct DrawList;
+class FontAtlas;
+class GpuCache;
+class ShaderLibrary;
+class UiBatch;
+
+/// The look of the 3D scene: one sun, a sky-and-ground ambient, distance fog
+/// into the horizon colour, water motion and the shadow map's reach.
+struct SceneLook {
+    Vec3 sunDirection{-0.42f, 0.82f, -0.38f};  ///< toward the sun (normalised when used)
+    Vec3 sunColor{0.66f, 0.62f, 0.56f};        ///< sunlight on a surface facing it
+    Vec3 skyAmbient{0.58f, 0.62f, 0.7f};       ///< light on a surface facing up
+    Vec3 groundAmbient{0.4f, 0.37f, 0.36f};    ///< light on a surface facing down
+    float horizonWhiteness = 0.62f;    ///< horizon = the camera's background blended this far toward white
+    float fogStart = 45;               ///< scene units from the camera where fog begins
+    float fogEnd = 230;                ///< where everything is horizon colour
+    float emissionGain = 0.3f;         ///< how strongly _EmissionMap adds to the lit colour
+    float waterTile = 1.f / 14.f;      ///< water texture repeats per scene unit
+    Vec2 waterScroll{0.006f, 0.012f};  ///< water texture drift, repeats per second
+    bool shadows = true;               ///< sun shadows from a shadow map
+    int shadowMapSize = 1024;          ///< texels along each side of the shadow map
+    float shadowReach = 24;            ///< half the side of the square the shadow map covers, scene units
+};
+
+/// Draws a DrawList: the shadow map, opaque meshes batched by mesh, material
+/// textures and shader into instanced draws (nearest batches first, so the
+/// depth test spares shading), the sky, blended meshes, particles and world labels.
+class ScenePass {
+public:
+    ScenePass(ShaderLibrary& shaders, GpuCache& cache);
+    ~ScenePass();
+    ScenePass(const ScenePass&) = delete;
+    ScenePass& operator=(const ScenePass&) = delete;
+
+    /// Draws `list` into the current framebuffer's `viewport` (pixels) at
+    /// game time `time` (water motion), labels through `ui` with `font`.
+    void draw(const DrawList& list, const SceneLook& look, glm::ivec2 viewport, double time, FontAtlas& font,
+              const std::function<unsigned()>& fontTexture, UiBatch& ui, RenderStats& stats);
+
+private:
+    struct Group {
+        size_t first = 0, count = 0;  // range in order_
+        size_t instanceBase = 0;      // first instance in instances_
+        float nearest = 0;
+    };
+    struct Instance {
+        float model[16];
+        float color[4];
+    };
+    void buildGroups(const DrawList& list);
+    void drawShadowMap(const DrawList& list, const Mat4& lightViewProj, const SceneLook& look,
+                       RenderStats& stats);
+    void drawGroup(const DrawList& list, const Group& g, uint32_t extraVariant, RenderStats& stats);
+    void bindInstances(size_t base);
+    bool firstUseThisFrame(class Program& p);
+    void setFrameUniforms(class Program& p, uint32_t variant);
+    void drawSky(const Mat4& viewProj, RenderStats& stats);
+    void drawParticles(const DrawList& list, RenderStats& stats);
+    void drawLabels(const DrawList& list, FontAtlas& font, const std::function<unsigned()>& fontTexture,
+                    UiBatch& ui, RenderStats& stats);
+    Mat4 lightMatrix(const DrawList& list, const SceneLook& look) const;
+    void ensureShadowMap(int size);
+
+    ShaderLibrary& shaders_;
+    GpuCache& cache_;
+    std::vector<size_t> order_;  // indices into DrawList::meshes, grouped
+    std::vector<Group> opaque_, transparent_;
+    std::vector<Instance> instances_;
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    unsigned particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    // Per-frame values every mesh program receives.
+    Mat4 viewProj_{1.f}, shadowMatrix_{1.f};
+    const SceneLook* look_ = nullptr;
+    Vec3 cameraPos_{0.f}, fogColor_{1.f}, skyTop_{1.f};
+    double time_ = 0;
+    uint64_t frame_ = 0;
+    std::vector<std::pair<class Program*, uint64_t>> stamped_;
+    std::vector<float> particleData_;
+};
+
+}  // namespace bw::gl

@@ -1,0 +1,283 @@
+#include "platform/render/gl/shader_sources.h"
+
+namespace bw::gl::shaders {
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in highp vec3 aPos;
+layout(location = 1) in mediump vec3 aNormal;
+layout(location = 2) in mediump vec2 aUv;
+layout(location = 3) in lowp vec4 aColor;
+layout(location = 4) in highp vec4 iModel0;
+layout(location = 5) in highp vec4 iModel1;
+layout(location = 6) in highp vec4 iModel2;
+layout(location = 7) in highp vec4 iModel3;
+layout(location = 8) in lowp vec4 iColor;
+#ifdef SKINNED
+layout(location = 9) in highp vec4 aBones;
+layout(location = 10) in highp vec4 aWeights;
+uniform highp mat4 uBones[MAX_BONES];
+#endif
+uniform highp mat4 uViewProj;
+uniform highp vec4 uUvTransform;  // water: world xz scale, then offset
+#ifdef SHADOWS
+uniform highp mat4 uShadowMatrix;
+out highp vec3 vShadow;
+#endif
+out highp vec3 vWorld;
+out mediump vec3 vNormal;
+out mediump vec2 vUv;
+out lowp vec4 vColor;
+
+void main() {
+    highp mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef SKINNED
+    highp mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+                      uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    model = model * skin;
+#endif
+    highp vec4 world = model * vec4(aPos, 1.0);
+    // The inverse transpose of rotation × scale, without an inverse: divide
+    // by the squared axis lengths, then transform as a direction.
+    highp vec3 axes = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
+                           dot(model[2].xyz, model[2].xyz));
+    vNormal = mat3(model) * (aNormal / max(axes, vec3(1e-8)));
+    vWorld = world.xyz;
+    vColor = aColor * iColor;
+#ifdef WATER
+    vUv = world.xz * uUvTransform.xy + uUvTransform.zw;
+#else
+    vUv = aUv;
+#endif
+#ifdef SHADOWS
+    vShadow = (uShadowMatrix * world).xyz;
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+precision mediump float;
+in highp vec3 vWorld;
+in mediump vec3 vNormal;
+in mediump vec2 vUv;
+in lowp vec4 vColor;
+uniform sampler2D uMainTex;
+uniform sampler2D uEmissionMap;
+#ifdef SHADOWS
+uniform highp sampler2DShadow uShadowMap;
+in highp vec3 vShadow;
+#endif
+uniform vec3 uSunDir;       // toward the sun
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;   // light from straight above
+uniform vec3 uGroundAmbient;  // light from straight below
+uniform float uEmissionGain;
+uniform highp vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;          // start distance, 1 / (end − start)
+out vec4 fragColor;
+
+void main() {
+    vec4 base = vColor;
+#ifdef MAIN_TEX
+    base *= texture(uMainTex, vUv);
+#endif
+    vec3 c = base.rgb;
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uSunDir), 0.0);
+#ifdef SHADOWS
+    // Hardware 2 × 2 comparison filtering; outside the map is lit.
+    bool inside = all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0)));
+    float lit = inside ? texture(uShadowMap, vShadow) : 1.0;
+    sun *= mix(0.35, 1.0, lit);
+#endif
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    c *= ambient + uSunColor * sun;
+#endif
+#ifdef EMISSION
+    c += texture(uEmissionMap, vUv).rgb * uEmissionGain;
+#endif
+    highp float d = distance(vWorld, uCameraPos);
+    float fog = clamp((d - uFog.x) * uFog.y, 0.0, 1.0);
+    c = mix(c, uFogColor, fog * (2.0 - fog));
+    fragColor = vec4(c, base.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in highp vec3 aPos;
+layout(location = 4) in highp vec4 iModel0;
+layout(location = 5) in highp vec4 iModel1;
+layout(location = 6) in highp vec4 iModel2;
+layout(location = 7) in highp vec4 iModel3;
+#ifdef SKINNED
+layout(location = 9) in highp vec4 aBones;
+layout(location = 10) in highp vec4 aWeights;
+uniform highp mat4 uBones[MAX_BONES];
+#endif
+uniform highp mat4 uViewProj;
+
+void main() {
+    highp mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef SKINNED
+    highp mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+                      uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    model = model * skin;
+#endif
+    gl_Position = uViewProj * (model * vec4(aPos, 1.0));
+}
+)";
+
+const char* const kDepthFragment = R"(
+precision mediump float;
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(
+uniform highp mat4 uInverseViewProj;
+out highp vec3 vDirection;
+
+void main() {
+    // One triangle covering the screen, on the far plane.
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    highp vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
+    highp vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+precision mediump float;
+in highp vec3 vDirection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+out vec4 fragColor;
+
+void main() {
+    float up = normalize(vDirection).y;
+    float t = smoothstep(-0.02, 0.55, up);
+    fragColor = vec4(mix(uSkyHorizon, uSkyTop, t), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in highp vec2 aCorner;       // −1..1
+layout(location = 4) in highp vec4 iCentreSize;   // world centre, diameter
+layout(location = 8) in lowp vec4 iColor;
+uniform highp mat4 uViewProj;
+uniform highp vec3 uRight;
+uniform highp vec3 uUp;
+out mediump vec2 vUv;
+out lowp vec4 vColor;
+
+void main() {
+    highp vec3 p = iCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * iCentreSize.w);
+    vUv = aCorner * 0.5 + 0.5;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+precision mediump float;
+in mediump vec2 vUv;
+in lowp vec4 vColor;
+uniform sampler2D uMainTex;
+out vec4 fragColor;
+
+void main() {
+#ifdef MAIN_TEX
+    vec4 c = vColor * texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y));
+#else
+    // A soft round puff: full in the middle, fading to nothing at the rim.
+    float r = length(vUv * 2.0 - 1.0);
+    vec4 c = vColor;
+    c.a *= 1.0 - smoothstep(0.45, 1.0, r);
+#endif
+    if (c.a < 0.004) discard;
+    fragColor = c;
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in highp vec3 aPos;
+layout(location = 2) in mediump vec2 aUv;
+layout(location = 3) in lowp vec4 aColor;
+layout(location = 4) in highp vec4 aShape;   // mode, parameter, half width, half height (pixels)
+layout(location = 5) in highp vec2 aLocal;   // pixels from the element's centre
+uniform highp mat4 uMatrix;
+out mediump vec2 vUv;
+out lowp vec4 vColor;
+flat out mediump float vMode;
+out highp vec4 vShape;
+out highp vec2 vLocal;
+
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aShape.x;
+    vShape = aShape;
+    vLocal = aLocal;
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+precision mediump float;
+in mediump vec2 vUv;
+in lowp vec4 vColor;
+flat in mediump float vMode;
+in highp vec4 vShape;
+in highp vec2 vLocal;
+uniform sampler2D uSprite;
+uniform sampler2D uFont;
+uniform float uOutline;   // text outline width, in distance-field units (0..0.5)
+out vec4 fragColor;
+
+const float PI = 3.14159265;
+
+void main() {
+    vec4 c = vColor;
+    if (vMode < 0.5) {
+        // Quad: sprite or flat colour, corners rounded by the parameter (pixels).
+        c *= texture(uSprite, vUv);
+        float r = vShape.y;
+        if (r > 0.0) {
+            vec2 q = abs(vLocal) - (vShape.zw - vec2(r));
+            float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+            c.a *= clamp(0.5 - d, 0.0, 1.0);
+        }
+    } else if (vMode < 1.5) {
+        // Distance-field text with an optional dark outline (light text only).
+        float d = texture(uFont, vUv).r;
+        float w = max(fwidth(d) * 0.75, 0.004);
+        float fill = smoothstep(0.5 - w, 0.5 + w, d);
+        float edge = uOutline * vShape.y;
+        float shape = smoothstep(0.5 - edge - w, 0.5 - edge + w, d);
+        vec3 rim = c.rgb * 0.25;
+        c = vec4(mix(rim, c.rgb, fill), c.a * mix(shape * 0.55, 1.0, fill));
+    } else if (vMode < 2.5) {
+        // Disc (canvas particles such as the reward coins): a lighter face,
+        // a darker rim and a soft edge one pixel wide.
+        float rad = vShape.z;
+        float d = length(vLocal);
+        float edge = clamp(rad - d, 0.0, 1.0);
+        float rim = smoothstep(rad * 0.70, rad * 0.76, d);
+        c.rgb *= mix(1.08, 0.78, rim);
+        c.a *= edge;
+    } else {
+        // Radial fill, clockwise from the top, of a sprite or flat quad.
+        c *= texture(uSprite, vUv);
+        vec2 p = vLocal / max(vShape.zw, vec2(1e-4));
+        float angle = atan(p.x, p.y);           // 0 at the top, growing clockwise
+        if (angle < 0.0) angle += 2.0 * PI;
+        if (angle > vShape.y * 2.0 * PI) discard;
+    }
+    if (c.a < 0.002) discard;
+    fragColor = c;
+}
+)";
+
+}  // namespace bw::gl::shaders

@@ -1,0 +1,26 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs, written for this engine.
+// Each is compiled with a few "#define" lines picking its variant (see
+// ShaderLibrary); attribute locations follow gpu_cache.h.
+
+namespace bw::gl::shaders {
+
+/// Meshes: lit or unlit, textured or not, rigid or skinned, instanced.
+/// Defines: LIT, MAIN_TEX, EMISSION, SKINNED, WATER, SHADOWS, MAX_BONES n.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+/// Depth only, from the sun (shadow map). Defines: SKINNED, MAX_BONES n.
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+/// The sky: a full-screen triangle at the far plane with a vertical gradient.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+/// Camera-facing particle quads, instanced. Defines: MAIN_TEX.
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+/// Canvas elements and world labels: flat or sprite quads with rounded
+/// corners, distance-field text, discs and radial fills, in one program.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace bw::gl::shaders

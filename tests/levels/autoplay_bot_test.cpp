@@ -1,0 +1,141 @@
+// The autoplay bot plays a real level through pointer input alone: it starts
+// the race with the play button, runs and collects, and on a result screen
+// presses the button that moves on. The same seed plays the same race;
+// another seed plays another.
+#include "levels/autoplay_bot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "levels/game_assets.h"
+#include "levels/game_manager.h"
+#include "platform/app/game_hooks.h"
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/scene/scene_loader.h"
+#include "screens/canvas_manager.h"
+
+namespace bw::test {
+namespace {
+
+const std::filesystem::path kAssets = BRICKWAY_ASSET_DIR;
+
+/// A headless engine on the game's own assets with the bot as its input.
+struct BotRun {
+    explicit BotRun(uint64_t seed, const char* level = "level1") {
+        EngineDef def;
+        def.seed = seed;
+        def.assetDir = kAssets;
+        engine = std::make_unique<Engine>(def);
+        engine->log().capture(true);
+        engine->log().setQuiet(true);
+        registerGameTypes(engine->types());
+        registerGameAssets(engine->assets());
+        auto b = std::make_unique<AutoplayBot>(*engine, seed);
+        bot = b.get();
+        engine->setInputSource(std::move(b));
+        engine->scenes().setBuildList({"level1", "level1", "level1", "level2", "level3"});
+        auto e = engine->scenes().openFile(kAssets / "scenes" / (std::string(level) + ".json"), 2);
+        EXPECT_FALSE(e) << e->message();
+    }
+    Node* root(const char* name) {
+        for (const auto& r : engine->world().roots())
+            if (r->name() == name) return r.get();
+        return nullptr;
+    }
+    /// Runs frames until `done` holds or `seconds` of game time pass; true if it held.
+    template <class F>
+    bool until(F done, double seconds) {
+        const double end = engine->time().time() + seconds;
+        while (engine->time().time() < end) {
+            engine->frame(1.f / 60.f);
+            if (done()) return true;
+        }
+        return false;
+    }
+    /// The player's path: its position every half second for `seconds`.
+    std::vector<Vec3> track(double seconds) {
+        std::vector<Vec3> out;
+        for (int f = 0; f < int(seconds * 60); ++f) {
+            engine->frame(1.f / 60.f);
+            if (f % 30 == 0) out.push_back(root("Player")->worldPosition());
+        }
+        return out;
+    }
+    std::unique_ptr<Engine> engine;
+    AutoplayBot* bot = nullptr;
+};
+
+TEST(AutoplayBot, StartsTheRaceWithThePlayButtonAndRunsCollecting) {
+    BotRun run(7);
+    ASSERT_TRUE(GameManager::Instance);
+    EXPECT_TRUE(run.until([] { return GameManager::Instance->startGame; }, 4.0)) << "never pressed play";
+    EXPECT_EQ(run.engine->log().count("hide banner Top"), 1) << "play pressed once, through its button";
+    Node* player = run.root("Player");
+    const float startZ = player->worldPosition().z;
+    EXPECT_TRUE(run.until([&] { return player->findChild("Stack")->childCount() >= 4; }, 4.0))
+        << "ran past the bricks";
+    EXPECT_GT(player->worldPosition().z, startZ + 3.f);
+}
+
+struct Result {
+    const char* name;
+    void (canvasManager::*show)();
+    int nextIndex;  // the build index the pressed button opens
+};
+
+void PrintTo(const Result& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class AutoplayBotResults : public ::testing::TestWithParam<Result> {};
+
+TEST_P(AutoplayBotResults, PressesTheResultScreensButtonAndPlaysTheNextScene) {
+    BotRun run(3);
+    ASSERT_TRUE(run.until([] { return GameManager::Instance->startGame; }, 4.0));
+    run.until([] { return false; }, 1.0);
+    Node* before = run.root("Player");
+    (canvasManager::Instance.get()->*GetParam().show)();
+    EXPECT_TRUE(run.until([&] { return run.root("Player") != before; }, 5.0)) << "no button pressed";
+    EXPECT_EQ(run.engine->scenes().activeIndex(), GetParam().nextIndex);
+    // The new scene is played too: the bot presses play there as well.
+    EXPECT_TRUE(run.until([] { return GameManager::Instance && GameManager::Instance->startGame; }, 4.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AutoplayBotResults,
+                         ::testing::Values(Result{"Lost", &canvasManager::FailMethod, 2},
+                                           Result{"Won", &canvasManager::WinMethod, 3}));
+
+TEST(AutoplayBot, TheSameSeedPlaysTheSameRaceAndAnotherSeedAnother) {
+    std::vector<Vec3> a = BotRun(11).track(6.0);
+    std::vector<Vec3> b = BotRun(11).track(6.0);
+    std::vector<Vec3> c = BotRun(12).track(6.0);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "sample " << i;
+    bool differs = false;
+    for (size_t i = 0; i < a.size() && i < c.size(); ++i)
+        differs = differs || glm::distance(a[i], c[i]) > 0.5f;
+    EXPECT_TRUE(differs) << "two seeds played alike";
+}
+
+TEST(AutoplayBot, TemperIsDrawnFromTheSeed) {
+    std::vector<float> margins, reactions;
+    for (uint64_t s = 1; s <= 20; ++s) {
+        BotTemper t = botTemperFor(s), again = botTemperFor(s);
+        EXPECT_EQ(t.margin, again.margin);
+        EXPECT_EQ(t.reaction, again.reaction);
+        margins.push_back(t.margin);
+        reactions.push_back(t.reaction);
+    }
+    auto spread = [](std::vector<float> v) {
+        std::sort(v.begin(), v.end());
+        return v.back() - v.front();
+    };
+    EXPECT_GT(spread(margins), 0.3f) << "greed hardly varies";
+    EXPECT_GT(spread(reactions), 0.1f) << "reaction time hardly varies";
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -1,0 +1,144 @@
+// The level scenes are the level builder's output: rebuilding them from their
+// descriptions gives the committed files byte for byte, and a description
+// that cannot make a fair level is refused with a reason.
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace bw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const fs::path kAssets = BRICKWAY_ASSET_DIR;
+const fs::path kDescriptions = kAssets.parent_path() / "tools" / "levels";
+
+fs::path builder() {
+    return fs::path(BRICKWAY_BINARY).parent_path() / "level_builder";
+}
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+Result runBuilder(const fs::path& out, const std::vector<fs::path>& inputs) {
+    std::string cmd = "'" + builder().string() + "' --out '" + out.string() + "'";
+    for (const fs::path& in : inputs) cmd += " '" + in.string() + "'";
+    Result r;
+    FILE* pipe = popen((cmd + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
+    int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() / ("brickway_levels_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::vector<fs::path> descriptions() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(kDescriptions))
+        if (e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(LevelBuild, CommittedScenesAndTemplatesAreWhatTheBuilderMakes) {
+    TempDir tmp;
+    const std::vector<fs::path> inputs = descriptions();
+    ASSERT_GE(inputs.size(), 3u);
+    Result r = runBuilder(tmp.path(), inputs);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::set<std::string> built;
+    for (const char* folder : {"scenes", "templates"}) {
+        for (const auto& e : fs::directory_iterator(tmp.path() / folder)) {
+            const fs::path committed = kAssets / folder / e.path().filename();
+            built.insert(std::string(folder) + "/" + e.path().filename().string());
+            ASSERT_TRUE(fs::exists(committed)) << committed << " is missing: run the `levels` target";
+            EXPECT_TRUE(slurp(committed) == slurp(e.path()))
+                << committed << " differs from what tools/levels makes: edit the description, not the scene";
+        }
+    }
+    // No level scene without a description (a hand-made or renamed leftover).
+    for (const auto& e : fs::directory_iterator(kAssets / "scenes")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("level", 0) == 0) {
+            EXPECT_TRUE(built.count("scenes/" + name)) << name << " has no description";
+        }
+    }
+}
+
+struct Refusal {
+    const char* what;
+    const char* edit;  // replaces the first occurrence of `from` in a good description
+    const char* from;
+    const char* reason;  // expected in the builder's message
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.what;
+}
+
+class LevelBuildRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(LevelBuildRefuses, ADescriptionThatCannotMakeAFairLevel) {
+    const Refusal& c = GetParam();
+    std::string text = slurp(kDescriptions / "level1.json");
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << "level1.json no longer holds " << c.from;
+    text.replace(at, std::string(c.from).size(), c.edit);
+    TempDir tmp;
+    const fs::path desc = tmp.path() / "broken.json";
+    std::ofstream(desc) << text;
+    Result r = runBuilder(tmp.path() / "out", {desc});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("broken.json"));
+    EXPECT_THAT(r.output, HasSubstr(c.reason));
+    EXPECT_FALSE(fs::exists(tmp.path() / "out" / "scenes" / "broken.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelBuildRefuses,
+    ::testing::Values(
+        Refusal{"a misspelt key", "\"widht\"", "\"width\"", "widht: unknown key"},
+        Refusal{"a gap of nothing", "\"gap\": 0", "\"gap\": 5", "platforms[1].gap"},
+        Refusal{"too few finish steps", "\"steps\": 5", "\"steps\": 10", "at least 8 finish steps"},
+        Refusal{"a lane off the side", "[-9, -1.95, -4.55", "[-4.55, -1.95, -4.55",
+                "ai[0].lanes[0]: x = -9 leaves the platform"},
+        Refusal{"a lane too short of bricks", "\"gap\": 12", "\"gap\": 6", "bricks at the gap but needs"},
+        Refusal{"a field hanging off the platform", "\"at\": [5, 6]", "\"at\": [0, 6]",
+                "lies off the platform"}));
+
+}  // namespace
+}  // namespace bw::test
