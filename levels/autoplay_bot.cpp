@@ -68,10 +68,6 @@ AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed)
 
 AutoplayBot::~AutoplayBot() = default;
 
-float AutoplayBot::random01() {
-    return uniform(rng_, 0.f, 1.f);
-}
-
 void AutoplayBot::resetForScene() {
     World& world = engine_.world();
     player_ = rootNamed(world, "Player");
@@ -83,6 +79,7 @@ void AutoplayBot::resetForScene() {
     nextLook_ = shownAt_ = pressedPlayAt_ = -1;
     platforms_.clear();
     if (!player_) return;
+    startZ_ = player_->worldPosition().z;
     // The track as seen from above: every platform's slab, by depth.
     for (const auto& root : world.roots()) {
         if (root->name().rfind("Platform_", 0) != 0) continue;
@@ -167,8 +164,7 @@ PointerState AutoplayBot::poll() {
             // A press that did not start the race (the button was not laid out,
             // say) is tried again, as a person taps once more.
             if (player_ && player_->activeInHierarchy() && now - pressedPlayAt_ > 2.0 &&
-                player_->worldPosition().z < (platforms_.empty() ? 0.f : platforms_[0].z0) + 0.5f &&
-                visible("playButton")) {
+                player_->worldPosition().z < startZ_ + 0.5f && visible("playButton")) {
                 pressedPlayAt_ = now;
                 pressButton("playButton");
                 return {};
@@ -189,7 +185,7 @@ PointerState AutoplayBot::steer() {
     const double now = engine_.time().time();
     if (!player_ || !player_->activeInHierarchy()) return {true, false, 0.f, holdAt_};
     if (now >= nextLook_) {
-        look();
+        target_ = chooseTarget();
         nextLook_ = now + temper_.reaction * uniform(rng_, 0.7f, 1.3f);
     }
     Vec3 p = player_->worldPosition(), f = player_->forward();
@@ -208,10 +204,6 @@ PointerState AutoplayBot::steer() {
     drag_ += temper_.fingerEase * (want - drag_);
     wobble_ = 0.85f * wobble_ + 0.15f * temper_.wobble * uniform(rng_, -1.f, 1.f) * 3.f;
     return {true, false, drag_ + wobble_, holdAt_};
-}
-
-void AutoplayBot::look() {
-    target_ = chooseTarget();
 }
 
 Vec3 AutoplayBot::chooseTarget() {

@@ -58,19 +58,17 @@ public:
 private:
     enum class Phase { Waiting, Racing, Done };
 
-    struct Slab {  // a platform or a finish step as seen from above
+    struct Slab {  // a platform as seen from above
         float x0, x1, z0, z1;
     };
 
     void resetForScene();
-    void look();
     PointerState steer();
     bool pressButton(const char* operation);
     Button* visible(std::string_view operation) const;
     bool resultShowing() const;
     void queueTap(Vec2 at);
     Vec3 chooseTarget();
-    float random01();
 
     Engine& engine_;
     BotTemper temper_;
@@ -81,12 +79,13 @@ private:
     std::vector<Ref<Button>> buttons_;  // the open scene's buttons
     Phase phase_ = Phase::Waiting;
     std::vector<Slab> platforms_;  // by depth
+    float startZ_ = 0;             // where the runner stood when the scene opened
     float finishZ_ = 0;
     float stepsX_ = 0;
     float brickDepth_ = 1;
     double sceneStart_ = 0;
     double nextLook_ = 0;
-    double shownAt_ = -1;  // when the result or start screen appeared
+    double shownAt_ = -1;  // when the result screen appeared
     double pressedPlayAt_ = -1;
     Vec3 target_{0.f};
     float drag_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The game's asset catalogue: every mesh, material, texture and controller the
-// level scenes name, made by our own code. The names are listed here once, so
-// the level builder (tools/level_builder) writes exactly what is registered.
+// The game's asset catalogue: every mesh, material, texture, clip and
+// controller the level scenes name, made by our own code. The names are listed
+// here once, so the level builder (tools/level_builder) writes exactly what is
+// registered.
 #include <string>
 
 namespace bw {
@@ -34,8 +35,12 @@ inline constexpr const char* kMarkerMesh = "marker";
 inline constexpr int kThemeCount = 6;
 /// Runner colours: stacked-brick materials "stack_0" …, one per runner of a level.
 inline constexpr int kStackColourCount = 4;
-/// Characters: meshes "char_0" … "char_7" and shop icons "icon_0" … "icon_7".
+/// Characters: the engine's skinned meshes "char_0" … "char_7" (on the
+/// humanoid skeleton) and shop icons "icon_0" … "icon_7".
 inline constexpr int kCharacterCount = 8;
+/// Animation controllers of the runners' characters and of the camera.
+inline constexpr const char* kRunnerController = "runner";
+inline constexpr const char* kCameraController = "camera";
 
 /// The name of entry `i` of a numbered family ("ground", 2 → "ground_2").
 inline std::string numbered(const char* family, int i) {
@@ -44,10 +49,10 @@ inline std::string numbered(const char* family, int i) {
 
 }  // namespace assets
 
-/// Makes and registers every asset of `assets::` above. Meshes and textures
-/// never change once made and are shared by every engine of the process;
-/// materials are made anew on each call, since a level changes their textures
-/// and colours.
+/// Makes and registers every asset of `assets::` above, with the engine's
+/// characters, clips and controllers. Meshes, textures and clips never change
+/// once made and are shared by every engine of the process; materials and
+/// controllers are made anew on each call, since a level changes them.
 void registerGameAssets(AssetLibrary& library);
 
 }  // namespace bw

@@ -27,9 +27,9 @@ struct AnimatorParameterDef {
 /// A state plays one motion (an animation clip, by asset name) at a speed.
 /// Whether it loops is the clip's own property.
 struct AnimatorState {
-    std::string name;            ///< unique within the controller
-    std::string motion;          ///< clip asset name; empty holds the rest pose
-    float speed = 1;             ///< playback rate, 1 = as authored
+    std::string name;              ///< unique within the controller
+    std::string motion;            ///< clip asset name; empty holds the rest pose
+    float speed = 1;               ///< playback rate, 1 = as authored
     std::string speedParameter{};  ///< a Float parameter multiplying `speed`; empty: none
 };
 
@@ -55,8 +55,8 @@ struct AnimatorTransition {
     std::string from;                           ///< source state; empty means any state
     std::string to;                             ///< destination state
     std::vector<AnimatorCondition> conditions;  ///< all must hold; none: taken at `exitTime`
-    float exitTime = -1;      ///< normalised time (clip loops played) the source must reach; < 0: none
-    float duration = 0.1f;    ///< cross-fade length, seconds; 0 switches at once
+    float exitTime = -1;    ///< normalised time (clip loops played) the source must reach; < 0: none
+    float duration = 0.1f;  ///< cross-fade length, seconds; 0 switches at once
 };
 
 /// An animation controller asset, shared through std::shared_ptr and

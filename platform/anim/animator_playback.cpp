@@ -30,7 +30,9 @@ Node* findTarget(Node& self, const std::string& target) {
     return nullptr;
 }
 
-NodePose poseOf(const Node& n) { return {n.localPosition(), n.localRotation(), n.localScale()}; }
+NodePose poseOf(const Node& n) {
+    return {n.localPosition(), n.localRotation(), n.localScale()};
+}
 
 }  // namespace
 
@@ -48,8 +50,8 @@ struct Animator::Playback {
 
     bool bound = false;
     std::vector<Binding> bindings;
-    std::vector<Slot> slots;         // parallel to the controller's states
-    std::vector<int> destinations;   // parallel to its transitions; −1 when unknown
+    std::vector<Slot> slots;        // parallel to the controller's states
+    std::vector<int> destinations;  // parallel to its transitions; −1 when unknown
 
     int current = -1;
     float time = 0;
@@ -86,7 +88,8 @@ struct Animator::Playback {
             if (st.motion.empty()) continue;
             slots[s].clip = a.engine().assets().get<AnimationClip>(st.motion);
             if (!slots[s].clip) {
-                a.warn(fmt::format("state '{}' plays clip '{}', which is not registered", st.name, st.motion));
+                a.warn(
+                    fmt::format("state '{}' plays clip '{}', which is not registered", st.name, st.motion));
                 continue;
             }
             for (const NodeTrack& t : slots[s].clip->tracks) {
@@ -125,7 +128,8 @@ struct Animator::Playback {
             a.warn(fmt::format("a transition tests '{}', which no parameter declares", cond.parameter));
             return;
         }
-        const bool numeric = cond.mode == AnimatorConditionMode::Greater || cond.mode == AnimatorConditionMode::Less;
+        const bool numeric =
+            cond.mode == AnimatorConditionMode::Greater || cond.mode == AnimatorConditionMode::Less;
         if (numeric != (p->kind == AnimatorParameterKind::Float))
             a.warn(fmt::format("a transition tests '{}' in a way its kind does not allow", cond.parameter));
     }
@@ -251,7 +255,9 @@ struct Animator::Playback {
 Animator::Animator() : playback_(std::make_unique<Playback>()) {}
 Animator::~Animator() = default;
 
-void Animator::onEnable() { world().tracked(typeid(Animator)).push_back(this); }
+void Animator::onEnable() {
+    world().tracked(typeid(Animator)).push_back(this);
+}
 
 void Animator::onDisable() {
     auto& list = world().tracked(typeid(Animator));
@@ -264,7 +270,9 @@ void Animator::setController(std::shared_ptr<AnimatorController> controller) {
     declare();
 }
 
-void Animator::rebind() { playback_->bound = false; }
+void Animator::rebind() {
+    playback_->bound = false;
+}
 
 void Animator::advance(float dt) {
     if (!controller_ || controller_->states.empty()) return;
@@ -287,14 +295,18 @@ const std::string& Animator::previousState() const {
     return controller_->states[size_t(pb.source)].name;
 }
 
-bool Animator::inTransition() const { return playback_->fading; }
+bool Animator::inTransition() const {
+    return playback_->fading;
+}
 
 float Animator::transitionWeight() const {
     const Playback& pb = *playback_;
     return pb.fading ? pb.elapsed / pb.duration : 1.f;
 }
 
-float Animator::stateTime() const { return playback_->time; }
+float Animator::stateTime() const {
+    return playback_->time;
+}
 
 float Animator::normalizedTime() const {
     const Playback& pb = *playback_;

@@ -10,9 +10,9 @@ namespace bw {
 
 /// A node's local transform as a clip poses it.
 struct NodePose {
-    Vec3 position{0.f};                  ///< relative to the parent node, scene units
+    Vec3 position{0.f};                 ///< relative to the parent node, scene units
     Quat rotation{1.f, 0.f, 0.f, 0.f};  ///< relative to the parent node
-    Vec3 scale{1.f};                     ///< per axis
+    Vec3 scale{1.f};                    ///< per axis
 };
 
 /// `a` blended toward `b` by `w` (0 gives `a`, 1 gives `b`): positions and

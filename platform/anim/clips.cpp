@@ -11,12 +11,25 @@ namespace {
 
 constexpr float kTau = 6.28318531f;
 
-// Turns named by what they do to a bone resting along the skeleton: limbs
-// hang down, the spine and head point up.
-Quat limbForward(float deg) { return glm::angleAxis(glm::radians(-deg), kRight); }  // tip toward +z
-Quat leanForward(float deg) { return glm::angleAxis(glm::radians(deg), kRight); }   // top toward +z
-Quat limbOut(float deg, float side) { return glm::angleAxis(glm::radians(deg * side), kForward); }
-Quat twist(float deg) { return glm::angleAxis(glm::radians(deg), kUp); }
+// Turns named by what they do to a bone resting along the skeleton (limbs
+// hang down, the spine and head point up), since every bone rests unrotated.
+
+// A hanging limb's tip toward +z.
+Quat limbForward(float deg) {
+    return glm::angleAxis(glm::radians(-deg), kRight);
+}
+// An upright bone's top toward +z.
+Quat leanForward(float deg) {
+    return glm::angleAxis(glm::radians(deg), kRight);
+}
+// A hanging limb's tip away from the body, on `side` −1 (left) or +1 (right).
+Quat limbOut(float deg, float side) {
+    return glm::angleAxis(glm::radians(deg * side), kForward);
+}
+// About the vertical: positive turns the front toward +x, to the right.
+Quat twist(float deg) {
+    return glm::angleAxis(glm::radians(deg), kUp);
+}
 
 // A pair of limbs of one side; `side` is −1 on the left (−x), +1 on the
 // right, and `lead` flips the phase so the two sides move in opposition.
@@ -165,7 +178,9 @@ std::shared_ptr<AnimationClip> makeWinClip() {
         return 0.f;
     };
     // How far the knees bend: with the crouch, and a little tuck in the air.
-    auto bend = [&](float p) { return lift(p) < 0 ? -lift(p) / 0.12f : 0.35f * std::min(1.f, lift(p) / 0.2f); };
+    auto bend = [&](float p) {
+        return lift(p) < 0 ? -lift(p) / 0.12f : 0.35f * std::min(1.f, lift(p) / 0.2f);
+    };
     hipsHeight(*c, keys, lift);
     for (const Limb& leg : kLegs) {
         rotations(*c, leg.upper, keys, [&](float p) { return limbForward(32.f * bend(p)); });
@@ -197,8 +212,8 @@ const Vec3 kStartLookAt{0.f, 1.2f, 1.f};
 
 NodePose startView() {
     const Quat toRig = glm::inverse(kRigRotation);
-    return {toRig * (kStartEye - kRigPosition), glm::normalize(toRig * lookRotation(kStartLookAt - kStartEye)),
-            Vec3(1.f)};
+    return {toRig * (kStartEye - kRigPosition),
+            glm::normalize(toRig * lookRotation(kStartLookAt - kStartEye)), Vec3(1.f)};
 }
 
 }  // namespace

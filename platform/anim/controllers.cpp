@@ -12,11 +12,25 @@ namespace {
 using Mode = AnimatorConditionMode;
 using Kind = AnimatorParameterKind;
 
-AnimatorCondition when(const char* parameter, Mode mode, float threshold = 0) {
-    return {parameter, mode, threshold};
+AnimatorCondition is(const char* flag) {
+    return {flag, Mode::If};
+}
+AnimatorCondition isNot(const char* flag) {
+    return {flag, Mode::IfNot};
+}
+AnimatorCondition above(const char* number, float threshold) {
+    return {number, Mode::Greater, threshold};
+}
+AnimatorCondition below(const char* number, float threshold) {
+    return {number, Mode::Less, threshold};
 }
 
-// Below this RunningSpeed a runner stands: the runners only ever write 0 or 10.
+void add(AnimatorController& c, const char* from, const char* to, std::vector<AnimatorCondition> conditions,
+         float fade) {
+    c.transitions.push_back({from, to, std::move(conditions), -1, fade});
+}
+
+// Below this RunningSpeed a runner stands; it reads 0 before its race and 10 from its start.
 constexpr float kMoving = 0.1f;
 
 }  // namespace
@@ -34,24 +48,20 @@ std::shared_ptr<AnimatorController> makeRunnerController() {
                  {"Idle", kIdleClip},
                  {"Win", kWinClip}};
     c->defaultState = "Ready";
-    auto& t = c->transitions;
     // The triggers first: they end a race whatever the runner was doing.
-    t.push_back({"", "Win", {when("Win", Mode::If)}, -1, 0.15f});
-    t.push_back({"", "Idle", {when("idle", Mode::If)}, -1, 0.25f});
+    add(*c, "", "Win", {is("Win")}, 0.15f);
+    add(*c, "", "Idle", {is("idle")}, 0.25f);
     // Only moving states hop, so a stopped or celebrating runner whose InJump
     // is still set stays as it is.
-    for (const char* from : {"Ready", "Run", "Carry"}) t.push_back({from, "Jump", {when("InJump", Mode::If)}, -1, 0.1f});
-    t.push_back({"Jump", "Carry", {when("InJump", Mode::IfNot), when("HasPlanks", Mode::If)}, -1, 0.15f});
-    t.push_back({"Jump", "Run", {when("InJump", Mode::IfNot), when("RunningSpeed", Mode::Greater, kMoving)}, -1,
-                 0.15f});
-    t.push_back({"Jump", "Ready", {when("InJump", Mode::IfNot)}, -1, 0.2f});
-    t.push_back({"Ready", "Carry", {when("RunningSpeed", Mode::Greater, kMoving), when("HasPlanks", Mode::If)}, -1,
-                 0.2f});
-    t.push_back({"Ready", "Run", {when("RunningSpeed", Mode::Greater, kMoving)}, -1, 0.2f});
-    t.push_back({"Run", "Carry", {when("HasPlanks", Mode::If)}, -1, 0.15f});
-    t.push_back({"Carry", "Run", {when("HasPlanks", Mode::IfNot)}, -1, 0.15f});
-    for (const char* from : {"Run", "Carry"})
-        t.push_back({from, "Ready", {when("RunningSpeed", Mode::Less, kMoving)}, -1, 0.2f});
+    for (const char* from : {"Ready", "Run", "Carry"}) add(*c, from, "Jump", {is("InJump")}, 0.1f);
+    add(*c, "Jump", "Carry", {isNot("InJump"), is("HasPlanks")}, 0.15f);
+    add(*c, "Jump", "Run", {isNot("InJump"), above("RunningSpeed", kMoving)}, 0.15f);
+    add(*c, "Jump", "Ready", {isNot("InJump")}, 0.2f);
+    add(*c, "Ready", "Carry", {above("RunningSpeed", kMoving), is("HasPlanks")}, 0.2f);
+    add(*c, "Ready", "Run", {above("RunningSpeed", kMoving)}, 0.2f);
+    add(*c, "Run", "Carry", {is("HasPlanks")}, 0.15f);
+    add(*c, "Carry", "Run", {isNot("HasPlanks")}, 0.15f);
+    for (const char* from : {"Run", "Carry"}) add(*c, from, "Ready", {below("RunningSpeed", kMoving)}, 0.2f);
     return c;
 }
 
@@ -62,13 +72,13 @@ std::shared_ptr<AnimatorController> makeCameraController() {
     c->states = {{"Start", kCameraStartClip}, {"Race", kCameraGoClip}};
     c->defaultState = "Start";
     // The clip itself is the move, so the switch needs no cross-fade.
-    c->transitions = {{"Start", "Race", {when("Go", Mode::If)}, -1, 0.f}};
+    add(*c, "Start", "Race", {is("Go")}, 0.f);
     return c;
 }
 
 void registerAnimationAssets(AssetLibrary& library) {
     static const std::vector<std::shared_ptr<AnimationClip>> clips = {
-        makeIdleClip(), makeRunClip(),         makeCarryClip(),  makeJumpClip(),
+        makeIdleClip(), makeRunClip(),         makeCarryClip(),   makeJumpClip(),
         makeWinClip(),  makeCameraStartClip(), makeCameraGoClip()};
     for (const auto& clip : clips) library.add(clip->name, clip);
     library.add(kRunnerController, makeRunnerController());

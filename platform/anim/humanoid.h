@@ -54,7 +54,8 @@ inline constexpr HumanoidJoint kHumanoid[kHumanoidBoneCount] = {
 /// Path of joint `i` below the armature node, e.g. "Hips/Spine/UpperArm.L".
 inline std::string humanoidPath(int i) {
     std::string path = kHumanoid[i].name;
-    for (int p = kHumanoid[i].parent; p >= 0; p = kHumanoid[p].parent) path = std::string(kHumanoid[p].name) + "/" + path;
+    for (int p = kHumanoid[i].parent; p >= 0; p = kHumanoid[p].parent)
+        path = std::string(kHumanoid[p].name) + "/" + path;
     return path;
 }
 

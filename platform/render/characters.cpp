@@ -22,17 +22,17 @@ enum class Head { Ball, Block, Drum, Egg };
 enum class Hat { None, TopHat, Cap, Beanie, Antenna, Ears, Crest };
 
 struct Look {
-    Color main;       // shirt and arms
-    Color skin;       // head and hands
-    Color trim;       // trousers, hat details
-    Color shoes;      // feet, top hat
-    Torso torso;
-    float width;      // of the torso, side to side
-    float depth;      // of the torso, front to back
-    Head head;
-    float headSize;   // half the head's height
-    Hat hat;
-    float limb;       // radius of the upper limbs
+    Color main;      // shirt and arms
+    Color skin;      // head and hands
+    Color trim;      // trousers, hat details
+    Color shoes;     // feet, top hat
+    Torso torso;     // its shape
+    float width;     // of the torso, side to side
+    float depth;     // of the torso, front to back
+    Head head;       // its shape
+    float headSize;  // half the head's height
+    Hat hat;         // or ears, antenna, crest
+    float limb;      // radius of the upper limbs
 };
 
 const Color kPeach{1.f, 0.84f, 0.7f, 1};
@@ -42,32 +42,36 @@ const Color kInk{0.12f, 0.12f, 0.15f, 1};
 
 // Eight silhouettes: the block shapes, the hats and the torso widths tell
 // them apart at a glance, the colours at a second one.
+// clang-format off
 const Look kLooks[kCharacterCount] = {
+    // main                     skin    trim                      shoes
+    // torso                    width  depth  head        size   hat           limb
     // a plain sprinter in blue
-    {{0.22f, 0.5f, 0.95f, 1}, kPeach, {0.2f, 0.22f, 0.3f, 1}, {0.95f, 0.95f, 0.95f, 1}, Torso::Capsule, 0.46f,
-     0.32f, Head::Ball, 0.2f, Hat::None, 0.075f},
+    {{0.22f, 0.5f, 0.95f, 1},   kPeach, {0.2f, 0.22f, 0.3f, 1},   {0.95f, 0.95f, 0.95f, 1},
+     Torso::Capsule,            0.46f, 0.32f, Head::Ball,  0.2f,  Hat::None,    0.075f},
     // a broad, square one in red
-    {{0.9f, 0.26f, 0.24f, 1}, kTan, {0.35f, 0.25f, 0.2f, 1}, kInk, Torso::Block, 0.62f, 0.38f, Head::Block, 0.2f,
-     Hat::None, 0.09f},
+    {{0.9f, 0.26f, 0.24f, 1},   kTan,   {0.35f, 0.25f, 0.2f, 1},  kInk,
+     Torso::Block,              0.62f, 0.38f, Head::Block, 0.2f,  Hat::None,    0.09f},
     // a slim one in a green suit and a top hat
-    {{0.2f, 0.62f, 0.32f, 1}, kPeach, {0.15f, 0.35f, 0.2f, 1}, kInk, Torso::Capsule, 0.38f, 0.28f, Head::Ball,
-     0.19f, Hat::TopHat, 0.065f},
+    {{0.2f, 0.62f, 0.32f, 1},   kPeach, {0.15f, 0.35f, 0.2f, 1},  kInk,
+     Torso::Capsule,            0.38f, 0.28f, Head::Ball,  0.19f, Hat::TopHat,  0.065f},
     // a barrel in yellow with a red cap
-    {{0.98f, 0.8f, 0.18f, 1}, kTan, {0.85f, 0.2f, 0.2f, 1}, {0.3f, 0.3f, 0.35f, 1}, Torso::Barrel, 0.5f, 0.4f,
-     Head::Ball, 0.2f, Hat::Cap, 0.08f},
+    {{0.98f, 0.8f, 0.18f, 1},   kTan,   {0.85f, 0.2f, 0.2f, 1},   {0.3f, 0.3f, 0.35f, 1},
+     Torso::Barrel,             0.5f,  0.4f,  Head::Ball,  0.2f,  Hat::Cap,     0.08f},
     // a round one in purple with a bobble hat
-    {{0.58f, 0.32f, 0.85f, 1}, kPeach, {0.95f, 0.55f, 0.8f, 1}, {0.3f, 0.2f, 0.4f, 1}, Torso::Ball, 0.66f, 0.6f,
-     Head::Ball, 0.17f, Hat::Beanie, 0.07f},
+    {{0.58f, 0.32f, 0.85f, 1},  kPeach, {0.95f, 0.55f, 0.8f, 1},  {0.3f, 0.2f, 0.4f, 1},
+     Torso::Ball,               0.66f, 0.6f,  Head::Ball,  0.17f, Hat::Beanie,  0.07f},
     // a robot in steel and orange with an antenna
-    {kSteel, kSteel, {1.f, 0.5f, 0.12f, 1}, {0.35f, 0.36f, 0.4f, 1}, Torso::Block, 0.52f, 0.36f, Head::Block,
-     0.22f, Hat::Antenna, 0.06f},
+    {kSteel,                    kSteel, {1.f, 0.5f, 0.12f, 1},    {0.35f, 0.36f, 0.4f, 1},
+     Torso::Block,              0.52f, 0.36f, Head::Block, 0.22f, Hat::Antenna, 0.06f},
     // a pink one with long ears
-    {{0.98f, 0.55f, 0.7f, 1}, {1.f, 0.93f, 0.93f, 1}, {0.95f, 0.95f, 0.98f, 1}, {0.8f, 0.3f, 0.45f, 1},
-     Torso::Capsule, 0.44f, 0.34f, Head::Egg, 0.2f, Hat::Ears, 0.07f},
+    {{0.98f, 0.55f, 0.7f, 1},   {1.f, 0.93f, 0.93f, 1}, {0.95f, 0.95f, 0.98f, 1}, {0.8f, 0.3f, 0.45f, 1},
+     Torso::Capsule,            0.44f, 0.34f, Head::Egg,   0.2f,  Hat::Ears,    0.07f},
     // a knight in gold with a drum helmet and a plume
-    {{0.95f, 0.72f, 0.2f, 1}, kSteel, {0.55f, 0.12f, 0.15f, 1}, {0.4f, 0.3f, 0.15f, 1}, Torso::Barrel, 0.54f,
-     0.42f, Head::Drum, 0.21f, Hat::Crest, 0.085f},
+    {{0.95f, 0.72f, 0.2f, 1},   kSteel, {0.55f, 0.12f, 0.15f, 1}, {0.4f, 0.3f, 0.15f, 1},
+     Torso::Barrel,             0.54f, 0.42f, Head::Drum,  0.21f, Hat::Crest,   0.085f},
 };
+// clang-format on
 
 // --- the skeleton at rest, in mesh space ---
 
@@ -142,15 +146,22 @@ private:
     std::vector<VertexSkin> skin_;
 };
 
-Mat4 at(Vec3 p) { return glm::translate(Mat4(1.f), p); }
-Mat4 at(Vec3 p, Vec3 scale) { return glm::scale(at(p), scale); }
-Mat4 at(Vec3 p, Quat turn, Vec3 scale = Vec3(1.f)) { return glm::scale(at(p) * glm::mat4_cast(turn), scale); }
+Mat4 at(Vec3 p) {
+    return glm::translate(Mat4(1.f), p);
+}
+Mat4 at(Vec3 p, Vec3 scale) {
+    return glm::scale(at(p), scale);
+}
+Mat4 at(Vec3 p, Quat turn, Vec3 scale = Vec3(1.f)) {
+    return glm::scale(at(p) * glm::mat4_cast(turn), scale);
+}
 
 constexpr int kRound = 16;  // segments around round parts
 
 void addLegs(Assembly& a, const Look& l) {
     const float r = l.limb * 1.1f;
-    for (auto [upper, lower] : std::array<std::array<int, 2>, 2>{{{kUpperLegL, kLowerLegL}, {kUpperLegR, kLowerLegR}}}) {
+    for (auto [upper, lower] :
+         std::array<std::array<int, 2>, 2>{{{kUpperLegL, kLowerLegL}, {kUpperLegR, kLowerLegR}}}) {
         const Vec3 hip = jointAt(upper), knee = jointAt(lower);
         const float thigh = hip.y - knee.y, shin = knee.y - 0.06f;
         a.add(*makeCapsule("thigh", r, thigh + r, 12, 6), at(hip - Vec3(0, thigh / 2, 0)), l.trim,
@@ -164,15 +175,17 @@ void addLegs(Assembly& a, const Look& l) {
 
 void addArms(Assembly& a, const Look& l) {
     const float r = l.limb;
-    for (auto [upper, lower] : std::array<std::array<int, 2>, 2>{{{kUpperArmL, kLowerArmL}, {kUpperArmR, kLowerArmR}}}) {
+    for (auto [upper, lower] :
+         std::array<std::array<int, 2>, 2>{{{kUpperArmL, kLowerArmL}, {kUpperArmR, kLowerArmR}}}) {
         const Vec3 shoulder = jointAt(upper), elbow = jointAt(lower);
         const float length = shoulder.y - elbow.y;
         a.add(*makeSphere("shoulder", r * 1.15f, 12, 6), at(shoulder), l.main, {upper, kSpine, 0.05f});
         a.add(*makeCapsule("upper arm", r, length + r, 12, 6), at(shoulder - Vec3(0, length / 2, 0)), l.main,
               {upper, kSpine, 0.06f});
-        a.add(*makeCapsule("forearm", r * 0.9f, length + r, 12, 6), at(elbow - Vec3(0, length / 2, 0)), l.main,
-              {lower, upper, 0.06f});
-        a.add(*makeSphere("hand", r * 1.3f, 12, 6), at(elbow - Vec3(0, length + r * 0.6f, 0)), l.skin, {lower});
+        a.add(*makeCapsule("forearm", r * 0.9f, length + r, 12, 6), at(elbow - Vec3(0, length / 2, 0)),
+              l.main, {lower, upper, 0.06f});
+        a.add(*makeSphere("hand", r * 1.3f, 12, 6), at(elbow - Vec3(0, length + r * 0.6f, 0)), l.skin,
+              {lower});
     }
 }
 
@@ -182,25 +195,28 @@ void addTorso(Assembly& a, const Look& l) {
     const Vec3 hips = jointAt(kHips);
     switch (l.torso) {
         case Torso::Capsule:
-            a.add(*makeCapsule("torso", w / 2, 0.7f, kRound, 8), at({0, 1.18f, 0}, {1, 1, d / w}), l.main, spine);
+            a.add(*makeCapsule("torso", w / 2, 0.7f, kRound, 8), at({0, 1.18f, 0}, {1, 1, d / w}), l.main,
+                  spine);
             break;
         case Torso::Block:
             a.add(*makeRoundedBox("torso", {w, 0.62f, d}, 0.07f, 2), at({0, 1.18f, 0}), l.main, spine);
             break;
         case Torso::Barrel:
-            a.add(*makeCylinder("torso", w / 2, 0.6f, kRound), at({0, 1.19f, 0}, {1, 1, d / w}), l.main, spine);
+            a.add(*makeCylinder("torso", w / 2, 0.6f, kRound), at({0, 1.19f, 0}, {1, 1, d / w}), l.main,
+                  spine);
             // A belt where the barrel meets the hips.
-            a.add(*makeCylinder("belt", w / 2 + 0.015f, 0.07f, kRound), at({0, 0.93f, 0}, {1, 1, d / w}), l.trim,
-                  {kHips});
+            a.add(*makeCylinder("belt", w / 2 + 0.015f, 0.07f, kRound), at({0, 0.93f, 0}, {1, 1, d / w}),
+                  l.trim, {kHips});
             break;
         case Torso::Ball:
-            a.add(*makeSphere("torso", w / 2, kRound, 10), at({0, 1.14f, 0}, {1, 0.95f, d / w}), l.main, spine);
+            a.add(*makeSphere("torso", w / 2, kRound, 10), at({0, 1.14f, 0}, {1, 0.95f, d / w}), l.main,
+                  spine);
             break;
     }
     // The hips under every torso: what the legs hang from.
     a.add(*makeCapsule("pelvis", 0.16f, w * 0.72f, 12, 6),
-          at(hips - Vec3(0, 0.02f, 0), glm::angleAxis(glm::radians(90.f), kForward), {1, 1, d / w * 1.2f}), l.trim,
-          {kHips});
+          at(hips - Vec3(0, 0.02f, 0), glm::angleAxis(glm::radians(90.f), kForward), {1, 1, d / w * 1.2f}),
+          l.trim, {kHips});
 }
 
 void addHead(Assembly& a, const Look& l) {
@@ -235,19 +251,21 @@ void addHead(Assembly& a, const Look& l) {
             break;
         case Hat::TopHat:
             a.add(*makeCylinder("brim", h * 1.35f, 0.03f, kRound), at(crown), l.shoes, head);
-            a.add(*makeCylinder("crown", h * 0.85f, 0.32f, kRound), at(crown + Vec3(0, 0.16f, 0)), l.shoes, head);
-            a.add(*makeCylinder("band", h * 0.87f, 0.05f, kRound), at(crown + Vec3(0, 0.05f, 0)), l.trim, head);
+            a.add(*makeCylinder("crown", h * 0.85f, 0.32f, kRound), at(crown + Vec3(0, 0.16f, 0)), l.shoes,
+                  head);
+            a.add(*makeCylinder("band", h * 0.87f, 0.05f, kRound), at(crown + Vec3(0, 0.05f, 0)), l.trim,
+                  head);
             break;
         case Hat::Cap:
             a.add(*makeSphere("cap", h * 1.06f, kRound, 10), at(centre + Vec3(0, h * 0.3f, 0), {1, 0.72f, 1}),
                   l.trim, head);
             a.add(*makeRoundedBox("peak", {h * 1.3f, 0.03f, h * 1.1f}, 0.012f, 1),
-                  at(centre + Vec3(0, h * 0.35f, h * 1.2f), glm::angleAxis(glm::radians(-8.f), kRight)), l.trim,
-                  head);
+                  at(centre + Vec3(0, h * 0.35f, h * 1.2f), glm::angleAxis(glm::radians(-8.f), kRight)),
+                  l.trim, head);
             break;
         case Hat::Beanie:
-            a.add(*makeSphere("beanie", h * 1.08f, kRound, 10), at(centre + Vec3(0, h * 0.35f, 0), {1, 0.8f, 1}),
-                  l.trim, head);
+            a.add(*makeSphere("beanie", h * 1.08f, kRound, 10),
+                  at(centre + Vec3(0, h * 0.35f, 0), {1, 0.8f, 1}), l.trim, head);
             a.add(*makeSphere("bobble", 0.075f, 10, 5), at(crown + Vec3(0, h * 0.25f, 0)), l.main, head);
             break;
         case Hat::Antenna:
@@ -255,27 +273,31 @@ void addHead(Assembly& a, const Look& l) {
             a.add(*makeSphere("tip", 0.045f, 10, 5), at(crown + Vec3(0, 0.24f, 0)), l.trim, head);
             for (float x : {-1.f, 1.f})
                 a.add(*makeCylinder("bolt", 0.05f, 0.06f, 10),
-                      at(centre + Vec3(x * h, 0, 0), glm::angleAxis(glm::radians(90.f), kForward)), l.trim, head);
+                      at(centre + Vec3(x * h, 0, 0), glm::angleAxis(glm::radians(90.f), kForward)), l.trim,
+                      head);
             break;
         case Hat::Ears:
             for (float x : {-1.f, 1.f})
                 a.add(*makeCapsule("ear", 0.05f, 0.36f, 10, 6),
-                      at(crown + Vec3(x * 0.08f, 0.12f, -0.02f), glm::angleAxis(glm::radians(-x * 12.f), kForward),
-                         {1, 1, 0.6f}),
+                      at(crown + Vec3(x * 0.08f, 0.12f, -0.02f),
+                         glm::angleAxis(glm::radians(-x * 12.f), kForward), {1, 1, 0.6f}),
                       l.skin, head);
             break;
         case Hat::Crest:
-            a.add(*makeRoundedBox("crest", {0.06f, 0.16f, h * 2.1f}, 0.025f, 2), at(crown + Vec3(0, 0.07f, -0.02f)),
-                  l.trim, head);
+            a.add(*makeRoundedBox("crest", {0.06f, 0.16f, h * 2.1f}, 0.025f, 2),
+                  at(crown + Vec3(0, 0.07f, -0.02f)), l.trim, head);
             // A visor slot across the helmet's face.
-            a.add(*makeBox("visor", {h * 1.3f, 0.04f, 0.02f}), at(centre + Vec3(0, h * 0.15f, h)), kInk, head);
+            a.add(*makeBox("visor", {h * 1.3f, 0.04f, 0.02f}), at(centre + Vec3(0, h * 0.15f, h)), kInk,
+                  head);
             break;
     }
 }
 
 }  // namespace
 
-std::string characterMeshName(int index) { return "char_" + std::to_string(index); }
+std::string characterMeshName(int index) {
+    return "char_" + std::to_string(index);
+}
 
 std::vector<Bone> humanoidBones() {
     std::vector<Bone> bones(kHumanoidBoneCount);
@@ -301,7 +323,9 @@ std::shared_ptr<Mesh> makeCharacterMesh(int index) {
     return a.finish(characterMeshName(index));
 }
 
-Color characterColour(int index) { return kLooks[std::clamp(index, 0, kCharacterCount - 1)].main; }
+Color characterColour(int index) {
+    return kLooks[std::clamp(index, 0, kCharacterCount - 1)].main;
+}
 
 void registerCharacters(AssetLibrary& library) {
     static const std::vector<std::shared_ptr<Mesh>> meshes = [] {

@@ -56,8 +56,9 @@ SkinnedVertices skinVertices(const Mesh& mesh, const std::vector<Mat4>& matrices
         }
         out.positions[v] = Vec3(m * glm::vec4(mesh.positions()[v], 1.f));
         if (normals) {
-            // Bones carry no shear, so the blended upper 3×3 turns normals
-            // closely enough; renormalising absorbs the blend's shrink.
+            // Bones turn and move but are not scaled unevenly, so the blended
+            // upper 3×3 turns normals well enough without an inverse
+            // transpose; renormalising absorbs the shrink of the blend.
             const Vec3 n = glm::mat3(m) * mesh.normals()[v];
             const float len = glm::length(n);
             out.normals[v] = len > 1e-12f ? n / len : mesh.normals()[v];

@@ -16,7 +16,9 @@
 namespace bw::test {
 
 /// A rotation of `degrees` about `axis`.
-inline Quat turn(float degrees, Vec3 axis = kUp) { return glm::angleAxis(glm::radians(degrees), axis); }
+inline Quat turn(float degrees, Vec3 axis = kUp) {
+    return glm::angleAxis(glm::radians(degrees), axis);
+}
 
 /// Angle of a rotation in degrees, 0 … 180.
 inline float degreesOf(Quat q) {

@@ -3,6 +3,7 @@
 // from its start view into the race view on "Go".
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <functional>
 
 #include "anim_bed.h"
@@ -17,9 +18,9 @@ constexpr float kFrame = 1.f / 60.f;
 
 class GameControllers : public EngineFixture {
 protected:
-    // Long enough for any cross-fade of the controllers to finish.
+    /// Runs the animation pass for `seconds` of 1/60 s frames.
     void play(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame) advanceAnimators(world(), kFrame);
+        for (long i = std::lround(seconds / kFrame); i > 0; --i) advanceAnimators(world(), kFrame);
     }
 };
 
@@ -36,9 +37,18 @@ TEST_F(GameControllers, RunnerStatesFollowTheRace) {
         {"the race starts", [](Animator& x) { x.setFloat("RunningSpeed", 10); }, "Run"},
         {"two bricks on the back", [](Animator& x) { x.setBool("HasPlanks", true); }, "Carry"},
         {"the hop off an empty stack", [](Animator& x) { x.setBool("InJump", true); }, "Jump"},
-        {"landing", [](Animator& x) { x.setBool("InJump", false); x.setBool("HasPlanks", false); }, "Run"},
+        {"landing",
+         [](Animator& x) {
+             x.setBool("InJump", false);
+             x.setBool("HasPlanks", false);
+         },
+         "Run"},
         {"the hop", [](Animator& x) { x.setBool("InJump", true); }, "Jump"},
-        {"landing with bricks", [](Animator& x) { x.setBool("InJump", false); x.setBool("HasPlanks", true); },
+        {"landing with bricks",
+         [](Animator& x) {
+             x.setBool("InJump", false);
+             x.setBool("HasPlanks", true);
+         },
          "Carry"},
         {"the bricks are gone", [](Animator& x) { x.setBool("HasPlanks", false); }, "Run"},
         {"stopped", [](Animator& x) { x.setFloat("RunningSpeed", 0); }, "Ready"},
@@ -47,7 +57,8 @@ TEST_F(GameControllers, RunnerStatesFollowTheRace) {
         {"Idle holds although RunningSpeed is still 10", [](Animator&) {}, "Idle"},
         {"a hop after the fall-out", [](Animator& x) { x.setBool("InJump", true); }, "Idle"},
         {"the celebration", [](Animator& x) { x.setTrigger("Win"); }, "Win"},
-        {"nothing leaves the celebration but a trigger", [](Animator& x) { x.setBool("InJump", false); }, "Win"},
+        {"nothing leaves the celebration but a trigger", [](Animator& x) { x.setBool("InJump", false); },
+         "Win"},
     };
     for (const Step& s : race) {
         s.write(a);
@@ -68,9 +79,24 @@ TEST_F(GameControllers, ATriggerEndsTheRaceFromAnyState) {
     };
     const Case cases[] = {
         {"idle", [](Animator& x) { x.setFloat("RunningSpeed", 10); }, "Idle"},
-        {"idle", [](Animator& x) { x.setFloat("RunningSpeed", 10); x.setBool("InJump", true); }, "Idle"},
-        {"Win", [](Animator& x) { x.setFloat("RunningSpeed", 10); x.setBool("HasPlanks", true); }, "Win"},
-        {"Win", [](Animator& x) { x.setFloat("RunningSpeed", 10); x.setBool("InJump", true); }, "Win"},
+        {"idle",
+         [](Animator& x) {
+             x.setFloat("RunningSpeed", 10);
+             x.setBool("InJump", true);
+         },
+         "Idle"},
+        {"Win",
+         [](Animator& x) {
+             x.setFloat("RunningSpeed", 10);
+             x.setBool("HasPlanks", true);
+         },
+         "Win"},
+        {"Win",
+         [](Animator& x) {
+             x.setFloat("RunningSpeed", 10);
+             x.setBool("InJump", true);
+         },
+         "Win"},
         {"Win", [](Animator&) {}, "Win"},
     };
     for (const Case& c : cases) {
@@ -101,7 +127,8 @@ TEST_F(GameControllers, RunningPosesTheBonesAndStrideSpeedFollowsRunningSpeed) {
     int crossings = 0;
     for (int i = 0; i < 60; ++i) {
         advanceAnimators(world(), kFrame);
-        const float left = (leftThigh->localRotation() * down).z, right = (rightThigh->localRotation() * down).z;
+        const float left = (leftThigh->localRotation() * down).z,
+                    right = (rightThigh->localRotation() * down).z;
         EXPECT_LT(left * right, 1e-3f) << "frame " << i;
         crossings += (left > 0) != (lastAhead > 0) && i > 0;
         lastAhead = left;
@@ -111,7 +138,7 @@ TEST_F(GameControllers, RunningPosesTheBonesAndStrideSpeedFollowsRunningSpeed) {
     const float before = rig.anim.stateTime();
     rig.anim.setFloat("RunningSpeed", 15);
     play(1.f);
-    EXPECT_NEAR(rig.anim.stateTime() - before, 1.5f, 0.02f);
+    EXPECT_NEAR(rig.anim.stateTime() - before, 1.5f, 1e-4f);
     EXPECT_EQ(rig.skin.node().localRotation(), Quat(1, 0, 0, 0)) << "only the bones move";
 }
 
@@ -143,7 +170,8 @@ TEST_F(GameControllers, CameraMovesFromTheStartViewIntoTheRaceViewOnGo) {
     a.setController(engine->assets().get<AnimatorController>(kCameraController));
     const Vec3 runnerCentre = runner.worldPosition() + Vec3(0.f, 1.f, 0.f);
     auto aimError = [&] {
-        return glm::degrees(std::acos(glm::dot(camera.forward(), glm::normalize(runnerCentre - camera.worldPosition()))));
+        return glm::degrees(
+            std::acos(glm::dot(camera.forward(), glm::normalize(runnerCentre - camera.worldPosition()))));
     };
 
     play(2.f);
@@ -160,7 +188,8 @@ TEST_F(GameControllers, CameraMovesFromTheStartViewIntoTheRaceViewOnGo) {
     EXPECT_GT(halfWay, 0.5f) << "still on its way";
     EXPECT_LT(halfWay, glm::length(startEye - Vec3(0.f, 8.f, -9.f)) - 0.5f);
     play(1.f);
-    EXPECT_LT(glm::distance(camera.worldPosition(), rig.worldPosition()), 1e-4f) << "the race view is the rig's own";
+    EXPECT_LT(glm::distance(camera.worldPosition(), rig.worldPosition()), 1e-4f)
+        << "the race view is the rig's own";
     EXPECT_LT(degreesOf(camera.localRotation()), 0.01f);
     EXPECT_LT(aimError(), 15.f);
     a.setTrigger("Go");

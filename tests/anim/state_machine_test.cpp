@@ -99,7 +99,8 @@ TEST_F(StateMachine, CrossFadeBlendsThePosesOverItsDuration) {
 }
 
 TEST_F(StateMachine, AnInterruptedFadeStartsFromThePoseItHadReached) {
-    use({{"go", Kind::Bool}}, {{"A", "B", {{"go", Mode::If}}, -1, 0.25f}, {"B", "A", {{"go", Mode::IfNot}}, -1, 0.25f}});
+    use({{"go", Kind::Bool}},
+        {{"A", "B", {{"go", Mode::If}}, -1, 0.25f}, {"B", "A", {{"go", Mode::IfNot}}, -1, 0.25f}});
     anim.setBool("go", true);
     step(2);  // half-way: 45°
     ASSERT_NEAR(degreesOf(arm.localRotation()), 45.f, 1e-2f);

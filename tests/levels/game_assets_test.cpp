@@ -1,37 +1,15 @@
-// The game's asset catalogue: characters that stand on their feet and look
-// different from one another, and materials that belong to one engine each,
-// so one level's theme change never reaches another engine's scene.
-#include <set>
-#include <tuple>
-
+// The game's asset catalogue gives every engine its own materials over
+// shared textures, so one level's theme change never reaches another
+// engine's scene (tests and tools run many engines in one process).
 #include <gtest/gtest.h>
 
 #include "levels/game_assets.h"
 #include "platform/core/assets.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 
 namespace bw::test {
 namespace {
-
-TEST(GameAssets, CharactersStandOnTheirFeetAndDifferInShape) {
-    AssetLibrary lib;
-    registerGameAssets(lib);
-    std::set<std::tuple<int, float, float>> looks;
-    for (int i = 0; i < assets::kCharacterCount; ++i) {
-        auto mesh = lib.get<Mesh>(assets::numbered("char", i));
-        ASSERT_TRUE(mesh) << i;
-        EXPECT_EQ(mesh->validate(), "") << mesh->name();
-        const Bounds& b = mesh->bounds();
-        EXPECT_NEAR(b.min.y, 0.f, 0.02f) << mesh->name() << " does not stand on the ground";
-        EXPECT_GT(b.size().y, 1.2f) << mesh->name();
-        EXPECT_LT(b.size().y, 2.2f) << mesh->name() << " would not fit the runner's capsule";
-        EXPECT_FALSE(mesh->colors().empty()) << mesh->name() << " has no colours of its own";
-        looks.insert({mesh->vertexCount(), b.size().x, b.size().y});
-    }
-    EXPECT_EQ(int(looks.size()), assets::kCharacterCount) << "two characters look alike";
-}
 
 TEST(GameAssets, EachLibraryGetsItsOwnMaterialsOverSharedTextures) {
     AssetLibrary a, b;

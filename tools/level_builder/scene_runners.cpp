@@ -2,6 +2,7 @@
 // the level manager rely on: Character, Stack, RayPos, Bridge0, Bridge1, Hit,
 // Fire, Marker, Puff and, for the player, CameraRig.
 #include "levels/game_assets.h"
+#include "platform/anim/humanoid.h"
 #include "tools/level_builder/geometry.h"
 #include "tools/level_builder/json_format.h"
 #include "tools/level_builder/scene.h"
@@ -13,14 +14,30 @@ namespace {
 // One colour per runner, shared by its stack bricks and its effects.
 const V3 kRunnerColours[4] = {{0.2, 0.55, 1.0}, {1.0, 0.35, 0.3}, {0.3, 0.85, 0.35}, {1.0, 0.8, 0.2}};
 
+// The humanoid skeleton as nodes at their rest poses, so every character
+// mesh and every runner clip fits.
+NodeOut bone(int joint) {
+    NodeOut n(kHumanoid[joint].name);
+    n.at({kHumanoid[joint].rest[0], kHumanoid[joint].rest[1], kHumanoid[joint].rest[2]});
+    for (int j = joint + 1; j < kHumanoidBoneCount; ++j)
+        if (kHumanoid[j].parent == joint) n.child(bone(j));
+    return n;
+}
+
 NodeOut character(const std::string& root, int index) {
     NodeOut c("Character");
-    c.with(component("Animator"));
-    c.child(NodeOut("Armature"));
+    Json animator = component("Animator");
+    animator["controller"] = assets::kRunnerController;
+    c.with(animator);
+    const std::string armature = root + "/Character/Armature";
+    c.child(NodeOut("Armature").child(bone(kHips)));
     Json skin = component("SkinnedMeshRenderer");
     skin["sharedMesh"] = assets::numbered("char", index);
     skin["material"] = assets::kCharacterMaterial;
-    skin["rootBone"] = root + "/Character/Armature";
+    skin["rootBone"] = armature;
+    Json bones = Json::array();
+    for (int j = 0; j < kHumanoidBoneCount; ++j) bones.push_back(armature + "/" + humanoidPath(j));
+    skin["bones"] = bones;
     c.child(NodeOut("Skin").with(skin));
     return c;
 }
@@ -106,7 +123,9 @@ NodeOut runnerNode(int index, Spot start, const LevelDesc& d) {
     n.child(NodeOut("Puff").at({0, 0, kBridgeAhead}).with(burstEffect(8, tint(index, 0.8), 1.5, 0.2, 0.35)));
     if (player) {
         NodeOut camera("Camera");
-        camera.with(component("Animator"));
+        Json animator = component("Animator");
+        animator["controller"] = assets::kCameraController;
+        camera.with(animator);
         n.child(NodeOut("CameraRig").at({0, 8, -9}).turned({34, 0, 0}).child(camera));
     }
     return n;

@@ -40,6 +40,7 @@ uint32_t variantOf(const Material& m, const std::shared_ptr<Texture>* main,
     if (shader == "water") v |= kVariantWater;
     if (main) v |= kVariantMainTex;
     if (emission) v |= kVariantEmission;
+    if (main && emission && main->get() == emission->get()) v |= kVariantEmissionIsMain;
     return v;
 }
 

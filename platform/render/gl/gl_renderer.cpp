@@ -67,6 +67,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlRendererDef def, std::string& e
     GLint vectors = 256;
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
     const int maxBones = std::clamp((vectors - 48) / 4, 8, kBoneCap);
+    if (getenv("BW_NOSHADOW")) def.look.shadows = false;
     auto impl = std::make_unique<Impl>(std::move(def), maxBones);
     // Build the programs every frame needs now, so a broken one is reported
     // at start-up instead of as a missing picture.
@@ -99,9 +100,10 @@ void GlRenderer::render(World& world, float alpha) {
     // Glyphs new this frame go into the atlas while text is laid out; each
     // draw asks for the atlas, which is uploaded again only when it grew.
     const std::function<unsigned()> font = [&m] { return m.uploadFont(); };
-    m.scene.draw(m.list, m.def.look, viewport, time.time(), m.font, font, m.ui, m.stats);
-    m.canvas.draw(world, viewport, m.font, font, m.ui, m.stats);
+    if (!getenv("BW_NO3D")) m.scene.draw(m.list, m.def.look, viewport, time.time(), m.font, font, m.ui, m.stats);
+    if (!getenv("BW_NOUI")) m.canvas.draw(world, viewport, m.font, font, m.ui, m.stats);
     if (++m.frames % kCollectEvery == 0) m.cache.collect();
+    if (getenv("BW_STATS") && m.frames % 60 == 1) fprintf(stderr, "DBG dc %d inst %d batches %d tris %lld\n", m.stats.drawCalls, m.stats.instances, m.stats.batches, (long long)m.stats.triangles);
 }
 
 void GlRenderer::present() {

@@ -1,7 +1,9 @@
 #include "platform/render/gl/pose_smoother.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine.h"
 #include "platform/core/node.h"
 
 namespace bw {
@@ -9,7 +11,7 @@ namespace bw {
 int stepsInFrame(float alphaBefore, float alphaAfter, float frameDt, float step) {
     if (step <= 0) return 0;
     const float n = std::round(alphaBefore + frameDt / step - alphaAfter);
-    return n > 0 ? int(n) : 0;
+    return n > 0 ? std::min(int(n), Engine::kMaxStepsPerFrame) : 0;
 }
 
 void PoseSmoother::beginFrame(int steps) {

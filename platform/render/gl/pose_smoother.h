@@ -50,7 +50,8 @@ private:
 
 /// Physics steps the engine ran in a frame of `frameDt` seconds, from the
 /// accumulator's fill before (`alphaBefore`) and after (`alphaAfter`) it, both
-/// as fractions of the `step`. Rounds, and is never negative.
+/// as fractions of the `step`. Rounds, is never negative and never above the
+/// engine's cap of steps a frame.
 int stepsInFrame(float alphaBefore, float alphaAfter, float frameDt, float step);
 
 }  // namespace bw

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace bw::gl {
 
@@ -9,6 +10,7 @@ struct RenderStats {
     int batches = 0;    ///< instanced mesh draws of the 3D pass
     int particles = 0;  ///< particles drawn, world and canvas
     int glyphs = 0;     ///< text glyphs drawn, world and canvas
+    int64_t triangles = 0;  ///< mesh triangles of the 3D pass (instances × mesh), shadow map excluded
 
     void clear() { *this = RenderStats{}; }
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <glm/gtc/type_ptr.hpp>
 #include <tuple>
 
@@ -160,6 +163,7 @@ void ScenePass::setFrameUniforms(Program& p, uint32_t variant) {
     p.set("uSkyAmbient", l.skyAmbient);
     p.set("uGroundAmbient", l.groundAmbient);
     p.set("uEmissionGain", l.emissionGain);
+    p.set("uShadowFloor", l.shadowFloor);
     p.set("uCameraPos", cameraPos_);
     p.set("uFogColor", fogColor_);
     p.set("uFog", Vec2(l.fogStart, 1.f / std::max(l.fogEnd - l.fogStart, 1e-3f)));
@@ -191,6 +195,7 @@ void ScenePass::drawGroup(const DrawList& list, const Group& g, uint32_t extraVa
     ++stats.drawCalls;
     ++stats.batches;
     stats.instances += int(g.count);
+    stats.triangles += int64_t(gpu->indexCount / 3) * int64_t(g.count);
 }
 
 void ScenePass::ensureShadowMap(int size) {
@@ -246,7 +251,15 @@ void ScenePass::drawShadowMap(const DrawList& list, const Mat4& lightViewProj, c
     ensureShadowMap(look.shadowMapSize);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    // Without the depth test GL writes no depth at all.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // A one-texel border stays clear, so lookups clamped to the edge from
+    // outside the map find nothing in front of them.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.f, 3.f);
@@ -267,6 +280,7 @@ void ScenePass::drawShadowMap(const DrawList& list, const Mat4& lightViewProj, c
         ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -397,7 +411,11 @@ void ScenePass::draw(const DrawList& list, const SceneLook& look, glm::ivec2 vie
     skyTop_ = Vec3(list.camera.background);
     fogColor_ = glm::mix(skyTop_, Vec3(1.f), look.horizonWhiteness);
 
+    static const bool prof = getenv("BW_PROFILE");
+    auto T = std::chrono::steady_clock::now();
+    auto lap = [&](const char* what) { if (!prof) return; unsigned char px[4]; glReadPixels(0,0,1,1,GL_RGBA,GL_UNSIGNED_BYTE,px); auto n = std::chrono::steady_clock::now(); fprintf(stderr, "%s %.2f  ", what, std::chrono::duration<double, std::milli>(n - T).count()); T = n; };
     buildGroups(list);
+    lap("build");
     const bool shadows = look.shadows && look.shadowMapSize > 0 && !opaque_.empty();
     uint32_t extra = 0;
     if (shadows) {
@@ -409,6 +427,7 @@ void ScenePass::draw(const DrawList& list, const SceneLook& look, glm::ivec2 vie
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         extra = kVariantShadows;
+        lap("shadow");
     }
 
     glViewport(0, 0, viewport.x, viewport.y);
@@ -423,8 +442,11 @@ void ScenePass::draw(const DrawList& list, const SceneLook& look, glm::ivec2 vie
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
+    lap("clear");
     for (const Group& g : opaque_) drawGroup(list, g, extra, stats);
+    lap("opaque");
     drawSky(viewProj_, stats);
+    lap("sky");
     if (!transparent_.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -435,7 +457,10 @@ void ScenePass::draw(const DrawList& list, const SceneLook& look, glm::ivec2 vie
     }
     glDisable(GL_CULL_FACE);
     drawParticles(list, stats);
+    lap("particles");
     drawLabels(list, font, fontTexture, ui, stats);
+    lap("labels");
+    if (prof) fprintf(stderr, "\n");
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }

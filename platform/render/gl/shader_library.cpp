@@ -38,6 +38,7 @@ Program* ShaderLibrary::mesh(uint32_t v) {
     if (v & kVariantSkinned) d += "#define SKINNED\n" + boneDefine();
     if (v & kVariantWater) d += "#define WATER\n";
     if ((v & kVariantShadows) && (v & kVariantLit)) d += "#define SHADOWS\n";
+    if ((v & kVariantEmissionIsMain) && (v & kVariantMainTex)) d += "#define EMISSION_IS_MAIN\n";
     return build(v, shaders::kMeshVertex, shaders::kMeshFragment, d);
 }
 

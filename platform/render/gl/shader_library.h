@@ -15,6 +15,7 @@ enum MeshVariant : uint32_t {
     kVariantSkinned = 1u << 3,   ///< bone palette skinning
     kVariantWater = 1u << 4,     ///< world-space, scrolling texture coordinates
     kVariantShadows = 1u << 5,   ///< samples the shadow map
+    kVariantEmissionIsMain = 1u << 6,  ///< _EmissionMap is the _MainTex texture: one sample serves both
 };
 
 /// Every program the renderer uses, compiled on first use (a level needs a

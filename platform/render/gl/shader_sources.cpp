@@ -19,14 +19,22 @@ uniform highp mat4 uBones[MAX_BONES];
 #endif
 uniform highp mat4 uViewProj;
 uniform highp vec4 uUvTransform;  // water: world xz scale, then offset
+uniform highp vec3 uCameraPos;
+uniform vec2 uFog;                // start distance, 1 / (end - start)
+uniform vec3 uSunDir;             // toward the sun
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;         // light on a surface facing up
+uniform vec3 uGroundAmbient;      // light on a surface facing down
+uniform float uShadowFloor;       // share of sunlight left in shadow
 #ifdef SHADOWS
 uniform highp mat4 uShadowMatrix;
 out highp vec3 vShadow;
 #endif
-out highp vec3 vWorld;
-out mediump vec3 vNormal;
 out mediump vec2 vUv;
 out lowp vec4 vColor;
+out mediump vec3 vAmbient;  // light that shadows do not take away
+out mediump vec3 vSun;      // light that shadows take away
+out mediump float vFog;
 
 void main() {
     highp mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -36,20 +44,33 @@ void main() {
     model = model * skin;
 #endif
     highp vec4 world = model * vec4(aPos, 1.0);
-    // The inverse transpose of rotation × scale, without an inverse: divide
-    // by the squared axis lengths, then transform as a direction.
+    vColor = aColor * iColor;
+#ifdef LIT
+    // The inverse transpose of rotation x scale, without an inverse: divide
+    // by the squared axis lengths, then transform as a direction. Lighting
+    // per vertex is exact on the flat faces of boxes and soft on the rest,
+    // and leaves the fragments (the expensive part) little to do.
     highp vec3 axes = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
                            dot(model[2].xyz, model[2].xyz));
-    vNormal = mat3(model) * (aNormal / max(axes, vec3(1e-8)));
-    vWorld = world.xyz;
-    vColor = aColor * iColor;
+    vec3 n = normalize(mat3(model) * (aNormal / max(axes, vec3(1e-8))));
+    vec3 sun = uSunColor * max(dot(n, uSunDir), 0.0);
+    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + sun * uShadowFloor;
+    vSun = sun * (1.0 - uShadowFloor);
+#else
+    vAmbient = vec3(1.0);
+    vSun = vec3(0.0);
+#endif
 #ifdef WATER
     vUv = world.xz * uUvTransform.xy + uUvTransform.zw;
 #else
     vUv = aUv;
 #endif
+    float f = clamp((distance(world.xyz, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
+    vFog = f * (2.0 - f);
 #ifdef SHADOWS
     vShadow = (uShadowMatrix * world).xyz;
+    // Beyond the map's far side counts as lit (the border texels are clear).
+    vShadow.z = min(vShadow.z, 1.0);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -57,51 +78,42 @@ void main() {
 
 const char* const kMeshFragment = R"(
 precision mediump float;
-in highp vec3 vWorld;
-in mediump vec3 vNormal;
 in mediump vec2 vUv;
 in lowp vec4 vColor;
+in mediump vec3 vAmbient;
+in mediump vec3 vSun;
+in mediump float vFog;
 uniform sampler2D uMainTex;
 uniform sampler2D uEmissionMap;
 #ifdef SHADOWS
 uniform highp sampler2DShadow uShadowMap;
 in highp vec3 vShadow;
 #endif
-uniform vec3 uSunDir;       // toward the sun
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;   // light from straight above
-uniform vec3 uGroundAmbient;  // light from straight below
 uniform float uEmissionGain;
-uniform highp vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;          // start distance, 1 / (end − start)
 out vec4 fragColor;
 
 void main() {
     vec4 base = vColor;
 #ifdef MAIN_TEX
-    base *= texture(uMainTex, vUv);
+    vec4 tex = texture(uMainTex, vUv);
+    base *= tex;
 #endif
-    vec3 c = base.rgb;
-#ifdef LIT
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uSunDir), 0.0);
 #ifdef SHADOWS
-    // Hardware 2 × 2 comparison filtering; outside the map is lit.
-    bool inside = all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0)));
-    float lit = inside ? texture(uShadowMap, vShadow) : 1.0;
-    sun *= mix(0.35, 1.0, lit);
-#endif
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    c *= ambient + uSunColor * sun;
+    // Hardware 2 x 2 comparison filtering; the map's clear border lights
+    // everything outside it.
+    vec3 c = base.rgb * (vAmbient + vSun * texture(uShadowMap, vShadow));
+#else
+    vec3 c = base.rgb * (vAmbient + vSun);
 #endif
 #ifdef EMISSION
+#ifdef EMISSION_IS_MAIN
+    c += tex.rgb * uEmissionGain;
+#else
     c += texture(uEmissionMap, vUv).rgb * uEmissionGain;
 #endif
-    highp float d = distance(vWorld, uCameraPos);
-    float fog = clamp((d - uFog.x) * uFog.y, 0.0, 1.0);
-    c = mix(c, uFogColor, fog * (2.0 - fog));
-    fragColor = vec4(c, base.a);
+#endif
+    fragColor = vec4(mix(c, uFogColor, vFog), base.a);
 }
 )";
 

@@ -1,0 +1,225 @@
+// The GL renderer on SDL's offscreen driver: frames per second of a dense
+// level-like scene (about 400 bricks, 4 runners, platforms, finish steps with
+// labels, water and the canvas) at phone resolutions, with the draw calls a
+// frame takes; and a windowed process from start to its first presented frame.
+//
+// Targets: at least 60 fps at 1080 × 1920 on 2 cores (run under
+// `taskset -c 0,1`), at most 30 draw calls, start to first frame within 150 ms.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "levels/game_assets.h"
+#include "platform/app/game_hooks.h"
+#include "platform/core/assets.h"
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/render/gl/camera.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_surface.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+extern char** environ;
+
+namespace bw {
+namespace {
+
+void offscreenEnvironment() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+}
+
+Node& meshNode(Engine& e, const char* name, const char* mesh, const std::shared_ptr<Material>& m, Vec3 at,
+               Vec3 scale = Vec3(1.f)) {
+    Node& n = e.world().createNode(name);
+    n.setLocalPosition(at);
+    n.setLocalScale(scale);
+    auto& r = n.addComponent<MeshRenderer>();
+    r.mesh = e.assets().get<Mesh>(mesh);
+    r.setSharedMaterial(m);
+    return n;
+}
+
+Node& uiNode(Engine& e, Node& parent, const char* name, Vec2 anchor, Vec2 at, Vec2 size) {
+    Node& n = e.world().createNode(name);
+    n.setParent(&parent, false);
+    auto& rt = n.addComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = anchor;
+    rt.anchoredPosition = at;
+    rt.sizeDelta = size;
+    return n;
+}
+
+// A level seen from the runner's camera: three platforms with their
+// undersides, 400 field bricks, four runners with stacks, twelve finish steps
+// in colours of their own with labels, water, and the in-play canvas.
+void buildDenseScene(Engine& e) {
+    AssetLibrary& a = e.assets();
+    auto ground = a.get<Material>(assets::kGroundMaterial);
+    auto down = a.get<Material>(assets::kDownMaterial);
+    auto water = a.get<Material>(assets::kWaterMaterial);
+    auto brick = a.get<Material>(assets::kFieldBrickMaterial);
+    auto step = a.get<Material>(assets::kStepMaterial);
+    for (auto& m : {ground, down, water}) m->setTexture(kEmissionMap, m->texture(kMainTex));
+
+    meshNode(e, "Water", assets::kWaterMesh, water, {0, -9, 60}, {300, 1, 400});
+    for (int p = 0; p < 3; ++p) {
+        const float z = float(p) * 34.f + 14.f;
+        Node& plat = meshNode(e, "Platform", assets::kCubeMesh, ground, {0, -0.5f, z}, {12, 1, 28});
+        Node& under = meshNode(e, "Under", assets::kCubeMesh, down, {0, -0.75f, 0}, {0.92f, 0.5f, 0.92f});
+        under.setParent(&plat, false);
+    }
+    for (int i = 0; i < 400; ++i) {
+        const float x = float(i % 8) * 1.4f - 4.9f,
+                    z = float(i / 8 % 25) * 1.05f + 4.f + float(i / 200) * 34.f;
+        meshNode(e, "Brick", assets::kBrickMesh, brick, {x, 0.125f, z});
+    }
+    auto character = a.get<Material>(assets::kCharacterMaterial);
+    for (int r = 0; r < 4; ++r) {
+        Node& runner = e.world().createNode("Runner");
+        runner.setLocalPosition({float(r) * 2.5f - 3.75f, 0.05f, 1.f});
+        auto& skin = runner.addComponent<SkinnedMeshRenderer>();
+        skin.setSharedMesh(a.get<Mesh>(assets::numbered("char", r)));
+        skin.setSharedMaterial(character);
+        auto stackMat = a.get<Material>(assets::numbered("stack", r));
+        for (int b = 0; b < 8; ++b) {
+            Node& s =
+                meshNode(e, "StackBrick", assets::kBrickMesh, stackMat, {0, 0.8f + 0.25f * float(b), -0.95f});
+            s.setParent(&runner, false);
+        }
+    }
+    for (int k = 0; k < 12; ++k) {
+        Node& s = meshNode(e, "Step", assets::kCubeMesh, step,
+                           {0, float(k) * 0.4f - 0.4f, 110.f + float(k) * 2.f}, {10, 0.8f, 2});
+        s.getComponent<MeshRenderer>()->material()->setColor(hsvToRgb(float(k) / 12.f, 0.6f, 1.f));
+        Node& label = e.world().createNode("Label");
+        label.setLocalPosition({0, float(k) * 0.4f + 0.05f, 110.f + float(k) * 2.f});
+        label.setLocalRotation(eulerDegrees({90, 0, 0}));
+        auto& t = label.addComponent<Text>();
+        t.text = std::to_string(k + 1) + "X";
+        t.fontSize = 96;
+    }
+    Node& cam = e.world().createNode("Camera");
+    cam.setLocalPosition({0, 8, -8});
+    cam.setLocalRotation(eulerDegrees({34, 0, 0}));
+    cam.addComponent<Camera>();
+
+    Node& canvasNode = e.world().createNode("Canvas");
+    auto& canvas = canvasNode.addComponent<Canvas>();
+    canvas.matchWidthOrHeight = 0.5f;
+    auto& level = uiNode(e, canvasNode, "LevelText", {0.5f, 1}, {0, -70}, {700, 110}).addComponent<Text>();
+    level.text = "Level 12";
+    level.fontSize = 72;
+    Node& bar = uiNode(e, canvasNode, "CoinBar", {1, 1}, {-40, -60}, {320, 100});
+    uiNode(e, bar, "CoinIcon", {0, 0.5f}, {0, 0}, {90, 90}).addComponent<Image>().color = {1, 0.82f, 0.2f, 1};
+    auto& coins = uiNode(e, bar, "CoinText", {1, 0.5f}, {0, 0}, {220, 100}).addComponent<Text>();
+    coins.text = "1250";
+    coins.fontSize = 64;
+    auto& hint = uiNode(e, canvasNode, "Hint", {0.5f, 0.3f}, {0, 0}, {800, 120}).addComponent<Text>();
+    hint.text = "Hold and drag to run";
+    hint.fontSize = 60;
+    auto& progress = uiNode(e, canvasNode, "Progress", {0.5f, 1}, {0, -180}, {600, 30}).addComponent<Image>();
+    progress.color = {0.3f, 0.85f, 0.4f, 1};
+    progress.fillMethod = FillMethod::Horizontal;
+    progress.setFillAmount(0.4f);
+}
+
+// One frame of the dense scene at the benchmark's resolution, finished on the
+// GPU side: reading a pixel back waits until everything before it is drawn.
+void BM_DenseFrame(benchmark::State& state) {
+    offscreenEnvironment();
+    const int w = int(state.range(0)), h = int(state.range(1));
+    gl::GlSurfaceDef sd;
+    sd.width = w;
+    sd.height = h;
+    sd.visible = false;
+    sd.vsync = false;
+    std::string error;
+    auto surface = gl::GlSurface::create(sd, error);
+    if (!surface) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    {
+        EngineDef def;
+        Engine engine(def);
+        engine.log().setQuiet(true);
+        registerGameAssets(engine.assets());
+        HeadlessDeviceDef dd;
+        dd.width = surface->drawableSize().x;
+        dd.height = surface->drawableSize().y;
+        engine.setDevice(std::make_unique<HeadlessDevice>(dd));
+        GlRendererDef rd;
+        rd.look.shadows = state.range(2) != 0;
+        auto renderer = GlRenderer::create(std::move(rd), error);
+        if (!renderer) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        GlRenderer& r = *renderer;
+        engine.setRenderer(std::move(renderer));
+        buildDenseScene(engine);
+        for (int i = 0; i < 10; ++i) engine.frame(1.f / 60.f);  // programs built, buffers and glyphs uploaded
+        readFramebuffer(1, 1);
+        for (auto _ : state) {
+            engine.frame(1.f / 60.f);
+            readFramebuffer(1, 1);
+        }
+        state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["draw_calls"] = r.stats().drawCalls;
+        state.counters["instances"] = r.stats().instances;
+        state.counters["triangles"] = double(r.stats().triangles);
+    }
+}
+BENCHMARK(BM_DenseFrame)
+    ->ArgNames({"w", "h", "shadows"})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 1})
+    ->Args({1080, 1920, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The windowed binary from process start to its first presented frame (one
+// frame of a level, then exit; the exit itself is part of the time measured).
+void BM_ProcessStartToFirstWindowedFrame(benchmark::State& state) {
+    offscreenEnvironment();
+    auto dir = std::filesystem::temp_directory_path() / "brickway-bench-window-start";
+    std::filesystem::create_directories(dir);
+    const std::string data = dir.string();
+    const char* argv[] = {BRICKWAY_BINARY, "--scene",    "2",    "--frames", "1",
+                          "--data-dir",    data.c_str(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &quiet, nullptr, const_cast<char**>(argv), environ) != 0) {
+            state.SkipWithError("cannot start brickway");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("brickway did not run a windowed frame");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ProcessStartToFirstWindowedFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace
+}  // namespace bw

@@ -1,0 +1,89 @@
+// The windowed binary on SDL's offscreen driver: frames, the exit line and
+// the screenshot; and the one line it prints when there is no display.
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace bw::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Outcome {
+    int status = -1;
+    std::string out;  // stdout and stderr
+};
+
+Outcome run(const std::string& env, const std::string& args) {
+    const std::string cmd = env + " " + std::string(BRICKWAY_BINARY) + " " + args + " 2>&1";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 512> buf{};
+    while (p && fgets(buf.data(), int(buf.size()), p)) r.out += buf.data();
+    const int st = p ? pclose(p) : -1;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// Width and height from a PNG's header chunk.
+bool pngSize(const std::filesystem::path& file, uint32_t& w, uint32_t& h) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
+    if (head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return false;
+    auto be = [&](int at) {
+        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
+               head[at + 3];
+    };
+    w = be(16);
+    h = be(20);
+    return true;
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("brickway-window-test-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    // The offscreen driver needs no display; the demo scene comes from the test data.
+    std::string env() const {
+        return "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen MESA_GLES_VERSION_OVERRIDE=3.0 "
+               "BRICKWAY_ASSETS=" +
+               std::string(BRICKWAY_TEST_DATA) + " ASAN_OPTIONS=detect_leaks=0";
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(Window, RunsItsFramesAndWritesTheLastAsAPortraitPng) {
+    const auto shot = dir / "last.png";
+    Outcome r = run(env(), "--scene 0 --frames 12 --screenshot " + shot.string() + " --data-dir " +
+                           (dir / "data").string());
+    if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << r.out;
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(R"("scene":0)"));
+    EXPECT_THAT(r.out, HasSubstr(R"("frames":12)"));
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(pngSize(shot, w, h)) << "no PNG at " << shot;
+    EXPECT_EQ(w, 540u);
+    EXPECT_EQ(h, 960u);
+}
+
+TEST_F(Window, WithoutADisplayItSuggestsHeadlessAndExitsOne) {
+    Outcome r =
+        run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 1 --data-dir " + dir.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.out, HasSubstr("--headless"));
+}
+
+}  // namespace
+}  // namespace bw::test
