@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -34,6 +35,14 @@ extern char** environ;
 
 namespace bw {
 namespace {
+
+// CPU time of every thread of the process (the rasteriser's included), ms.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 +
+           (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) * 1e-3;
+}
 
 void offscreenEnvironment() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -73,16 +82,17 @@ void buildDenseScene(Engine& e) {
     auto step = a.get<Material>(assets::kStepMaterial);
     for (auto& m : {ground, down, water}) m->setTexture(kEmissionMap, m->texture(kMainTex));
 
-    meshNode(e, "Water", assets::kWaterMesh, water, {0, -9, 60}, {300, 1, 400});
-    for (int p = 0; p < 3; ++p) {
+    if (!getenv("XB_NOWATER")) meshNode(e, "Water", assets::kWaterMesh, water, {0, -9, 60}, {300, 1, 400});
+    for (int p = 0; p < (getenv("XB_NOPLAT") ? 0 : 3); ++p) {
         const float z = float(p) * 34.f + 14.f;
         Node& plat = meshNode(e, "Platform", assets::kCubeMesh, ground, {0, -0.5f, z}, {12, 1, 28});
         Node& under = meshNode(e, "Under", assets::kCubeMesh, down, {0, -0.75f, 0}, {0.92f, 0.5f, 0.92f});
         under.setParent(&plat, false);
     }
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < (getenv("XB_NOBRICKS") ? 0 : 400); ++i) {
         const float x = float(i % 8) * 1.4f - 4.9f,
                     z = float(i / 8 % 25) * 1.05f + 4.f + float(i / 200) * 34.f;
+        if (getenv("XB_BOXBRICKS")) meshNode(e, "Brick", assets::kCubeMesh, brick, {x, 0.125f, z}, {1, 0.25f, 1}); else
         meshNode(e, "Brick", assets::kBrickMesh, brick, {x, 0.125f, z});
     }
     auto character = a.get<Material>(assets::kCharacterMaterial);
@@ -115,6 +125,7 @@ void buildDenseScene(Engine& e) {
     cam.setLocalRotation(eulerDegrees({34, 0, 0}));
     cam.addComponent<Camera>();
 
+    if (getenv("XB_NOUI")) return;
     Node& canvasNode = e.world().createNode("Canvas");
     auto& canvas = canvasNode.addComponent<Canvas>();
     canvas.matchWidthOrHeight = 0.5f;
@@ -162,6 +173,7 @@ void BM_DenseFrame(benchmark::State& state) {
         engine.setDevice(std::make_unique<HeadlessDevice>(dd));
         GlRendererDef rd;
         rd.look.shadows = state.range(2) != 0;
+        rd.sceneScale = float(state.range(3)) / 100.f;  // 0: the renderer's own choice
         auto renderer = GlRenderer::create(std::move(rd), error);
         if (!renderer) {
             state.SkipWithError(error.c_str());
@@ -172,21 +184,27 @@ void BM_DenseFrame(benchmark::State& state) {
         buildDenseScene(engine);
         for (int i = 0; i < 10; ++i) engine.frame(1.f / 60.f);  // programs built, buffers and glyphs uploaded
         readFramebuffer(1, 1);
+        const double cpuBefore = processCpuMs();
         for (auto _ : state) {
             engine.frame(1.f / 60.f);
             readFramebuffer(1, 1);
         }
+        // Work per frame over all threads: on a busy machine a steadier
+        // figure than the wall time, and cores / this bounds the frame rate.
+        state.counters["cpu_ms_all_threads"] = (processCpuMs() - cpuBefore) / double(state.iterations());
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["draw_calls"] = r.stats().drawCalls;
         state.counters["instances"] = r.stats().instances;
         state.counters["triangles"] = double(r.stats().triangles);
+        state.counters["scene_height"] = r.sceneSize().y;
     }
 }
 BENCHMARK(BM_DenseFrame)
-    ->ArgNames({"w", "h", "shadows"})
-    ->Args({540, 960, 1})
-    ->Args({1080, 1920, 1})
-    ->Args({1080, 1920, 0})
+    ->ArgNames({"w", "h", "shadows", "scale%"})
+    ->Args({540, 960, 1, 0})
+    ->Args({1080, 1920, 1, 0})
+    ->Args({1080, 1920, 0, 0})
+    ->Args({1080, 1920, 1, 100})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

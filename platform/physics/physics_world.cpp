@@ -214,9 +214,13 @@ void PhysicsWorld::Impl::collectEnters() {
     scratch.clear();
 }
 
-bool PhysicsWorld::Impl::stillJoined(const Ref<Collider>& c, uint32_t joinId) {
+// An enter that began in the step reaches both sides even when an earlier
+// handler of the same dispatch has hidden one of them since: two runners that
+// reach one brick in the same step both take it. Only a collider that has
+// ended is skipped, and components of inactive nodes are not called.
+bool PhysicsWorld::Impl::stillJoined(const Ref<Collider>& c, uint32_t /*joinId*/) {
     const Collider* p = c.get();
-    return p && p->state_ && p->state_->joinId == joinId;
+    return p && !p->isRemoved();
 }
 
 // Handlers may deactivate or remove anything, so both sides are checked
@@ -240,9 +244,9 @@ void PhysicsWorld::Impl::dispatchEnters() {
                    uint32_t otherJoin) {
         if (!stillJoined(self, selfJoin) || !stillJoined(other, otherJoin)) return;
         Collider& me = *self.get();
-        detail::BodyState* body = me.state_->body;
+        Rigidbody* body = me.attachedRigidbody();
         Node* own = &me.node();
-        Node* bodyNode = body ? &body->owner.node() : nullptr;
+        Node* bodyNode = body ? &body->node() : nullptr;
         Ref<Node> alsoTell(bodyNode != own ? bodyNode : nullptr);
         tellNode(*own, self, selfJoin, other, otherJoin);
         if (Node* n = alsoTell.get()) tellNode(*n, self, selfJoin, other, otherJoin);

@@ -16,6 +16,10 @@ static float applyEase(Ease e, float t) {
 }
 
 void Tweens::moveTo(Node& node, Vec3 target, float seconds, std::function<void()> onComplete, Ease ease) {
+    // A node follows one move at a time: two moves fighting over a node would
+    // both land and both call back.
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.node == &node; }),
+                  tweens_.end());
     tweens_.push_back({Ref<Node>(&node), node.worldPosition(), target, seconds, 0.f, ease, std::move(onComplete)});
 }
 

@@ -22,6 +22,7 @@ public:
     explicit Tweens(const Time& time) : time_(time) {}
     /// Moves `node` from where it is now to world position `target` over
     /// `seconds`, then calls `onComplete` (if set) once, in the frame it arrives.
+    /// A new move of a node replaces its running one, whose callback never runs.
     void moveTo(Node& node, Vec3 target, float seconds, std::function<void()> onComplete = {},
                 Ease ease = Ease::OutQuad);
     /// Frame phase 7.

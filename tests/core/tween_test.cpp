@@ -26,6 +26,19 @@ TEST_F(TweenMoves, ArrivesAfterItsDurationAndCallsBackOnce) {
     EXPECT_EQ(engine->tweens().active(), 0);
 }
 
+TEST_F(TweenMoves, NewMoveOfANodeReplacesItsRunningOne) {
+    Node& n = world().createNode("n");
+    int first = 0, second = 0;
+    engine->tweens().moveTo(n, {0, 0, 10}, 0.5f, [&] { ++first; });
+    frames(10);
+    engine->tweens().moveTo(n, {4, 0, 0}, 0.5f, [&] { ++second; });
+    frames(60);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_NEAR(n.worldPosition().x, 4.f, 1e-4);
+    EXPECT_NEAR(n.worldPosition().z, 0.f, 1e-4);
+}
+
 TEST_F(TweenMoves, NodeThatEndsIsDroppedWithoutCallback) {
     Node& n = world().createNode("n");
     int done = 0;

@@ -66,11 +66,9 @@ TEST_F(GameBrickField, TwoRespawnsStartedTogetherShowTheBrickOnceAfterTwoSeconds
     EXPECT_EQ(world().scheduler().liveRoutines(), 0);
 }
 
-// Disabled: the engine drops a trigger enter whose collider an earlier handler
-// of the same dispatch deactivated, so when two runners reach one brick in one
-// physics step only the first collects and only one respawn starts. The game
-// expects both contacts (each runner gets its brick and starts its routine).
-TEST_F(GameBrickField, DISABLED_TwoRunnersReachingOneBrickInOneStepBothCollect) {
+// The first runner's contact hides the brick; the second contact of the same
+// step still counts, so both runners get a brick.
+TEST_F(GameBrickField, TwoRunnersReachingOneBrickInOneStepBothCollect) {
     place("Player", spot());
     place("Ai", spot() + Vec3(0.1f, 0.f, 0.f));
     step();

@@ -1,9 +1,10 @@
 // The game's asset catalogue gives every engine its own materials over
 // shared textures, so one level's theme change never reaches another
 // engine's scene (tests and tools run many engines in one process).
+#include "levels/game_assets.h"
+
 #include <gtest/gtest.h>
 
-#include "levels/game_assets.h"
 #include "platform/core/assets.h"
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
@@ -16,8 +17,10 @@ TEST(GameAssets, EachLibraryGetsItsOwnMaterialsOverSharedTextures) {
     registerGameAssets(a);
     registerGameAssets(b);
     for (const char* family : {"ground", "down", "water"})
-        for (int t = 0; t < assets::kThemeCount; ++t) ASSERT_TRUE(a.get<Texture>(assets::numbered(family, t)));
-    auto groundA = a.get<Material>(assets::kGroundMaterial), groundB = b.get<Material>(assets::kGroundMaterial);
+        for (int t = 0; t < assets::kThemeCount; ++t)
+            ASSERT_TRUE(a.get<Texture>(assets::numbered(family, t)));
+    auto groundA = a.get<Material>(assets::kGroundMaterial),
+         groundB = b.get<Material>(assets::kGroundMaterial);
     ASSERT_TRUE(groundA && groundB);
     EXPECT_NE(groundA, groundB);
     EXPECT_EQ(a.get<Texture>("ground_0"), b.get<Texture>("ground_0")) << "textures never change: shared";

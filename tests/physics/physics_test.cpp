@@ -202,9 +202,10 @@ TEST_F(Physics, InactiveColliderTakesPartInNothing) {
     EXPECT_THAT(take(), IsEmpty());
 }
 
-TEST_F(Physics, HandlerDeactivatingTheOtherSideEndsItsPendingPairs) {
-    // Two runners reach one coin in the same step; the first to be told
-    // collects it, so the other pair is never told.
+TEST_F(Physics, EntersOfOneStepAllArriveThoughAHandlerHidesOneSide) {
+    // Two runners reach one coin in the same step; the first to be told hides
+    // it, and the second still gets the contact that began in that step. The
+    // hidden coin's own components are not called again.
     Ref<Node> coin = &box("coin", {0, 0, 0}, Kind::Static, true);
     Node& a = box("a", {-3, 0, 0.2f}, Kind::Dynamic, false);
     Node& b = box("b", {-3, 0, -0.2f}, Kind::Dynamic, false);
@@ -219,7 +220,7 @@ TEST_F(Physics, HandlerDeactivatingTheOtherSideEndsItsPendingPairs) {
         b.getComponent<Rigidbody>()->movePosition({x, 0, -0.2f});
         frames(1);
     }
-    EXPECT_THAT(take(), ElementsAre("coin<-a", "a<-coin"));
+    EXPECT_THAT(take(), ElementsAre("coin<-a", "a<-coin", "b<-coin"));
     EXPECT_FALSE(coin);  // removed at the end of that frame
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/gl/draw_list.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "platform/core/node.h"
@@ -63,11 +64,6 @@ struct Collector {
             for (const auto& [node, c] : corrected)
                 if (node == p) return c * n.worldMatrix();
         return n.worldMatrix();
-    }
-
-    float distanceTo(const Mat4& m, const Mesh& mesh) const {
-        const Vec3 centre = Vec3(m * glm::vec4(mesh.bounds().center(), 1.f));
-        return glm::length(centre - out.camera.position());
     }
 
     void addMesh(const RenderComponent& r, const std::shared_ptr<Mesh>& mesh, const Mat4& model, int bones) {
@@ -182,9 +178,24 @@ void collectScene(World& world, PoseSmoother& smoother, float alpha, int maxBone
         out.hasCamera = true;
         out.camera.world = c.cameraNodeMatrix;
     }
+    const Vec3 eye = out.camera.position();
     for (MeshDraw& d : out.meshes) {
         const Mat4& m = d.bones >= 0 ? out.bones[size_t(d.bones)] : d.model;
-        d.distance = c.distanceTo(m, **d.mesh);
+        const Bounds& b = (*d.mesh)->bounds();
+        const float scale =
+            std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+        d.centre = Vec3(m * glm::vec4(b.center(), 1.f));
+        d.radius = glm::length(b.size()) * 0.5f * scale;
+        // A posed skeleton reaches beyond its bind pose: room for arms and legs.
+        if (d.bones >= 0) d.radius *= 1.5f;
+        d.distance = glm::length(d.centre - eye);
+        d.far = d.bones < 0 && d.distance - d.radius > kProxyDistance;
+        // Large surfaces (platforms, water, steps) only receive: drawing them
+        // into the shadow map would cost as much as the frame's own pixels,
+        // and what the eye reads are the shadows of runners and bricks.
+        if (d.radius > kMaxCasterRadius) d.castShadows = false;
+        // Water lies below everything: nothing it could receive is worth a lookup a pixel.
+        if (d.variant & kVariantWater) d.receiveShadows = false;
     }
 }
 

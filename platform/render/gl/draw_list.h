@@ -27,11 +27,22 @@ struct MeshDraw {
     uint32_t variant = 0;                                ///< MeshVariant bits (without kVariantShadows)
     Mat4 model{1.f};                                     ///< mesh → world, as drawn (smoothed)
     Color color{1.f};                                    ///< the material's colour
-    float distance = 0;        ///< from the camera to the mesh's centre, for ordering
-    bool castShadows = true;   ///< drawn into the shadow map
-    bool transparent = false;  ///< colour alpha below 1: blended, after the opaque pass
-    int bones = -1;            ///< skinned: first matrix in DrawList::bones, −1 for rigid
+    float distance = 0;          ///< from the camera to the mesh's centre, for ordering
+    Vec3 centre{0.f};            ///< world bounding sphere's centre
+    float radius = 0;            ///< world bounding sphere's radius
+    bool castShadows = true;     ///< drawn into the shadow map (small objects only)
+    bool receiveShadows = true;  ///< looks the shadow map up
+    bool far = false;            ///< beyond kProxyDistance: a box proxy may stand in
+    bool transparent = false;    ///< colour alpha below 1: blended, after the opaque pass
+    int bones = -1;              ///< skinned: first matrix in DrawList::bones, −1 for rigid
 };
+
+/// Beyond this distance (scene units) box-like meshes are drawn as plain
+/// boxes: a bevel of a few centimetres is under two pixels away there.
+inline constexpr float kProxyDistance = 20.f;
+
+/// Objects larger than this (bounding sphere radius, scene units) cast no shadow.
+inline constexpr float kMaxCasterRadius = 3.f;
 
 /// One particle system's live particles, in world space.
 struct ParticleDraw {

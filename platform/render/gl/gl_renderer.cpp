@@ -10,6 +10,7 @@
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/pose_smoother.h"
+#include "platform/render/gl/scene_target.h"
 #include "platform/render/gl/shader_library.h"
 #include "platform/render/gl/ui_batch.h"
 
@@ -31,6 +32,8 @@ struct GlRenderer::Impl {
     gl::ScenePass scene{shaders, cache};
     gl::CanvasPass canvas{shaders, cache};
     PoseSmoother smoother;
+    gl::SceneTarget target;
+    glm::ivec2 sceneSize{0};
     gl::DrawList list;
     gl::RenderStats stats;
     unsigned fontTexture = 0;
@@ -67,7 +70,6 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlRendererDef def, std::string& e
     GLint vectors = 256;
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
     const int maxBones = std::clamp((vectors - 48) / 4, 8, kBoneCap);
-    if (getenv("BW_NOSHADOW")) def.look.shadows = false;
     auto impl = std::make_unique<Impl>(std::move(def), maxBones);
     // Build the programs every frame needs now, so a broken one is reported
     // at start-up instead of as a missing picture.
@@ -100,10 +102,21 @@ void GlRenderer::render(World& world, float alpha) {
     // Glyphs new this frame go into the atlas while text is laid out; each
     // draw asks for the atlas, which is uploaded again only when it grew.
     const std::function<unsigned()> font = [&m] { return m.uploadFont(); };
-    if (!getenv("BW_NO3D")) m.scene.draw(m.list, m.def.look, viewport, time.time(), m.font, font, m.ui, m.stats);
-    if (!getenv("BW_NOUI")) m.canvas.draw(world, viewport, m.font, font, m.ui, m.stats);
+    const float scale = gl::sceneScale(viewport, m.def.sceneScale, m.def.scenePixelBudget);
+    m.sceneSize = glm::max(glm::ivec2(glm::round(Vec2(viewport) * scale)), glm::ivec2(1));
+    const bool scaled = m.sceneSize != viewport;
+    const unsigned fbo = scaled ? m.target.prepare(m.sceneSize) : 0u;
+    if (scaled && !fbo) m.sceneSize = viewport;  // no framebuffer: full size it is
+    m.scene.draw(m.list, m.def.look, fbo, m.sceneSize, time.time(), m.font, font, m.ui, m.stats);
+    if (fbo) {
+        m.target.present(viewport);
+        ++m.stats.drawCalls;
+    }
+    m.canvas.draw(world, viewport, m.font, font, m.ui, m.stats);
     if (++m.frames % kCollectEvery == 0) m.cache.collect();
-    if (getenv("BW_STATS") && m.frames % 60 == 1) fprintf(stderr, "DBG dc %d inst %d batches %d tris %lld\n", m.stats.drawCalls, m.stats.instances, m.stats.batches, (long long)m.stats.triangles);
+    if (getenv("BW_STATS") && m.frames % 60 == 1)
+        fprintf(stderr, "DBG dc %d inst %d batches %d tris %lld\n", m.stats.drawCalls, m.stats.instances,
+                m.stats.batches, (long long)m.stats.triangles);
 }
 
 void GlRenderer::present() {
@@ -118,6 +131,12 @@ const gl::RenderStats& GlRenderer::stats() const {
 }
 gl::SceneLook& GlRenderer::look() {
     return impl_->def.look;
+}
+GlRendererDef& GlRenderer::settings() {
+    return impl_->def;
+}
+glm::ivec2 GlRenderer::sceneSize() const {
+    return impl_->sceneSize;
 }
 
 RgbImage readFramebuffer(int width, int height) {

@@ -17,6 +17,13 @@ struct GlRendererDef {
     std::function<void()> present;
     /// The scene's look: sun, ambient, fog, water, shadows.
     gl::SceneLook look;
+    /// The 3D pass's resolution as a share of the screen's, in (0, 1]; 0
+    /// picks it: full size up to `scenePixelBudget` pixels, scaled down
+    /// above. The canvas is always drawn at the screen's full size.
+    float sceneScale = 0.f;
+    /// Pixels the 3D pass may have when `sceneScale` is 0 (a 540 × 960
+    /// screen runs at full size, 1080 × 1920 at about 0.7).
+    double scenePixelBudget = 1.1e6;
 };
 
 /// The OpenGL ES 3.0 renderer: the 3D scene from the camera (lit, fogged,
@@ -38,6 +45,10 @@ public:
     const gl::RenderStats& stats() const;
     /// The look in use; changes take effect from the next frame.
     gl::SceneLook& look();
+    /// The settings in use (look, scene scale); changes take effect from the next frame.
+    GlRendererDef& settings();
+    /// The 3D pass's size in the last frame, pixels.
+    glm::ivec2 sceneSize() const;
 
 private:
     struct Impl;

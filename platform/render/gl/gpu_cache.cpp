@@ -1,5 +1,6 @@
 #include "platform/render/gl/gpu_cache.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/render/gl/gl_api.h"
@@ -20,6 +21,36 @@ void attrib(unsigned location, int size, int stride, int offsetFloats) {
                           reinterpret_cast<const void*>(intptr_t(offsetFloats) * 4));
 }
 
+void releaseGpu(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vertices) glDeleteBuffers(1, &g.vertices);
+    if (g.indices) glDeleteBuffers(1, &g.indices);
+    g = {};
+}
+
+// Uploads interleaved rigid vertices and 32-bit indices into `g`.
+void uploadRigid(GpuMesh& g, const std::vector<float>& data, const std::vector<uint32_t>& indices) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vertices);
+    glGenBuffers(1, &g.indices);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * 4), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    const int stride = kRigidFloats * 4;
+    attrib(kAttribPosition, 3, stride, 0);
+    attrib(kAttribNormal, 3, stride, 3);
+    attrib(kAttribUv, 2, stride, 6);
+    attrib(kAttribColor, 4, stride, 8);
+    glBindVertexArray(0);
+    g.indexCount = int(indices.size());
+}
+
+// Vertices within this share of the smallest half extent of the bounding
+// box's surface make a mesh box-like (rounded edges reach about 0.3 of their radius in).
+constexpr float kBoxLikeDepth = 0.2f;
+
 }  // namespace
 
 GpuCache::GpuCache() {
@@ -39,10 +70,9 @@ GpuCache::~GpuCache() {
 }
 
 void GpuCache::release(MeshEntry& e) {
-    if (e.gpu.vao) glDeleteVertexArrays(1, &e.gpu.vao);
-    if (e.gpu.vertices) glDeleteBuffers(1, &e.gpu.vertices);
-    if (e.gpu.indices) glDeleteBuffers(1, &e.gpu.indices);
-    e.gpu = {};
+    releaseGpu(e.gpu);
+    releaseGpu(e.proxy);
+    e.proxyVersion = 0;
 }
 
 const GpuMesh* GpuCache::mesh(const std::shared_ptr<Mesh>& mesh) {
@@ -112,6 +142,55 @@ void GpuCache::upload(MeshEntry& e, const Mesh& m) {
     e.gpu.skinned = skinned;
     e.ok = true;
     uploaded_ += int64_t(data.size() * 4 + m.indices().size() * 4);
+}
+
+const GpuMesh* GpuCache::proxy(const std::shared_ptr<Mesh>& mesh) {
+    if (!this->mesh(mesh)) return nullptr;
+    MeshEntry& e = meshes_[mesh.get()];
+    if (e.proxyVersion != mesh->version()) {
+        releaseGpu(e.proxy);
+        makeProxy(e, *mesh);
+        e.proxyVersion = mesh->version();
+    }
+    return e.proxy.vao ? &e.proxy : nullptr;
+}
+
+void GpuCache::makeProxy(MeshEntry& e, const Mesh& m) {
+    if (m.isSkinned()) return;
+    const Bounds& b = m.bounds();
+    const Vec3 half = b.size() * 0.5f, centre = b.center();
+    const float smallest = std::min({half.x, half.y, half.z});
+    if (smallest <= 0) return;
+    Color sum(0.f);
+    for (size_t i = 0; i < m.positions().size(); ++i) {
+        const Vec3 d = glm::abs(m.positions()[i] - centre);
+        const float depth = std::min({half.x - d.x, half.y - d.y, half.z - d.z});
+        if (depth > smallest * kBoxLikeDepth) return;
+        sum += m.colors().size() == m.positions().size() ? m.colors()[i] : Color(1.f);
+    }
+    const Color c = sum / float(std::max<size_t>(m.positions().size(), 1));
+    // Six faces, four corners each, wound as Mesh documents (outward by cross(b − a, c − a)).
+    std::vector<float> data;
+    std::vector<uint32_t> idx;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.f, 1.f}) {
+            Vec3 n(0.f);
+            n[axis] = sign;
+            const Vec3 u = axis == 1 ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+            const Vec3 v = glm::cross(n, u);
+            const auto base = uint32_t(data.size() / kRigidFloats);
+            const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const Vec2& k : corners) {
+                const Vec3 p = centre + (n + u * k.x + v * k.y) * half;
+                const float row[kRigidFloats] = {
+                    p.x, p.y, p.z, n.x, n.y, n.z, (k.x + 1) * 0.5f, (1 - k.y) * 0.5f, c.r, c.g, c.b, c.a};
+                data.insert(data.end(), row, row + kRigidFloats);
+            }
+            // cross(u, v) = n would wind outward for (0, 1, 2); the order below follows it.
+            const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+            idx.insert(idx.end(), quad, quad + 6);
+        }
+    uploadRigid(e.proxy, data, idx);
 }
 
 unsigned GpuCache::texture(const std::shared_ptr<Texture>& texture) {

@@ -45,6 +45,11 @@ public:
     /// The GPU mesh for `mesh`, uploaded now if new or changed; nullptr for an
     /// empty or malformed mesh.
     const GpuMesh* mesh(const std::shared_ptr<Mesh>& mesh);
+    /// A 12-triangle box standing in for `mesh` where its detail cannot be
+    /// seen (far away, in the shadow map), or nullptr when the mesh is not
+    /// box-like: every vertex lies near its bounding box's surface (a brick
+    /// with rounded edges is; a character, a sphere or a cylinder is not).
+    const GpuMesh* proxy(const std::shared_ptr<Mesh>& mesh);
     /// The GL texture for `texture`, uploaded now if new or changed; a white
     /// texture for one without pixels; the white texture for nullptr.
     unsigned texture(const std::shared_ptr<Texture>& texture);
@@ -61,6 +66,8 @@ private:
         uint32_t version = 0;
         GpuMesh gpu;
         bool ok = false;
+        uint32_t proxyVersion = 0;  // the mesh version the proxy was judged for
+        GpuMesh proxy;              // vao 0: not box-like
     };
     struct TextureEntry {
         std::weak_ptr<Texture> asset;
@@ -68,6 +75,7 @@ private:
         unsigned id = 0;
     };
     void upload(MeshEntry& e, const Mesh& m);
+    void makeProxy(MeshEntry& e, const Mesh& m);
     void upload(TextureEntry& e, const Texture& t);
     static void release(MeshEntry& e);
 

@@ -1,16 +1,17 @@
 #include "platform/render/gl/scene_pass.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <tuple>
 
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/font.h"
+#include "platform/render/gl/frustum.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/shader_library.h"
@@ -33,13 +34,15 @@ bool sameBatch(const MeshDraw& a, const MeshDraw& b) {
     return a.bones < 0 && b.bones < 0 && a.mesh->get() == b.mesh->get() && a.variant == b.variant &&
            (a.mainTex ? a.mainTex->get() : nullptr) == (b.mainTex ? b.mainTex->get() : nullptr) &&
            (a.emission ? a.emission->get() : nullptr) == (b.emission ? b.emission->get() : nullptr) &&
-           a.castShadows == b.castShadows && a.transparent == b.transparent;
+           a.castShadows == b.castShadows && a.receiveShadows == b.receiveShadows && a.far == b.far &&
+           a.transparent == b.transparent;
 }
 
 auto batchKey(const MeshDraw& d) {
     return std::make_tuple(d.transparent, d.bones >= 0, d.variant, static_cast<const void*>(d.mesh->get()),
                            static_cast<const void*>(d.mainTex ? d.mainTex->get() : nullptr),
-                           static_cast<const void*>(d.emission ? d.emission->get() : nullptr), d.castShadows);
+                           static_cast<const void*>(d.emission ? d.emission->get() : nullptr), d.castShadows,
+                           d.receiveShadows, d.far);
 }
 
 float luminance(Color c) {
@@ -81,34 +84,65 @@ ScenePass::~ScenePass() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
 }
 
-void ScenePass::buildGroups(const DrawList& list) {
-    order_.resize(list.meshes.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+void ScenePass::appendGroups(const DrawList& list, std::vector<size_t>& order, bool shadowPass) {
     const auto& m = list.meshes;
-    // Opaque draws nearest first inside a batch (the depth test then skips
-    // hidden fragments before shading them); blended ones farthest first.
-    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
-        const auto ka = batchKey(m[a]), kb = batchKey(m[b]);
-        if (ka != kb) return ka < kb;
-        return m[a].transparent ? m[a].distance > m[b].distance : m[a].distance < m[b].distance;
-    });
-    opaque_.clear();
-    transparent_.clear();
-    instances_.clear();
-    instances_.reserve(order_.size());
-    for (size_t i = 0; i < order_.size();) {
+    if (shadowPass) {
+        // Only the shape matters in the shadow map: batch by mesh alone.
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const auto ka = std::make_tuple(m[a].bones >= 0, static_cast<const void*>(m[a].mesh->get()));
+            const auto kb = std::make_tuple(m[b].bones >= 0, static_cast<const void*>(m[b].mesh->get()));
+            if (ka != kb) return ka < kb;
+            return a < b;
+        });
+    } else {
+        // Opaque draws nearest first inside a batch (the depth test then
+        // skips hidden fragments before shading them); blended ones farthest first.
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const auto ka = batchKey(m[a]), kb = batchKey(m[b]);
+            if (ka != kb) return ka < kb;
+            return m[a].transparent ? m[a].distance > m[b].distance : m[a].distance < m[b].distance;
+        });
+    }
+    for (size_t i = 0; i < order.size();) {
+        const MeshDraw& lead = m[order[i]];
         size_t j = i + 1;
-        while (j < order_.size() && sameBatch(m[order_[i]], m[order_[j]])) ++j;
-        Group g{i, j - i, instances_.size(), m[order_[i]].distance};
+        if (shadowPass)
+            while (j < order.size() && lead.bones < 0 && m[order[j]].bones < 0 &&
+                   m[order[j]].mesh->get() == lead.mesh->get())
+                ++j;
+        else
+            while (j < order.size() && sameBatch(lead, m[order[j]])) ++j;
+        Group g{order[i], j - i, instances_.size(), lead.distance};
         for (size_t k = i; k < j; ++k) {
-            const MeshDraw& d = m[order_[k]];
+            const MeshDraw& d = m[order[k]];
             Instance inst;
             std::memcpy(inst.model, glm::value_ptr(d.model), sizeof inst.model);
             for (int c = 0; c < 4; ++c) inst.color[c] = d.color[c];
             instances_.push_back(inst);
         }
-        (m[order_[i]].transparent ? transparent_ : opaque_).push_back(g);
+        (shadowPass ? shadow_ : lead.transparent ? transparent_ : opaque_).push_back(g);
         i = j;
+    }
+}
+
+void ScenePass::buildGroups(const DrawList& list, const Mat4* lightViewProj) {
+    opaque_.clear();
+    transparent_.clear();
+    shadow_.clear();
+    instances_.clear();
+    const Frustum view = Frustum::of(viewProj_);
+    order_.clear();
+    for (size_t i = 0; i < list.meshes.size(); ++i)
+        if (view.touches(list.meshes[i].centre, list.meshes[i].radius)) order_.push_back(i);
+    appendGroups(list, order_, false);
+    if (lightViewProj) {
+        const Frustum light = Frustum::of(*lightViewProj);
+        order_.clear();
+        for (size_t i = 0; i < list.meshes.size(); ++i) {
+            const MeshDraw& d = list.meshes[i];
+            if (d.castShadows && !d.transparent && light.touches(d.centre, d.radius)) order_.push_back(i);
+        }
+        appendGroups(list, order_, true);
     }
     // Whole batches go nearest first too; blended ones by their own distance, farthest first.
     std::sort(opaque_.begin(), opaque_.end(),
@@ -173,10 +207,11 @@ void ScenePass::setFrameUniforms(Program& p, uint32_t variant) {
 }
 
 void ScenePass::drawGroup(const DrawList& list, const Group& g, uint32_t extraVariant, RenderStats& stats) {
-    const MeshDraw& d = list.meshes[order_[g.first]];
-    const GpuMesh* gpu = cache_.mesh(*d.mesh);
+    const MeshDraw& d = list.meshes[g.lead];
+    const GpuMesh* gpu = d.far ? cache_.proxy(*d.mesh) : nullptr;
+    if (!gpu) gpu = cache_.mesh(*d.mesh);
     if (!gpu) return;
-    uint32_t variant = d.variant | extraVariant;
+    uint32_t variant = d.variant | (d.receiveShadows ? extraVariant : 0u);
     // A skinned variant needs the buffer to carry its bone weights.
     if ((variant & kVariantSkinned) && !gpu->skinned) variant &= ~kVariantSkinned;
     Program* p = shaders_.mesh(variant);
@@ -219,7 +254,7 @@ void ScenePass::ensureShadowMap(int size) {
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 Mat4 ScenePass::lightMatrix(const DrawList& list, const SceneLook& look) const {
@@ -263,10 +298,11 @@ void ScenePass::drawShadowMap(const DrawList& list, const Mat4& lightViewProj, c
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.f, 3.f);
-    for (const Group& g : opaque_) {
-        const MeshDraw& d = list.meshes[order_[g.first]];
-        if (!d.castShadows) continue;
-        const GpuMesh* gpu = cache_.mesh(*d.mesh);
+    for (const Group& g : shadow_) {
+        const MeshDraw& d = list.meshes[g.lead];
+        // The shadow of a rounded brick is the shadow of a box.
+        const GpuMesh* gpu = d.bones < 0 ? cache_.proxy(*d.mesh) : nullptr;
+        if (!gpu) gpu = cache_.mesh(*d.mesh);
         if (!gpu) continue;
         const bool skinned = d.bones >= 0 && gpu->skinned;
         Program* p = shaders_.depth(skinned);
@@ -281,20 +317,46 @@ void ScenePass::drawShadowMap(const DrawList& list, const Mat4& lightViewProj, c
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
-void ScenePass::drawSky(const Mat4& viewProj, RenderStats& stats) {
+float ScenePass::skyBottom(const DrawList& list, float aspect) const {
+    // Below the horizon the gradient is the horizon colour, which the clear
+    // already wrote: the sky is drawn only from the horizon up. Three points
+    // on the horizon across the view give its lowest row on screen.
+    const Vec3 eye = list.camera.position();
+    const Vec3 fwd = list.camera.forward();
+    Vec3 flat(fwd.x, 0.f, fwd.z);
+    if (glm::length(flat) < 1e-4f) return fwd.y > 0 ? -1.f : 1.f;  // straight up or down
+    flat = glm::normalize(flat);
+    const Vec3 side = glm::normalize(glm::cross(kUp, flat));
+    const float reach = std::tan(glm::radians(list.camera.fieldOfView) * 0.5f) * aspect;
+    float lowest = 1.f;
+    bool seen = false;
+    for (float k : {-1.f, 0.f, 1.f}) {
+        const Vec3 p = eye + (flat + side * (k * reach)) * (list.camera.farClip * 0.5f);
+        const glm::vec4 clip = viewProj_ * glm::vec4(p, 1.f);
+        if (clip.w <= 1e-4f) continue;
+        lowest = std::min(lowest, clip.y / clip.w);
+        seen = true;
+    }
+    if (!seen) return fwd.y > 0 ? -1.f : 1.f;
+    return std::clamp(lowest - 0.06f, -1.f, 1.f);
+}
+
+void ScenePass::drawSky(float bottom, RenderStats& stats) {
+    if (bottom >= 1.f) return;
     Program* p = shaders_.sky();
     if (!p) return;
     p->use();
-    p->set("uInverseViewProj", glm::inverse(viewProj));
+    p->set("uInverseViewProj", glm::inverse(viewProj_));
+    p->set("uSkyBottom", bottom);
     p->set("uSkyTop", skyTop_);
     p->set("uSkyHorizon", fogColor_);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -399,10 +461,12 @@ void ScenePass::drawLabels(const DrawList& list, FontAtlas& font,
     glDisable(GL_BLEND);
 }
 
-void ScenePass::draw(const DrawList& list, const SceneLook& look, glm::ivec2 viewport, double time,
-                     FontAtlas& font, const std::function<unsigned()>& fontTexture, UiBatch& ui,
+void ScenePass::draw(const DrawList& list, const SceneLook& look, unsigned target, glm::ivec2 viewport,
+                     double time, FontAtlas& font, const std::function<unsigned()>& fontTexture, UiBatch& ui,
                      RenderStats& stats) {
     ++frame_;
+    target_ = target;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     look_ = &look;
     time_ = time;
     const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.f;
@@ -413,13 +477,20 @@ void ScenePass::draw(const DrawList& list, const SceneLook& look, glm::ivec2 vie
 
     static const bool prof = getenv("BW_PROFILE");
     auto T = std::chrono::steady_clock::now();
-    auto lap = [&](const char* what) { if (!prof) return; unsigned char px[4]; glReadPixels(0,0,1,1,GL_RGBA,GL_UNSIGNED_BYTE,px); auto n = std::chrono::steady_clock::now(); fprintf(stderr, "%s %.2f  ", what, std::chrono::duration<double, std::milli>(n - T).count()); T = n; };
-    buildGroups(list);
+    auto lap = [&](const char* what) {
+        if (!prof) return;
+        unsigned char px[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        auto n = std::chrono::steady_clock::now();
+        fprintf(stderr, "%s %.2f  ", what, std::chrono::duration<double, std::milli>(n - T).count());
+        T = n;
+    };
+    const bool shadows = look.shadows && look.shadowMapSize > 0 && !list.meshes.empty();
+    const Mat4 light = shadows ? lightMatrix(list, look) : Mat4(1.f);
+    buildGroups(list, shadows ? &light : nullptr);
     lap("build");
-    const bool shadows = look.shadows && look.shadowMapSize > 0 && !opaque_.empty();
     uint32_t extra = 0;
     if (shadows) {
-        const Mat4 light = lightMatrix(list, look);
         drawShadowMap(list, light, look, stats);
         // Clip space → texture space, so the fragment compares against [0, 1] depth.
         const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
@@ -445,7 +516,7 @@ void ScenePass::draw(const DrawList& list, const SceneLook& look, glm::ivec2 vie
     lap("clear");
     for (const Group& g : opaque_) drawGroup(list, g, extra, stats);
     lap("opaque");
-    drawSky(viewProj_, stats);
+    drawSky(skyBottom(list, aspect), stats);
     lap("sky");
     if (!transparent_.empty()) {
         glEnable(GL_BLEND);

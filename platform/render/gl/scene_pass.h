@@ -18,7 +18,7 @@ class UiBatch;
 struct SceneLook {
     Vec3 sunDirection{-0.42f, 0.82f, -0.38f};  ///< toward the sun (normalised when used)
     Vec3 sunColor{0.56f, 0.53f, 0.48f};        ///< sunlight on a surface facing it
-    Vec3 skyAmbient{0.5f, 0.53f, 0.6f};       ///< light on a surface facing up
+    Vec3 skyAmbient{0.5f, 0.53f, 0.6f};        ///< light on a surface facing up
     Vec3 groundAmbient{0.34f, 0.31f, 0.3f};    ///< light on a surface facing down
     float horizonWhiteness = 0.62f;    ///< horizon = the camera's background blended this far toward white
     float fogStart = 45;               ///< scene units from the camera where fog begins
@@ -27,7 +27,7 @@ struct SceneLook {
     float waterTile = 1.f / 14.f;      ///< water texture repeats per scene unit
     Vec2 waterScroll{0.006f, 0.012f};  ///< water texture drift, repeats per second
     bool shadows = true;               ///< sun shadows from a shadow map
-    float shadowFloor = 0.35f;  ///< share of sunlight a shadowed surface still gets
+    float shadowFloor = 0.35f;         ///< share of sunlight a shadowed surface still gets
     int shadowMapSize = 1024;          ///< texels along each side of the shadow map
     float shadowReach = 24;            ///< half the side of the square the shadow map covers, scene units
 };
@@ -42,29 +42,32 @@ public:
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
-    /// Draws `list` into the current framebuffer's `viewport` (pixels) at
-    /// game time `time` (water motion), labels through `ui` with `font`.
-    void draw(const DrawList& list, const SceneLook& look, glm::ivec2 viewport, double time, FontAtlas& font,
-              const std::function<unsigned()>& fontTexture, UiBatch& ui, RenderStats& stats);
+    /// Draws `list` into framebuffer `target` (0: the window's) of `viewport`
+    /// pixels at game time `time` (water motion), labels through `ui` with `font`.
+    void draw(const DrawList& list, const SceneLook& look, unsigned target, glm::ivec2 viewport, double time,
+              FontAtlas& font, const std::function<unsigned()>& fontTexture, UiBatch& ui, RenderStats& stats);
 
 private:
     struct Group {
-        size_t first = 0, count = 0;  // range in order_
-        size_t instanceBase = 0;      // first instance in instances_
+        size_t lead = 0;          // the first draw of the batch (DrawList::meshes index)
+        size_t count = 0;         // instances
+        size_t instanceBase = 0;  // first instance in instances_
         float nearest = 0;
     };
     struct Instance {
         float model[16];
         float color[4];
     };
-    void buildGroups(const DrawList& list);
+    void buildGroups(const DrawList& list, const Mat4* lightViewProj);
+    void appendGroups(const DrawList& list, std::vector<size_t>& order, bool shadowPass);
     void drawShadowMap(const DrawList& list, const Mat4& lightViewProj, const SceneLook& look,
                        RenderStats& stats);
     void drawGroup(const DrawList& list, const Group& g, uint32_t extraVariant, RenderStats& stats);
     void bindInstances(size_t base);
     bool firstUseThisFrame(class Program& p);
     void setFrameUniforms(class Program& p, uint32_t variant);
-    void drawSky(const Mat4& viewProj, RenderStats& stats);
+    float skyBottom(const DrawList& list, float aspect) const;
+    void drawSky(float bottom, RenderStats& stats);
     void drawParticles(const DrawList& list, RenderStats& stats);
     void drawLabels(const DrawList& list, FontAtlas& font, const std::function<unsigned()>& fontTexture,
                     UiBatch& ui, RenderStats& stats);
@@ -74,7 +77,7 @@ private:
     ShaderLibrary& shaders_;
     GpuCache& cache_;
     std::vector<size_t> order_;  // indices into DrawList::meshes, grouped
-    std::vector<Group> opaque_, transparent_;
+    std::vector<Group> opaque_, transparent_, shadow_;
     std::vector<Instance> instances_;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -82,6 +85,7 @@ private:
     unsigned emptyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
+    unsigned target_ = 0;
     // Per-frame values every mesh program receives.
     Mat4 viewProj_{1.f}, shadowMatrix_{1.f};
     const SceneLook* look_ = nullptr;

@@ -9,12 +9,12 @@ namespace bw::gl {
 
 /// Variant bits of the mesh program.
 enum MeshVariant : uint32_t {
-    kVariantLit = 1u << 0,       ///< sun, ambient and shadows; off for "unlit"
-    kVariantMainTex = 1u << 1,   ///< samples _MainTex
-    kVariantEmission = 1u << 2,  ///< adds _EmissionMap
-    kVariantSkinned = 1u << 3,   ///< bone palette skinning
-    kVariantWater = 1u << 4,     ///< world-space, scrolling texture coordinates
-    kVariantShadows = 1u << 5,   ///< samples the shadow map
+    kVariantLit = 1u << 0,             ///< sun, ambient and shadows; off for "unlit"
+    kVariantMainTex = 1u << 1,         ///< samples _MainTex
+    kVariantEmission = 1u << 2,        ///< adds _EmissionMap
+    kVariantSkinned = 1u << 3,         ///< bone palette skinning
+    kVariantWater = 1u << 4,           ///< world-space, scrolling texture coordinates
+    kVariantShadows = 1u << 5,         ///< samples the shadow map
     kVariantEmissionIsMain = 1u << 6,  ///< _EmissionMap is the _MainTex texture: one sample serves both
 };
 

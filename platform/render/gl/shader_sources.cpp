@@ -148,11 +148,12 @@ void main() {}
 
 const char* const kSkyVertex = R"(
 uniform highp mat4 uInverseViewProj;
+uniform highp float uSkyBottom;  // lowest screen row (NDC) the sky can show in
 out highp vec3 vDirection;
 
 void main() {
-    // One triangle covering the screen, on the far plane.
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    // A quad from the horizon (or the screen's bottom) to the top, on the far plane.
+    vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : uSkyBottom);
     highp vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
     highp vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
     vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
