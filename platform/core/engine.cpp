@@ -1,5 +1,7 @@
 #include "platform/core/engine.h"
 
+#include "platform/anim/animator.h"
+#include "platform/anim/controllers.h"
 #include "platform/anim/register.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/null_audio.h"
@@ -42,6 +44,7 @@ Engine::Engine(EngineDef def)
     registerUiTypes(types_);
     registerAudioTypes(types_);
     registerAudioAssets(assets_);
+    registerAnimationAssets(assets_);
 }
 
 Engine::~Engine() {
@@ -105,6 +108,7 @@ void Engine::frame(float dt) {
     layoutCanvases(*world_, device_->screenWidth(), device_->screenHeight());
     world_->scheduler().runDue();
     tweens_->update();
+    advanceAnimators(*world_, dt);
     renderer_->render(*world_, stepAlpha());
     world_->scheduler().runEndOfFrame();
     renderer_->present();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <string>
 
@@ -80,6 +81,31 @@ TEST(Binary, HeadlessDemoReportsOneJsonLine) {
     EXPECT_THAT(r.out, HasSubstr(R"("frames":120)"));
     // The ball fell through the gate once, the routine and the delayed call ran.
     EXPECT_THAT(r.out, HasSubstr(R"("enters":1,"pings":1,"routine_done":true)"));
+}
+
+// The whole game headless: the bot wins the first level with seed 1, and the
+// stored balance is what the last finish step it touched pays on a fresh store.
+TEST(Binary, AutoplayWinsTheFirstLevelAndTheLastStepDecidesTheCoins) {
+    auto dir = std::filesystem::temp_directory_path() / "brickway-e2e-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto logFile = dir / "run.log";
+    RunResult r = run("--headless --scene 2 --autoplay --seed 1 --data-dir " + (dir / "data").string() +
+                      " --log " + logFile.string());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, HasSubstr(R"("outcome":"won")"));
+    // The log names each step touched on the line after "addPos!".
+    std::ifstream in(logFile);
+    std::string line, lastStep;
+    bool next = false;
+    while (std::getline(in, line)) {
+        if (next) lastStep = line.substr(line.find(']') + 2);
+        next = line.find("addPos!") != std::string::npos;
+    }
+    ASSERT_FALSE(lastStep.empty()) << "no finish step was touched";
+    int coins = 50 * std::stoi(lastStep);
+    EXPECT_THAT(r.out, HasSubstr("\"coins\":" + std::to_string(coins) + ","));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
