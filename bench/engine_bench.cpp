@@ -1,9 +1,6 @@
 // The engine's own costs: one headless frame of a busy physics scene, loading
 // that scene from its file, and a whole process up to its first frame.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,8 +10,7 @@
 #include "platform/core/node.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_loader.h"
-
-extern char** environ;
+#include "spawn.h"
 
 namespace bw {
 namespace {
@@ -72,22 +68,12 @@ BENCHMARK(BM_LoadSceneFile_400Static100Triggers4Bodies)->Unit(benchmark::kMillis
 void BM_ProcessStartToFirstHeadlessFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "brickway-bench-start";
     std::filesystem::create_directories(dir);
-    std::string data = dir.string();
-    const char* argv[] = {BRICKWAY_BINARY, "--headless", "--frames", "1", "--data-dir", data.c_str(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &quiet, nullptr, const_cast<char**>(argv), environ) != 0) {
+        if (!bench::runQuiet({BRICKWAY_BINARY, "--headless", "--frames", "1", "--data-dir", dir.string()})) {
             state.SkipWithError("cannot start brickway");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
     }
-    posix_spawn_file_actions_destroy(&quiet);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ProcessStartToFirstHeadlessFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

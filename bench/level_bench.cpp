@@ -2,10 +2,6 @@
 // runners racing, opening the level scene, a whole level played by the bot,
 // and the peak memory of a headless run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,8 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
-
-extern char** environ;
+#include "spawn.h"
 
 namespace bw {
 namespace {
@@ -95,27 +90,16 @@ BENCHMARK(BM_WholeLevelPlayedByTheBot)->Unit(benchmark::kMillisecond)->Iteration
 void BM_PeakMemoryHeadlessRun(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "brickway-bench-mem";
     std::filesystem::create_directories(dir);
-    std::string data = dir.string();
-    std::string scene = std::to_string(kLargestLevel);
-    const char* argv[] = {BRICKWAY_BINARY, "--headless", "--scene", scene.c_str(), "--autoplay", "--data-dir",
-                          data.c_str(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     long peakKb = 0;
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &quiet, nullptr, const_cast<char**>(argv), environ) != 0) {
+        auto run = bench::runQuiet({BRICKWAY_BINARY, "--headless", "--scene", std::to_string(kLargestLevel),
+                                    "--autoplay", "--data-dir", dir.string()});
+        if (!run) {
             state.SkipWithError("cannot start brickway");
             break;
         }
-        int status = 0;
-        rusage use{};
-        wait4(pid, &status, 0, &use);
-        peakKb = std::max(peakKb, use.ru_maxrss);
+        peakKb = std::max(peakKb, run->peakKb);
     }
-    posix_spawn_file_actions_destroy(&quiet);
     std::filesystem::remove_all(dir);
     state.counters["peak_MB"] = double(peakKb) / 1024.0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
     /// A clip of signed 16-bit samples.
     AudioClip(std::string name, int sampleRate, std::vector<int16_t> samples);
+    /// A float clip of `frames` samples that `render` makes on first use, so a
+    /// run whose backend never reads samples (headless) never pays for them.
+    AudioClip(std::string name, int sampleRate, int64_t frames, std::function<std::vector<float>()> render);
 
     /// The name scene files know it by.
     const std::string& name() const { return name_; }
@@ -23,11 +27,11 @@ public:
     /// True when the samples are float (`floatSamples()`), false for 16-bit (`pcm16()`).
     bool isFloat() const { return isFloat_; }
     /// The float samples (empty for a 16-bit clip).
-    const std::vector<float>& floatSamples() const { return float_; }
+    const std::vector<float>& floatSamples() const;
     /// The 16-bit samples (empty for a float clip).
     const std::vector<int16_t>& pcm16() const { return pcm_; }
     /// Number of sample frames.
-    int64_t frames() const { return isFloat_ ? int64_t(float_.size()) : int64_t(pcm_.size()); }
+    int64_t frames() const { return isFloat_ ? frames_ : int64_t(pcm_.size()); }
     /// Duration in seconds at pitch 1.
     double length() const { return rate_ > 0 ? double(frames()) / rate_ : 0.0; }
     /// Sample `i` as a float in -1..1, whatever the storage; `i` must be in range.
@@ -37,7 +41,9 @@ private:
     std::string name_;
     int rate_;
     bool isFloat_;
-    std::vector<float> float_;
+    int64_t frames_ = 0;  // float clips: known before the samples are made
+    mutable std::vector<float> float_;
+    mutable std::function<std::vector<float>()> render_;  // pending samples
     std::vector<int16_t> pcm_;
 };
 

@@ -141,13 +141,19 @@ std::shared_ptr<AudioClip> coinReleaseClip() {
 
 std::shared_ptr<AudioClip> synthClip(std::string name, const std::vector<Note>& notes, float seconds,
                                      int sampleRate) {
-    std::vector<float> out(size_t(std::max(0.f, seconds) * float(sampleRate)), 0.f);
-    for (const Note& n : notes) render(n.tone, n.at, out, sampleRate);
-    float peak = 0.f;
-    for (float s : out) peak = std::max(peak, std::abs(s));
-    if (peak > 0.95f)
-        for (float& s : out) s *= 0.95f / peak;
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+    const size_t frames = size_t(std::max(0.f, seconds) * float(sampleRate));
+    // Rendered when first read: a headless run knows each clip's length but
+    // never needs its samples.
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, int64_t(frames),
+                                       std::function<std::vector<float>()>([notes, frames, sampleRate] {
+                                           std::vector<float> out(frames, 0.f);
+                                           for (const Note& n : notes) render(n.tone, n.at, out, sampleRate);
+                                           float peak = 0.f;
+                                           for (float s : out) peak = std::max(peak, std::abs(s));
+                                           if (peak > 0.95f)
+                                               for (float& s : out) s *= 0.95f / peak;
+                                           return out;
+                                       }));
 }
 
 std::shared_ptr<AudioClip> synthTone(std::string name, const ToneDef& t, int sampleRate) {

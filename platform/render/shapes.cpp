@@ -145,19 +145,24 @@ uint8_t toByte(float c) {
 }
 
 /// A texture whose pixel (x, y) is `colorAt(x, y)`.
+/// Painted on first use: a headless run never reads the pixels, so it never
+/// pays for them. `colorAt` is kept by value until then.
 template <class F>
 std::shared_ptr<Texture> paint(std::string name, int width, int height, F colorAt) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
-    size_t o = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Color c = colorAt(x, y);
-            for (int k = 0; k < 4; ++k) px[o++] = toByte(c[k]);
-        }
-    }
-    return std::make_shared<Texture>(std::move(name), width, height, std::move(px));
+    return std::make_shared<Texture>(std::move(name), width, height, std::function<std::vector<uint8_t>()>(
+        [width, height, colorAt]() {
+            std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
+            size_t o = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    Color c = colorAt(x, y);
+                    for (int k = 0; k < 4; ++k) px[o++] = toByte(c[k]);
+                }
+            }
+            return px;
+        }));
 }
 
 /// Lattice value in 0..1 for integer point (x, y): a 32-bit integer hash.
@@ -263,13 +268,13 @@ std::shared_ptr<Mesh> makeCapsule(std::string name, float radius, float height, 
 }
 
 std::shared_ptr<Texture> makeSolidTexture(std::string name, int width, int height, Color color) {
-    return paint(std::move(name), width, height, [&](int, int) { return color; });
+    return paint(std::move(name), width, height, [=](int, int) { return color; });
 }
 
 std::shared_ptr<Texture> makeCheckerTexture(std::string name, int width, int height, int cells, Color a,
                                             Color b) {
     cells = std::max(cells, 1);
-    return paint(std::move(name), width, height, [&](int x, int y) {
+    return paint(std::move(name), width, height, [=](int x, int y) {
         int cx = x * cells / std::max(width, 1), cy = y * cells / std::max(height, 1);
         return (cx + cy) % 2 == 0 ? a : b;
     });
@@ -277,7 +282,7 @@ std::shared_ptr<Texture> makeCheckerTexture(std::string name, int width, int hei
 
 std::shared_ptr<Texture> makeGradientTexture(std::string name, int width, int height, Color top,
                                              Color bottom) {
-    return paint(std::move(name), width, height, [&](int, int y) {
+    return paint(std::move(name), width, height, [=](int, int y) {
         float t = height > 1 ? float(y) / float(height - 1) : 0.f;
         return top + (bottom - top) * t;
     });
@@ -286,7 +291,7 @@ std::shared_ptr<Texture> makeGradientTexture(std::string name, int width, int he
 std::shared_ptr<Texture> makeNoiseTexture(std::string name, int width, int height, Color a, Color b,
                                           uint32_t seed, int cells) {
     cells = std::max(cells, 1);
-    return paint(std::move(name), width, height, [&](int x, int y) {
+    return paint(std::move(name), width, height, [=](int x, int y) {
         float u = float(x) / float(std::max(width, 1)), v = float(y) / float(std::max(height, 1));
         // Octaves double the lattice, so each still wraps at the texture's edge.
         float n = 0.f, amplitude = 0.5f, total = 0.f;

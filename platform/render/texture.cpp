@@ -17,8 +17,21 @@ Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> p
     checkSize(width_, height_, pixels_);
 }
 
+Texture::Texture(std::string name, int width, int height, std::function<std::vector<uint8_t>()> paint)
+    : name_(std::move(name)), width_(width), height_(height), paint_(std::move(paint)) {}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (paint_) {
+        pixels_ = paint_();
+        paint_ = nullptr;
+        checkSize(width_, height_, pixels_);
+    }
+    return pixels_;
+}
+
 void Texture::setPixels(int width, int height, std::vector<uint8_t> pixels) {
     checkSize(width, height, pixels);
+    paint_ = nullptr;
     width_ = width;
     height_ = height;
     pixels_ = std::move(pixels);
@@ -26,11 +39,12 @@ void Texture::setPixels(int width, int height, std::vector<uint8_t> pixels) {
 }
 
 uint32_t Texture::pixel(int x, int y) const {
-    if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) {
+    const std::vector<uint8_t>& px = pixels();
+    if (px.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) {
         fail("texture pixel out of range");
         return 0;
     }
-    const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    const uint8_t* p = &px[(size_t(y) * size_t(width_) + size_t(x)) * 4];
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ public:
     /// A texture of `width` × `height` pixels; `pixels` is empty or holds
     /// exactly width × height × 4 bytes (anything else is a loud failure).
     Texture(std::string name, int width, int height, std::vector<uint8_t> pixels = {});
+    /// A texture whose pixels `paint` makes on first use (width × height × 4
+    /// bytes), so a headless run that never reads them never pays for them.
+    Texture(std::string name, int width, int height, std::function<std::vector<uint8_t>()> paint);
 
     /// The name the AssetLibrary and scene files know it by.
     const std::string& name() const { return name_; }
@@ -22,7 +26,7 @@ public:
     /// Height in pixels.
     int height() const { return height_; }
     /// The RGBA8 bytes, row by row from the top; empty when headless data only.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const;
     /// Replaces size and pixels (same rule as the constructor) and bumps `version`.
     void setPixels(int width, int height, std::vector<uint8_t> pixels);
     /// Pixel (x, y) as packed 0xRRGGBBAA; the pixels must be present and (x, y) in range.
@@ -34,7 +38,8 @@ private:
     std::string name_;
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::function<std::vector<uint8_t>()> paint_;  // pending pixels, made on first read
     uint32_t version_ = 1;
 };
 
