@@ -82,17 +82,16 @@ void buildDenseScene(Engine& e) {
     auto step = a.get<Material>(assets::kStepMaterial);
     for (auto& m : {ground, down, water}) m->setTexture(kEmissionMap, m->texture(kMainTex));
 
-    if (!getenv("XB_NOWATER")) meshNode(e, "Water", assets::kWaterMesh, water, {0, -9, 60}, {300, 1, 400});
-    for (int p = 0; p < (getenv("XB_NOPLAT") ? 0 : 3); ++p) {
+    meshNode(e, "Water", assets::kWaterMesh, water, {0, -9, 60}, {300, 1, 400});
+    for (int p = 0; p < 3; ++p) {
         const float z = float(p) * 34.f + 14.f;
         Node& plat = meshNode(e, "Platform", assets::kCubeMesh, ground, {0, -0.5f, z}, {12, 1, 28});
         Node& under = meshNode(e, "Under", assets::kCubeMesh, down, {0, -0.75f, 0}, {0.92f, 0.5f, 0.92f});
         under.setParent(&plat, false);
     }
-    for (int i = 0; i < (getenv("XB_NOBRICKS") ? 0 : 400); ++i) {
+    for (int i = 0; i < 400; ++i) {
         const float x = float(i % 8) * 1.4f - 4.9f,
                     z = float(i / 8 % 25) * 1.05f + 4.f + float(i / 200) * 34.f;
-        if (getenv("XB_BOXBRICKS")) meshNode(e, "Brick", assets::kCubeMesh, brick, {x, 0.125f, z}, {1, 0.25f, 1}); else
         meshNode(e, "Brick", assets::kBrickMesh, brick, {x, 0.125f, z});
     }
     auto character = a.get<Material>(assets::kCharacterMaterial);
@@ -125,7 +124,6 @@ void buildDenseScene(Engine& e) {
     cam.setLocalRotation(eulerDegrees({34, 0, 0}));
     cam.addComponent<Camera>();
 
-    if (getenv("XB_NOUI")) return;
     Node& canvasNode = e.world().createNode("Canvas");
     auto& canvas = canvasNode.addComponent<Canvas>();
     canvas.matchWidthOrHeight = 0.5f;
@@ -173,7 +171,7 @@ void BM_DenseFrame(benchmark::State& state) {
         engine.setDevice(std::make_unique<HeadlessDevice>(dd));
         GlRendererDef rd;
         rd.look.shadows = state.range(2) != 0;
-        rd.sceneScale = float(state.range(3)) / 100.f;  // 0: the renderer's own choice
+        rd.sceneScale = float(state.range(3)) / 100.f;
         auto renderer = GlRenderer::create(std::move(rd), error);
         if (!renderer) {
             state.SkipWithError(error.c_str());
@@ -201,10 +199,10 @@ void BM_DenseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DenseFrame)
     ->ArgNames({"w", "h", "shadows", "scale%"})
-    ->Args({540, 960, 1, 0})
-    ->Args({1080, 1920, 1, 0})
-    ->Args({1080, 1920, 0, 0})
+    ->Args({540, 960, 1, 100})
     ->Args({1080, 1920, 1, 100})
+    ->Args({1080, 1920, 0, 100})
+    ->Args({1080, 1920, 1, 50})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

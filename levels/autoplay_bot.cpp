@@ -50,10 +50,14 @@ Node* rootNamed(World& world, std::string_view name) {
 }  // namespace
 
 BotTemper botTemperFor(uint64_t seed) {
-    // Seed 1 is the reference player: the default temper, steady and careful.
-    // Every other seed is a person of its own drawn around it.
+    // Seed 1 is the reference player: the default temper, steady, and sure
+    // enough of its bricks to take no more than a gap needs. Every other seed
+    // is a person of its own drawn around it.
     BotTemper t;
-    if (seed == 1) return t;
+    if (seed == 1) {
+        t.margin = 1.0f;
+        return t;
+    }
     uint64_t s = seed * 0x2545F4914F6CDD1Dull + 17;
     t.reaction = uniform(s, 0.12f, 0.4f);
     t.fingerEase = uniform(s, 0.25f, 0.6f);

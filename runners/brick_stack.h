@@ -21,6 +21,11 @@ inline constexpr float kProbeLength = 1.f;
 /// The speed a runner settles to on ground, and the bridging speed.
 inline constexpr float kGroundSpeed = 10.f;
 inline constexpr float kBridgeSpeed = 15.f;
+/// Physics layer of a brick laid as a bridge step or thrown off a stack: it
+/// meets runners, the ground probe and solids. While carried, a brick sits on
+/// a layer that meets nothing (the stacked-brick templates), which keeps a
+/// whole stack out of the physics world.
+inline constexpr int kLooseBrickLayer = 1;
 
 template <class Runner>
 void playSound(Runner&, const char* name) {
@@ -72,6 +77,7 @@ void layBrick(Runner& r) {
     }
     playSound(r, "brick");
     brick.setParent(nullptr, true);
+    brick.setLayer(kLooseBrickLayer);
     r.stackTop = base.childCount() > 0 ? base.child(base.childCount() - 1) : &base;
     r.bridgeIndex = r.bridgeIndex == 1 ? 0 : r.bridgeIndex + 1;
     const float dt = r.engine().time().deltaTime();
@@ -148,7 +154,9 @@ template <class Runner>
 void scatter(Runner& r) {
     if (!r._CollectBrickPos) return;
     for (int i = 0; i < r._CollectBrickPos->childCount(); ++i) {
-        auto* body = r._CollectBrickPos->child(i)->template getComponent<Rigidbody>();
+        Node* brick = r._CollectBrickPos->child(i);
+        brick->setLayer(kLooseBrickLayer);
+        auto* body = brick->template getComponent<Rigidbody>();
         if (!body) continue;
         body->setKinematic(false);
         body->addImpulse(kForward * 10.f);

@@ -16,7 +16,11 @@ Node::~Node() = default;
 
 void Node::setLayer(int layer) {
     BW_ASSERT(layer >= 0 && layer < 32, "layer out of range 0..31");
+    if (layer == layer_) return;
     layer_ = layer;
+    // Physics notices changed nodes by their version; a body whose layer
+    // changes may have to join or leave the broadphase.
+    ++version_;
 }
 
 void Node::setActive(bool active) {

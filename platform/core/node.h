@@ -31,6 +31,7 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     /// Physics layer, 0..31; ray masks and the collision matrix use it.
     int layer() const { return layer_; }
+    /// Sets the layer; a change moves `transformVersion` so physics sees it.
     void setLayer(int layer);
 
     /// The node's own active flag.
@@ -84,8 +85,8 @@ public:
     void rotateYaw(float degrees);
     /// Turns the node so its forward points at `target`, world up as up (no change when on it).
     void lookAt(Vec3 target);
-    /// Bumped whenever the world transform changes (own or an ancestor's);
-    /// physics uses it to notice nodes moved by code.
+    /// Bumped whenever the world transform changes (own or an ancestor's)
+    /// and when the layer changes; physics uses it to notice nodes changed by code.
     uint32_t transformVersion() const { return version_; }
 
     // --- components ---

@@ -62,8 +62,10 @@ struct BodyState {
     uint32_t version = 0;  // node transformVersion Bullet last agreed with
     Vec3 scale{1.f};
     btTransform written;  // pose last exchanged with the node
-    bool inWorld = false;
-    bool moved = false;  // its node was moved by movePosition this step
+    bool inWorld = false;  // added to the Bullet world
+    bool parked = false;   // joined, but held outside Bullet (see Impl::parkable)
+    int parkedLayer = -1;  // the layer it was parked on
+    bool moved = false;    // its node was moved by movePosition this step
 };
 
 /// A trigger enter waiting for dispatch; each side is valid only while the
@@ -89,6 +91,12 @@ struct PhysicsWorld::Impl {
     void removeBody(Rigidbody& r);
     /// Rebuilds a joined body after a change of kind, mass or gravity.
     void rebuildBody(detail::BodyState& b);
+    /// A kinematic body on a layer that meets no layer can take part in no
+    /// pair: it is kept out of Bullet altogether (no broadphase proxy, none of
+    /// the step's per-body loops) and only rays that ask for its layer test it.
+    bool parkable(const detail::BodyState& b) const;
+    /// Takes a joined body out of the Bullet world or off the parked list.
+    void leaveWorld(detail::BodyState& b);
 
     // --- per step ---
     void applyMoves();
@@ -155,6 +163,8 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, 32> layerMatrix;  // bit b of entry a: layers a and b meet
     btVector3 gravity{0, -9.81f, 0};
     uint32_t nextJoinId = 1;
+    std::array<uint32_t, 32> parkedCount{};  // parked bodies per layer
+    LayerMask parkedLayers = 0;              // layers with a parked body
     bool filterDirty = false;  // the layer matrix changed since the pairs were filtered
 
     std::vector<detail::BodyState*> bodies;

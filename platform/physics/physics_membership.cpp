@@ -56,7 +56,7 @@ PhysicsWorld::Impl::~Impl() {
     // The engine ends components first; anything still joined is let go of
     // here so a late component destructor finds nothing to undo.
     for (BodyState* b : bodies) {
-        if (b->inWorld) world.removeRigidBody(b->rb.get());
+        leaveWorld(*b);
         for (ColliderState* s : b->shapeColliders) s->owner.state_.reset();
         b->shapeColliders.clear();
     }
@@ -149,11 +149,10 @@ void PhysicsWorld::Impl::unplace(ColliderState& s) {
         s.inShape = nullptr;
         if (b->owner.node().activeInHierarchy()) {
             buildBody(*b);
-        } else if (b->inWorld) {
+        } else {
             // The body leaves too, in a moment; until then it must not use
             // a shape that is about to go.
-            world.removeRigidBody(b->rb.get());
-            b->inWorld = false;
+            leaveWorld(*b);
         }
     }
     if (s.object) {
@@ -253,8 +252,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& r) {
 void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     if (!r.state_) return;
     BodyState& b = *r.state_;
-    if (b.inWorld) world.removeRigidBody(b.rb.get());
-    b.inWorld = false;
+    leaveWorld(b);
     auto it = bodyByNode.find(&r.node());
     if (it != bodyByNode.end() && it->second == &b) bodyByNode.erase(it);
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
@@ -286,6 +284,20 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     if (b.owner.node().activeInHierarchy()) buildBody(b);
 }
 
+bool PhysicsWorld::Impl::parkable(const BodyState& b) const {
+    return b.owner.isKinematic && layerMatrix[size_t(b.owner.node().layer())] == 0;
+}
+
+void PhysicsWorld::Impl::leaveWorld(BodyState& b) {
+    if (b.inWorld) world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+    if (b.parked) {
+        if (--parkedCount[size_t(b.parkedLayer)] == 0) parkedLayers &= ~(1u << b.parkedLayer);
+        b.parked = false;
+        b.parkedLayer = -1;
+    }
+}
+
 void PhysicsWorld::Impl::buildBody(BodyState& b) {
     Rigidbody& r = b.owner;
     Node& n = r.node();
@@ -294,9 +306,8 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (b.rb) {
         lin = b.rb->getLinearVelocity();
         ang = b.rb->getAngularVelocity();
-        if (b.inWorld) world.removeRigidBody(b.rb.get());
+        leaveWorld(b);
         b.rb.reset();
-        b.inWorld = false;
     }
     // Own colliders follow the body node's scale.
     const Vec3 scale = n.lossyScale();
@@ -337,9 +348,18 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
         rb.setLinearVelocity(lin);
         if (!r.freezeRotation) rb.setAngularVelocity(ang);
     }
-    world.addRigidBody(&rb, kGroup, kMask);
     rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
-    b.inWorld = true;
+    if (parkable(b)) {
+        b.parked = true;
+        b.parkedLayer = n.layer();
+        ++parkedCount[size_t(b.parkedLayer)];
+        parkedLayers |= 1u << b.parkedLayer;
+    } else {
+        world.addRigidBody(&rb, kGroup, kMask);
+        // Adding resets the gravity to the world's.
+        rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
+        b.inWorld = true;
+    }
     b.written = rb.getWorldTransform();
     b.version = n.transformVersion();
     b.scale = scale;

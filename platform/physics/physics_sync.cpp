@@ -26,13 +26,22 @@ void PhysicsWorld::Impl::applyMoves() {
 
 void PhysicsWorld::Impl::syncBodies(bool bounds) {
     for (BodyState* b : bodies) {
-        if (!b->inWorld) continue;
         Node& n = b->owner.node();
+        if (b->parked) {
+            // Nothing in Bullet follows a parked body; only a layer change
+            // (which also moves the version) can bring it back.
+            if (n.transformVersion() == b->version) continue;
+            b->version = n.transformVersion();
+            b->moved = false;
+            if (n.layer() != b->parkedLayer || !parkable(*b)) buildBody(*b);
+            continue;
+        }
+        if (!b->inWorld) continue;
         if (n.transformVersion() == b->version) {
             b->moved = false;
             continue;
         }
-        if (n.lossyScale() != b->scale) {
+        if (n.lossyScale() != b->scale || parkable(*b)) {
             buildBody(*b);
             b->moved = false;
             continue;

@@ -24,6 +24,9 @@ const ObjectLink* linkOf(const btBroadphaseProxy* p) {
     return linkOf(static_cast<const btCollisionObject*>(p->m_clientObject));
 }
 
+// Rays up to this long look their candidates up by their bounds.
+constexpr float kShortRay = 2.f;
+
 uint64_t pairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
 }
@@ -41,9 +44,13 @@ struct RayCaster final : btBroadphaseRayCallback {
         m_lambda_max = length;
     }
     bool process(const btBroadphaseProxy* proxy) override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        consider(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    void consider(const btCollisionObject& object) {
+        const btCollisionObject* o = &object;
         const ObjectLink* l = linkOf(o);
-        if (!l || (l->trigger && !triggers) || !((mask >> l->node->layer()) & 1u)) return true;
+        if (!l || (l->trigger && !triggers) || !((mask >> l->node->layer()) & 1u)) return;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->isCompound()) {
             const auto* c = static_cast<const btCompoundShape*>(shape);
@@ -52,7 +59,6 @@ struct RayCaster final : btBroadphaseRayCallback {
         } else {
             test(*o, -1, *shape, o->getWorldTransform());
         }
-        return true;
     }
     void test(const btCollisionObject& o, int part, const btCollisionShape& shape, const btTransform& pose) {
         btScalar t;
@@ -109,6 +115,11 @@ void PhysicsWorld::Impl::refilter() {
     // Resting objects are not re-tested by the broadphase; reinserting the
     // ones that belong to bodies lets newly allowed pairs form.
     for (detail::BodyState* b : bodies) {
+        // A layer that met nothing may meet something now, or the reverse.
+        if ((b->inWorld || b->parked) && parkable(*b) != b->parked) {
+            buildBody(*b);
+            continue;
+        }
         if (!b->inWorld) continue;
         world.removeRigidBody(b->rb.get());
         world.addRigidBody(b->rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -300,7 +311,29 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     const btVector3 from = toBt(origin);
     const btVector3 dir = toBt(direction / len);
     RayCaster cast(from, dir, maxDistance, mask, hitTriggers);
-    w.broadphase.rayTest(from, from + dir * maxDistance, cast);
+    const btVector3 to = from + dir * maxDistance;
+    if (maxDistance <= kShortRay) {
+        // A short ray's own bounds are small, and the bounds query walks the
+        // trees more cheaply than the ray walk; the exact test decides either way.
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        w.broadphase.aabbTest(lo, hi, cast);
+    } else {
+        w.broadphase.rayTest(from, to, cast);
+    }
+    if (mask & w.parkedLayers) {
+        // Parked bodies have no proxy: the few rays that ask for their layer
+        // test them one by one, at their node's pose now.
+        for (detail::BodyState* b : w.bodies) {
+            if (!b->parked || !((mask >> b->parkedLayer) & 1u)) continue;
+            const Node& n = b->owner.node();
+            if (n.lossyScale() != b->scale) w.buildBody(*b);
+            if (!b->parked) continue;
+            b->rb->setWorldTransform(detail::nodePose(n));
+            cast.consider(*b->rb);
+        }
+    }
     if (!cast.hit) return std::nullopt;
     ColliderState* s = w.colliderOf(*linkOf(cast.hit), cast.child);
     if (!s) return std::nullopt;

@@ -55,7 +55,23 @@ TEST_F(GlScene, ABoxShadowsTheGroundBelowIt) {
     EXPECT_LT(under.luma() + 30, aside.luma()) << under << " vs " << aside;
     renderer->look().shadows = false;
     frames();
-    EXPECT_TRUE(near(atFraction(0.5f, 0.5f), atFraction(0.85f, 0.5f), 8)) << "without shadows the ground is even";
+    EXPECT_TRUE(near(atFraction(0.5f, 0.5f), atFraction(0.85f, 0.5f), 8))
+        << "without shadows the ground is even";
+}
+
+TEST_F(GlScene, ShadowsFallAwayFromTheSun) {
+    camera({0, 10, 0}, 90.f);  // straight down: +x right, +z up the picture
+    renderer->look().shadows = true;
+    renderer->look().sunDirection = Vec3(-1.f, 1.f, 0.f);  // low in the west (−x)
+    auto grey = std::make_shared<Material>("grey");
+    grey->setColor({0.8f, 0.8f, 0.8f, 1.f});
+    box({0, -0.05f, 0}, grey, 0.f, Vec3(20.f, 0.1f, 20.f));
+    box({0, 1.f, 0}, grey, 0.f, Vec3(0.6f));
+    frames();
+    // The box 1 unit up throws its shadow 1 unit east, to the right of it.
+    const float unit = 0.5f / (10.f * 0.4877f * 2.f / 3.f);  // picture widths per scene unit at the ground
+    const Rgb east = atFraction(0.5f + unit, 0.5f), west = atFraction(0.5f - unit, 0.5f);
+    EXPECT_LT(east.luma() + 30, west.luma()) << east << " vs " << west;
 }
 
 TEST_F(GlScene, PlusXIsOnTheRightAndPlusYIsUp) {
@@ -68,6 +84,16 @@ TEST_F(GlScene, PlusXIsOnTheRightAndPlusYIsUp) {
     EXPECT_TRUE(near(atFraction(0.23f, 0.5f), {0, 0, 255})) << atFraction(0.23f, 0.5f);
     // The picture's rows run from the top: +y is nearer the first row.
     EXPECT_TRUE(near(atFraction(0.5f, 0.5f - 0.27f * 2.f / 3.f), {0, 255, 0})) << atFraction(0.5f, 0.32f);
+}
+
+TEST_F(GlScene, AHalfSizeScenePassStillFillsTheScreen) {
+    renderer->settings().sceneScale = 0.5f;
+    camera();
+    box({0.8f, 0, 4.5f}, flat({1, 0, 0, 1}), 0.f, Vec3(0.4f));
+    frames();
+    EXPECT_EQ(renderer->sceneSize(), glm::ivec2(kWidth / 2, kHeight / 2));
+    EXPECT_TRUE(near(atFraction(0.77f, 0.5f), {255, 0, 0})) << atFraction(0.77f, 0.5f);
+    EXPECT_FALSE(near(atFraction(0.23f, 0.5f), {255, 0, 0}, 60)) << atFraction(0.23f, 0.5f);
 }
 
 TEST_F(GlScene, ATextureChangeOnASharedMaterialIsSeenByEveryUser) {
@@ -110,33 +136,35 @@ TEST_F(GlScene, AnObjectsOwnMaterialColourLeavesTheOthersAlone) {
     EXPECT_TRUE(near(atFraction(0.73f, 0.5f), {255, 0, 255})) << atFraction(0.73f, 0.5f);
 }
 
-TEST_F(GlScene, FiveHundredBricksTakeAHandfulOfDrawCalls) {
-    camera({0, 6, -2}, 40.f);
+TEST_F(GlScene, FiveHundredBricksTakeAHandfulOfDrawCallsAndUnseenOnesNone) {
+    camera({0, 34, 12.5f}, 90.f);  // high above the field, looking down
     renderer->look().shadows = true;
     auto brickMat = std::make_shared<Material>("brick");
     brickMat->setColor({0.95f, 0.6f, 0.3f, 1});
     auto brick = makeRoundedBox("brick", {1.f, 0.25f, 1.f}, 0.04f, 1);
-    int coloured = 0;
-    for (int i = 0; i < 500; ++i) {
+    auto place = [&](Vec3 at) -> MeshRenderer& {
         Node& n = engine->world().createNode("Brick");
-        n.setLocalPosition({float(i % 25 - 12) * 1.3f, 0.f, 4.f + float(i / 25) * 1.3f});
+        n.setLocalPosition(at);
         auto& r = n.addComponent<MeshRenderer>();
         r.mesh = brick;
         r.setSharedMaterial(brickMat);
+        return r;
+    };
+    for (int i = 0; i < 500; ++i) {
+        MeshRenderer& r = place({float(i % 20 - 10) * 1.05f, 0.f, float(i / 20) * 1.05f});
         // Finish steps wear their own colours: copies still batch with the rest.
-        if (i % 50 == 0) {
-            r.material()->setColor(hsvToRgb(float(i) / 500.f, 0.7f, 1.f));
-            ++coloured;
-        }
+        if (i % 50 == 0) r.material()->setColor(hsvToRgb(float(i) / 500.f, 0.7f, 1.f));
     }
+    for (int i = 0; i < 100; ++i)
+        place({float(i % 10) * 1.5f, 40.f, float(i / 10) * 1.5f});  // above the camera
     frames();
-    EXPECT_EQ(renderer->stats().instances, 500);
+    EXPECT_EQ(renderer->stats().instances, 500) << "what the camera cannot see is not drawn";
     EXPECT_LE(renderer->stats().batches, 2);
-    // Bricks, shadow map, sky.
+    // Bricks, the shadow map's bricks, the sky.
     EXPECT_LE(renderer->drawCalls(), 5);
-    EXPECT_EQ(coloured, 10);
-    // The field is in the picture: the middle of it is brick, not sky.
-    const Rgb mid = atFraction(0.5f, 0.5f);
+    // The field is in the picture: next to its middle (a brick of its own
+    // colour) lies a brick of the shared one.
+    const Rgb mid = atFraction(0.547f, 0.5f);
     EXPECT_GT(mid.r, mid.b + 40) << mid;
 }
 

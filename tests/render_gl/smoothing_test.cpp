@@ -1,6 +1,8 @@
 // Smooth motion without a physics hook: poses between the last two steps.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/physics/rigidbody.h"
@@ -16,6 +18,13 @@ protected:
         return Vec3(smoother.correction(n, frozen, alpha) * glm::vec4(n.worldPosition(), 1.f));
     }
     PoseSmoother smoother;
+};
+
+/// Moves its node by a fixed distance every physics step, as a runner is moved.
+class StepMover final : public Component {
+public:
+    static void describe(TypeBuilder<StepMover>& b) { b.name("StepMover"); }
+    void fixedUpdate() override { node().setLocalPosition(node().localPosition() + Vec3(0, 0, 0.1f)); }
 };
 
 TEST(StepsInFrame, CountsTheStepsTheAccumulatorRan) {
@@ -86,6 +95,31 @@ TEST_F(Smoothing, AFrozenBodyKeepsTheRotationCodeGaveIt) {
     EXPECT_NEAR(forward.x, n.forward().x, 1e-4f);
     EXPECT_NEAR(Vec3(drawnMatrix[3]).z, 0.5f, 1e-4f);
     smoother.endFrame();
+}
+
+// At 60 and 120 frames a second over 50 steps a second the body is drawn
+// moving the same distance every frame, though it moves only in steps.
+TEST_F(Smoothing, MotionIsEvenAtDisplayRatesThatDoNotMatchTheSteps) {
+    for (float hz : {60.f, 120.f, 144.f}) {
+        Node& n = world().createNode("Runner");
+        n.addComponent<StepMover>();
+        PoseSmoother s;
+        float lastAlpha = engine->stepAlpha();
+        std::vector<float> drawnZ;
+        for (int f = 0; f < 90; ++f) {
+            engine->frame(1.f / hz);
+            const float alpha = engine->stepAlpha();
+            s.beginFrame(stepsInFrame(lastAlpha, alpha, 1.f / hz, engine->time().fixedDeltaTime()));
+            lastAlpha = alpha;
+            drawnZ.push_back(Vec3(s.correction(n, false, alpha) * glm::vec4(n.worldPosition(), 1.f)).z);
+            s.endFrame();
+        }
+        const float perFrame = 0.1f / 0.02f / hz;  // 5 units a second
+        for (size_t i = 10; i < drawnZ.size(); ++i)
+            EXPECT_NEAR(drawnZ[i] - drawnZ[i - 1], perFrame, perFrame * 0.05f) << hz << " Hz, frame " << i;
+        world().destroy(n);
+        frames(1);
+    }
 }
 
 TEST_F(Smoothing, ForgetsBodiesThatAreGone) {

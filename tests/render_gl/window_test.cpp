@@ -67,7 +67,7 @@ protected:
 TEST_F(Window, RunsItsFramesAndWritesTheLastAsAPortraitPng) {
     const auto shot = dir / "last.png";
     Outcome r = run(env(), "--scene 0 --frames 12 --screenshot " + shot.string() + " --data-dir " +
-                           (dir / "data").string());
+                               (dir / "data").string());
     if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << r.out;
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr(R"("scene":0)"));

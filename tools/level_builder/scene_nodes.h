@@ -17,8 +17,9 @@ enum Layer : int {
     kLayerDefault = 0,     ///< platforms, step blocks
     kLayerBrick = 1,       ///< stacked and laid bricks
     kLayerTrigger = 2,     ///< field bricks, fall-out zone, finish steps, finish line
-    kLayerRunner = 8,      ///< runner capsules
-    kLayerRunnerSense = 9  ///< each runner's trigger volume
+    kLayerRunner = 8,       ///< runner capsules
+    kLayerRunnerSense = 9,  ///< each runner's trigger volume
+    kLayerCarried = 10      ///< bricks on a runner's back: they meet nothing until laid or thrown
 };
 
 /// `[x, y, z]` rounded to millimetres.

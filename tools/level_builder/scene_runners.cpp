@@ -146,7 +146,7 @@ std::vector<std::pair<std::string, Json>> buildTemplates() {
     out.emplace_back("field_brick", Json{{"nodes", Json::array({holder.toJson()})}});
     for (int i = 0; i < assets::kStackColourCount; ++i) {
         NodeOut s("StackBrick");
-        s.layer = kLayerBrick;
+        s.layer = kLayerCarried;
         Json body = component("Rigidbody");
         body["mass"] = 1;
         body["isKinematic"] = true;

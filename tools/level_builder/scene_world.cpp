@@ -23,6 +23,9 @@ NodeOut physics() {
                             {kLayerRunnerSense, kLayerRunnerSense}};
     Json ignore = Json::array();
     for (const auto& p : pairs) ignore.push_back(Json{{"a", p[0]}, {"b", p[1]}});
+    // A carried brick rides on its runner's back and meets nothing, so the
+    // physics keeps it out of the world until it is laid or thrown.
+    for (int layer = 0; layer < 32; ++layer) ignore.push_back(Json{{"a", int(kLayerCarried)}, {"b", layer}});
     Json settings = component("PhysicsSettings");
     settings["ignore"] = ignore;
     return NodeOut("Physics").with(settings);

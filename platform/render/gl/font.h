@@ -69,8 +69,8 @@ public:
     float fieldReach() const;
 
     static constexpr int kAtlasSize = 1024;  ///< square atlas edge, texels
-    static constexpr float kEmPixels = 44;   ///< em size the field is rendered at, texels
-    static constexpr int kPadding = 6;       ///< field reach around a glyph, texels
+    static constexpr float kEmPixels = 36;   ///< em size the field is rendered at, texels
+    static constexpr int kPadding = 5;       ///< field reach around a glyph, texels
 
 private:
     struct Impl;

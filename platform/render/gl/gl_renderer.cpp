@@ -1,5 +1,7 @@
 #include "platform/render/gl/gl_renderer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "platform/core/engine.h"
@@ -44,6 +46,16 @@ struct GlRenderer::Impl {
     Impl(GlRendererDef d, int maxBones) : def(std::move(d)), shaders(maxBones) {}
     ~Impl() {
         if (fontTexture) glDeleteTextures(1, &fontTexture);
+    }
+
+    bool reportedError = false;
+
+    // A GL error means a bug of ours; it is reported once, not every frame.
+    void checkErrors(Engine& engine) {
+        const GLenum e = glGetError();
+        if (e == GL_NO_ERROR || reportedError) return;
+        reportedError = true;
+        engine.log().warn(fmt::format("renderer: GL error 0x{:x} in a frame", unsigned(e)));
     }
 
     unsigned uploadFont() {
@@ -114,9 +126,7 @@ void GlRenderer::render(World& world, float alpha) {
     }
     m.canvas.draw(world, viewport, m.font, font, m.ui, m.stats);
     if (++m.frames % kCollectEvery == 0) m.cache.collect();
-    if (getenv("BW_STATS") && m.frames % 60 == 1)
-        fprintf(stderr, "DBG dc %d inst %d batches %d tris %lld\n", m.stats.drawCalls, m.stats.instances,
-                m.stats.batches, (long long)m.stats.triangles);
+    m.checkErrors(engine);
 }
 
 void GlRenderer::present() {

@@ -17,13 +17,15 @@ struct GlRendererDef {
     std::function<void()> present;
     /// The scene's look: sun, ambient, fog, water, shadows.
     gl::SceneLook look;
-    /// The 3D pass's resolution as a share of the screen's, in (0, 1]; 0
-    /// picks it: full size up to `scenePixelBudget` pixels, scaled down
-    /// above. The canvas is always drawn at the screen's full size.
-    float sceneScale = 0.f;
-    /// Pixels the 3D pass may have when `sceneScale` is 0 (a 540 × 960
-    /// screen runs at full size, 1080 × 1920 at about 0.7).
-    double scenePixelBudget = 1.1e6;
+    /// The 3D pass's resolution as a share of the screen's, in (0, 1]; the
+    /// canvas is always drawn at the screen's full size. 0 picks it: full
+    /// size up to `scenePixelBudget` pixels, scaled down above. Below 1 the
+    /// picture is stretched onto the screen, which itself costs a full-screen
+    /// pass: on a software rasteriser only about half size pays (see
+    /// docs/RENDERING.md), so full size is the default.
+    float sceneScale = 1.f;
+    /// Pixels the 3D pass may have when `sceneScale` is 0.
+    double scenePixelBudget = 0.55e6;
 };
 
 /// The OpenGL ES 3.0 renderer: the 3D scene from the camera (lit, fogged,

@@ -17,19 +17,19 @@ class UiBatch;
 /// into the horizon colour, water motion and the shadow map's reach.
 struct SceneLook {
     Vec3 sunDirection{-0.42f, 0.82f, -0.38f};  ///< toward the sun (normalised when used)
-    Vec3 sunColor{0.56f, 0.53f, 0.48f};        ///< sunlight on a surface facing it
-    Vec3 skyAmbient{0.5f, 0.53f, 0.6f};        ///< light on a surface facing up
-    Vec3 groundAmbient{0.34f, 0.31f, 0.3f};    ///< light on a surface facing down
+    Vec3 sunColor{0.52f, 0.5f, 0.46f};         ///< sunlight on a surface facing it
+    Vec3 skyAmbient{0.47f, 0.5f, 0.56f};       ///< light on a surface facing up
+    Vec3 groundAmbient{0.33f, 0.3f, 0.3f};     ///< light on a surface facing down
     float horizonWhiteness = 0.62f;    ///< horizon = the camera's background blended this far toward white
     float fogStart = 45;               ///< scene units from the camera where fog begins
     float fogEnd = 230;                ///< where everything is horizon colour
-    float emissionGain = 0.3f;         ///< how strongly _EmissionMap adds to the lit colour
+    float emissionGain = 0.12f;        ///< how strongly _EmissionMap adds to the lit colour
     float waterTile = 1.f / 14.f;      ///< water texture repeats per scene unit
     Vec2 waterScroll{0.006f, 0.012f};  ///< water texture drift, repeats per second
     bool shadows = true;               ///< sun shadows from a shadow map
     float shadowFloor = 0.35f;         ///< share of sunlight a shadowed surface still gets
     int shadowMapSize = 1024;          ///< texels along each side of the shadow map
-    float shadowReach = 24;            ///< half the side of the square the shadow map covers, scene units
+    float shadowReach = 18;            ///< half the side of the square the shadow map covers, scene units
 };
 
 /// Draws a DrawList: the shadow map, opaque meshes batched by mesh, material
@@ -54,6 +54,7 @@ private:
         size_t instanceBase = 0;  // first instance in instances_
         float nearest = 0;
     };
+    static constexpr int kParticleFloats = 8;  // a particle on the GPU: centre, size, colour
     struct Instance {
         float model[16];
         float color[4];

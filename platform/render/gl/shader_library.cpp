@@ -31,15 +31,17 @@ Program* ShaderLibrary::build(uint32_t key, const char* vs, const char* fs, cons
 }
 
 Program* ShaderLibrary::mesh(uint32_t v) {
+    // Only what changes the code makes a program; lit, water and the
+    // texture slots are uniforms (an empty slot is a white texture).
+    const bool separateEmission = (v & kVariantEmission) && !(v & kVariantEmissionIsMain);
+    const bool shadows = (v & kVariantShadows) && (v & kVariantLit);
+    const uint32_t key =
+        (v & kVariantSkinned) | (shadows ? kVariantShadows : 0u) | (separateEmission ? kVariantEmission : 0u);
     std::string d;
-    if (v & kVariantLit) d += "#define LIT\n";
-    if (v & kVariantMainTex) d += "#define MAIN_TEX\n";
-    if (v & kVariantEmission) d += "#define EMISSION\n";
-    if (v & kVariantSkinned) d += "#define SKINNED\n" + boneDefine();
-    if (v & kVariantWater) d += "#define WATER\n";
-    if ((v & kVariantShadows) && (v & kVariantLit)) d += "#define SHADOWS\n";
-    if ((v & kVariantEmissionIsMain) && (v & kVariantMainTex)) d += "#define EMISSION_IS_MAIN\n";
-    return build(v, shaders::kMeshVertex, shaders::kMeshFragment, d);
+    if (key & kVariantSkinned) d += "#define SKINNED\n" + boneDefine();
+    if (key & kVariantShadows) d += "#define SHADOWS\n";
+    if (key & kVariantEmission) d += "#define EMISSION_MAP\n";
+    return build(key, shaders::kMeshVertex, shaders::kMeshFragment, d);
 }
 
 Program* ShaderLibrary::depth(bool skinned) {

@@ -25,8 +25,9 @@ public:
     /// `maxBones` sizes the bone palette of the skinned variants.
     explicit ShaderLibrary(int maxBones) : maxBones_(maxBones) {}
 
-    /// The mesh program of `variant` (MeshVariant bits); nullptr when it failed
-    /// to build (the reason is in `lastError`).
+    /// The mesh program for `variant` (MeshVariant bits; the program depends
+    /// only on skinning, shadows and a separate emission map, the rest are
+    /// uniforms); nullptr when it failed to build (the reason is in `lastError`).
     Program* mesh(uint32_t variant);
     /// The depth-only program, rigid or skinned.
     Program* depth(bool skinned);

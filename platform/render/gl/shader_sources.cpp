@@ -26,6 +26,8 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;         // light on a surface facing up
 uniform vec3 uGroundAmbient;      // light on a surface facing down
 uniform float uShadowFloor;       // share of sunlight left in shadow
+uniform float uLit;               // 1: sun and ambient; 0: the colour as it is ("unlit")
+uniform float uWater;             // 1: texture coordinates from the world, drifting
 #ifdef SHADOWS
 uniform highp mat4 uShadowMatrix;
 out highp vec3 vShadow;
@@ -45,7 +47,6 @@ void main() {
 #endif
     highp vec4 world = model * vec4(aPos, 1.0);
     vColor = aColor * iColor;
-#ifdef LIT
     // The inverse transpose of rotation x scale, without an inverse: divide
     // by the squared axis lengths, then transform as a direction. Lighting
     // per vertex is exact on the flat faces of boxes and soft on the rest,
@@ -54,17 +55,10 @@ void main() {
                            dot(model[2].xyz, model[2].xyz));
     vec3 n = normalize(mat3(model) * (aNormal / max(axes, vec3(1e-8))));
     vec3 sun = uSunColor * max(dot(n, uSunDir), 0.0);
-    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + sun * uShadowFloor;
-    vSun = sun * (1.0 - uShadowFloor);
-#else
-    vAmbient = vec3(1.0);
-    vSun = vec3(0.0);
-#endif
-#ifdef WATER
-    vUv = world.xz * uUvTransform.xy + uUvTransform.zw;
-#else
-    vUv = aUv;
-#endif
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + sun * uShadowFloor;
+    vAmbient = mix(vec3(1.0), ambient, uLit);
+    vSun = sun * (1.0 - uShadowFloor) * uLit;
+    vUv = mix(aUv, world.xz * uUvTransform.xy + uUvTransform.zw, uWater);
     float f = clamp((distance(world.xyz, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
     vFog = f * (2.0 - f);
 #ifdef SHADOWS
@@ -83,22 +77,22 @@ in lowp vec4 vColor;
 in mediump vec3 vAmbient;
 in mediump vec3 vSun;
 in mediump float vFog;
-uniform sampler2D uMainTex;
-uniform sampler2D uEmissionMap;
+uniform sampler2D uMainTex;       // white when the material has none
 #ifdef SHADOWS
 uniform highp sampler2DShadow uShadowMap;
 in highp vec3 vShadow;
 #endif
+#ifdef EMISSION_MAP
+uniform sampler2D uEmissionMap;
 uniform float uEmissionGain;
+#endif
+uniform float uEmissionFromMain;  // _EmissionMap is _MainTex: its share, else 0
 uniform vec3 uFogColor;
 out vec4 fragColor;
 
 void main() {
-    vec4 base = vColor;
-#ifdef MAIN_TEX
     vec4 tex = texture(uMainTex, vUv);
-    base *= tex;
-#endif
+    vec4 base = vColor * tex;
 #ifdef SHADOWS
     // Hardware 2 x 2 comparison filtering; the map's clear border lights
     // everything outside it.
@@ -106,12 +100,9 @@ void main() {
 #else
     vec3 c = base.rgb * (vAmbient + vSun);
 #endif
-#ifdef EMISSION
-#ifdef EMISSION_IS_MAIN
-    c += tex.rgb * uEmissionGain;
-#else
+    c += tex.rgb * uEmissionFromMain;
+#ifdef EMISSION_MAP
     c += texture(uEmissionMap, vUv).rgb * uEmissionGain;
-#endif
 #endif
     fragColor = vec4(mix(c, uFogColor, vFog), base.a);
 }

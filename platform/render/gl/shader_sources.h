@@ -5,8 +5,10 @@
 
 namespace bw::gl::shaders {
 
-/// Meshes: lit or unlit, textured or not, rigid or skinned, instanced.
-/// Defines: LIT, MAIN_TEX, EMISSION, SKINNED, WATER, SHADOWS, MAX_BONES n.
+/// Meshes, instanced: lit or unlit, water or not (uniforms), rigid or
+/// skinned, with or without shadows and a separate emission map (defines:
+/// SKINNED, MAX_BONES n, SHADOWS, EMISSION_MAP). Few programs means few
+/// compiles: a software rasteriser compiles each one's pixel code on first use.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 /// Depth only, from the sun (shadow map). Defines: SKINNED, MAX_BONES n.
