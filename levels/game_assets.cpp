@@ -1,5 +1,7 @@
 #include "levels/game_assets.h"
 
+#include <string_view>
+
 #include <memory>
 #include <vector>
 
@@ -129,6 +131,8 @@ void registerGameAssets(AssetLibrary& library) {
     for (const auto& [name, texture] : themed) {
         auto m = material(name, {1, 1, 1, 1});
         m->setTexture(kMainTex, library.get<Texture>(texture));
+        // Water drifts and takes no shadows: its own shader.
+        if (std::string_view(name) == assets::kWaterMaterial) m->setShader("water");
         library.add<Material>(name, m);
     }
     library.add<Material>(assets::kFieldBrickMaterial,

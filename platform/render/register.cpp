@@ -1,6 +1,7 @@
 #include "platform/render/register.h"
 
 #include "platform/core/type_registry.h"
+#include "platform/render/gl/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 
@@ -10,6 +11,7 @@ void registerRenderTypes(TypeRegistry& types) {
     types.add<MeshRenderer>();
     types.add<SkinnedMeshRenderer>();
     types.add<ParticleSystem>();
+    types.add<Camera>();
 }
 
 }  // namespace bw

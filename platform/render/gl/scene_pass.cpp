@@ -7,15 +7,11 @@
 #include <tuple>
 
 #include "platform/render/gl/draw_list.h"
-#include "platform/render/gl/font.h"
 #include "platform/render/gl/frustum.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/shader_library.h"
-#include "platform/render/gl/ui_batch.h"
 #include "platform/render/mesh.h"
-#include "platform/render/particle_system.h"
-#include "platform/ui/text.h"
 
 namespace bw::gl {
 

@@ -9,6 +9,7 @@ namespace bw::gl {
 
 struct DrawList;
 class FontAtlas;
+class Program;
 class GpuCache;
 class ShaderLibrary;
 class UiBatch;
@@ -65,8 +66,8 @@ private:
                        RenderStats& stats);
     void drawGroup(const DrawList& list, const Group& g, uint32_t extraVariant, RenderStats& stats);
     void bindInstances(size_t base);
-    bool firstUseThisFrame(class Program& p);
-    void setFrameUniforms(class Program& p, uint32_t variant);
+    bool firstUseThisFrame(Program& p);
+    void setFrameUniforms(Program& p, uint32_t variant);
     float skyBottom(const DrawList& list, float aspect) const;
     void drawSky(float bottom, RenderStats& stats);
     void drawParticles(const DrawList& list, RenderStats& stats);
@@ -77,11 +78,10 @@ private:
 
     ShaderLibrary& shaders_;
     GpuCache& cache_;
-    std::vector<size_t> order_;  // indices into DrawList::meshes, grouped
+    std::vector<size_t> order_;  // indices into DrawList::meshes, being grouped
     std::vector<Group> opaque_, transparent_, shadow_;
     std::vector<Instance> instances_;
     unsigned instanceVbo_ = 0;
-    size_t instanceCapacity_ = 0;
     unsigned particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
     unsigned emptyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
@@ -93,7 +93,7 @@ private:
     Vec3 cameraPos_{0.f}, fogColor_{1.f}, skyTop_{1.f};
     double time_ = 0;
     uint64_t frame_ = 0;
-    std::vector<std::pair<class Program*, uint64_t>> stamped_;
+    std::vector<std::pair<Program*, uint64_t>> stamped_;
     std::vector<float> particleData_;
 };
 
