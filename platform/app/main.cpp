@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/cli.h"
+#include "platform/app/start_scene.h"
 #include "platform/app/demo.h"
 #include "platform/app/game_hooks.h"
 #include "platform/app/run_report.h"
@@ -84,19 +85,7 @@ int main(int argc, char** argv) {
     std::filesystem::path dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
     engine.setStore(bw::SqliteStore::open(dataDir, engine.log()));
 
-    if (auto e = engine.scenes().loadBuildList()) {
-        std::fprintf(stderr, "brickway: %s\n", e->message().c_str());
-        return 1;
-    }
-    if (opt.scene >= engine.scenes().sceneCount()) {
-        std::fprintf(stderr, "brickway: --scene %d: the build list has %d scenes\n", opt.scene,
-                     engine.scenes().sceneCount());
-        return 2;
-    }
-    if (auto e = engine.scenes().openNow(opt.scene)) {
-        std::fprintf(stderr, "brickway: scene not opened: %s\n", e->message().c_str());
-        return 1;
-    }
+    if (auto status = bw::openStartScene(engine, opt.scene)) return *status;
 
     if (opt.autoplay) engine.setInputSource(bw::makeAutoplayBot(engine, opt.seed));
 

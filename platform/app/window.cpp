@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/app/cli.h"
+#include "platform/app/start_scene.h"
 #include "platform/app/demo.h"
 #include "platform/app/game_hooks.h"
 #include "platform/app/run_report.h"
@@ -119,19 +120,7 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
     else
         engine.setInputSource(std::move(input));
 
-    if (auto e = engine.scenes().loadBuildList()) {
-        std::fprintf(stderr, "brickway: %s\n", e->message().c_str());
-        return 1;
-    }
-    if (opt.scene >= engine.scenes().sceneCount()) {
-        std::fprintf(stderr, "brickway: --scene %d: the build list has %d scenes\n", opt.scene,
-                     engine.scenes().sceneCount());
-        return 2;
-    }
-    if (auto e = engine.scenes().openNow(opt.scene)) {
-        std::fprintf(stderr, "brickway: scene not opened: %s\n", e->message().c_str());
-        return 1;
-    }
+    if (auto status = openStartScene(engine, opt.scene)) return *status;
 
     double gameTime = 0;
     int64_t framesRun = 0;
