@@ -139,7 +139,6 @@ void World::finalizeComponent(Component& c) {
     if (c.awoken_) c.onDestroy();
     c.removed_ = true;
     scheduler_.dropOwner(c);
-    listsDirty_ = true;
 }
 
 void World::destroyTree(Node& node) {
@@ -188,7 +187,6 @@ void World::runRemovals() {
     compact(pendingStart_);
     compact(updaters_);
     compact(fixedUpdaters_);
-    listsDirty_ = false;
     // Components removed on their own are dropped from their nodes now.
     visit([](Node& n) {
         auto& cs = n.components_;

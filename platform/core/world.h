@@ -111,7 +111,6 @@ private:
     std::vector<Ref<Node>> nodeRemovals_;
     std::vector<Ref<Component>> componentRemovals_;
     std::unordered_map<std::type_index, std::vector<Component*>> tracked_;
-    bool listsDirty_ = false;
 };
 
 }  // namespace bw
