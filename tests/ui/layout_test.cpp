@@ -165,5 +165,47 @@ TEST_F(LayoutTree, SceneFileBuildsAUiAndNamesABadEnumValue) {
     EXPECT_NE(e->reason.find("\"MiddleCenter\""), std::string::npos) << e->reason;
 }
 
+TEST_F(LayoutTree, AStillLayoutLeavesNodesAloneButCatchesEveryKindOfEdit) {
+    Canvas& canvas = makeCanvas(world());
+    Node& panel = makeElement(canvas.node(), "Panel", {{0, 0}, {0, 0}, {0, 0}, {100, 200}, {600, 400}});
+    Node& badge = makeElement(panel, "Badge", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50}});
+    layoutCanvases(world(), 1080, 1920);
+    const uint32_t still = badge.transformVersion();
+    layoutCanvases(world(), 1080, 1920);
+    EXPECT_EQ(badge.transformVersion(), still);
+    EXPECT_EQ(badge.worldPosition(), Vec3(700, 600, 0));
+
+    // A parent's field edit reaches the child below it.
+    panel.getComponent<RectTransform>()->sizeDelta = {300, 100};
+    layoutCanvases(world(), 1080, 1920);
+    EXPECT_EQ(badge.worldPosition(), Vec3(400, 300, 0));
+
+    // Code moving the node directly is undone by the next pass.
+    badge.setWorldPosition({5, 5, 5});
+    layoutCanvases(world(), 1080, 1920);
+    EXPECT_EQ(badge.worldPosition(), Vec3(400, 300, 0));
+
+    // So is moving a plain group above an element.
+    Node& group = world().attach(world().createDetached("Group"), &panel);
+    badge.setParent(&group);
+    layoutCanvases(world(), 1080, 1920);
+    EXPECT_EQ(badge.worldPosition(), Vec3(400, 300, 0));
+    group.setLocalPosition({10, 10, 0});
+    layoutCanvases(world(), 1080, 1920);
+    EXPECT_EQ(badge.worldPosition(), Vec3(400, 300, 0));
+
+    // Reparenting to another element places it in that element's rectangle.
+    badge.setParent(&canvas.node());
+    layoutCanvases(world(), 1080, 1920);
+    EXPECT_EQ(badge.worldPosition(), Vec3(1080, 1920, 0));
+
+    // A screen change and a canvas setting change both re-place it.
+    layoutCanvases(world(), 540, 960);
+    EXPECT_EQ(badge.worldPosition(), Vec3(540, 960, 0));
+    canvas.referenceResolution = {540, 960};
+    layoutCanvases(world(), 540, 960);
+    EXPECT_EQ(badge.getComponent<RectTransform>()->rect().size, Vec2(50, 50));
+}
+
 }  // namespace
 }  // namespace bw::test

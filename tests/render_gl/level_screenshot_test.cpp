@@ -1,0 +1,178 @@
+// The real binary plays a built level for a few seconds and its last frame is
+// read back. Regions are checked against loose colour rules rather than a
+// golden image, so a newer Mesa (other rounding, other dithering) still
+// passes while a black frame, a missing level, a missing in-play screen or
+// invisible runners do not.
+#include <gmock/gmock.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gl_fixture.h"
+
+namespace bw::test {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;  // stdout and stderr
+};
+
+Outcome run(const std::string& env, const std::string& args) {
+    const std::string cmd = env + " " + std::string(BRICKWAY_BINARY) + " " + args + " 2>&1";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 512> buf{};
+    while (p && fgets(buf.data(), int(buf.size()), p)) r.out += buf.data();
+    const int st = p ? pclose(p) : -1;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    Rgb at(int x, int y) const {
+        const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    // Share (0..1) of the pixels in the box [x0,x1) x [y0,y1), given as
+    // fractions of the frame, that satisfy `test`; `count` gets the number.
+    double share(double x0, double y0, double x1, double y1, const std::function<bool(Rgb)>& test,
+                 int* count = nullptr) const {
+        const int ax = int(x0 * width), bx = int(x1 * width);
+        const int ay = int(y0 * height), by = int(y1 * height);
+        int hits = 0;
+        for (int y = ay; y < by; ++y)
+            for (int x = ax; x < bx; ++x)
+                if (test(at(x, y))) ++hits;
+        if (count) *count = hits;
+        const int all = (bx - ax) * (by - ay);
+        return all > 0 ? double(hits) / all : 0.0;
+    }
+};
+
+bool load(const std::filesystem::path& file, Image& img) {
+    int n = 0;
+    unsigned char* px = stbi_load(file.string().c_str(), &img.width, &img.height, &n, 3);
+    if (!px) return false;
+    img.rgb.assign(px, px + size_t(img.width) * size_t(img.height) * 3);
+    stbi_image_free(px);
+    return true;
+}
+
+// The camera's default clear colour, the sky wherever no geometry covers it.
+constexpr Rgb kSky{89, 163, 242};
+
+// The runners' stack colours (blue, red, green, gold), as in the game's assets.
+constexpr std::array<std::array<double, 3>, 4> kStackColours{
+    {{0.2, 0.55, 1.0}, {1.0, 0.35, 0.3}, {0.3, 0.85, 0.35}, {1.0, 0.8, 0.2}}};
+
+// A runner's bricks are lit and shaded, so brightness varies but the hue
+// stays: compare the colour scaled to its brightest channel. At 0.07 the
+// brighter, greener water and the paler yellow coins stay distinct from the blue
+// and gold stacks.
+bool stackHue(Rgb c, const std::array<double, 3>& s) {
+    const int m = std::max({c.r, c.g, c.b});
+    if (m < 60) return false;  // shadowed sides carry too little colour to judge
+    const double n[3] = {double(c.r) / m, double(c.g) / m, double(c.b) / m};
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(n[k] - s[size_t(k)]) > 0.07) return false;
+    return true;
+}
+
+bool black(Rgb c) {
+    return c.luma() < 16;
+}
+bool ground(Rgb c) {
+    return c.g > c.r + 30 && c.g > c.b + 30;
+}
+bool water(Rgb c) {
+    return c.b > c.r + 60 && c.b > c.g + 30;
+}
+bool white(Rgb c) {
+    return std::min({c.r, c.g, c.b}) >= 225;
+}
+bool coinYellow(Rgb c) {
+    return c.r >= 200 && c.g >= 150 && c.b <= 120 && c.r - c.b >= 120;
+}
+
+class LevelScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The process id keeps two suites run side by side out of each other's files.
+        dir = std::filesystem::temp_directory_path() /
+              ("brickway-level-screenshot-test-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    // A failing frame is kept so it can be looked at.
+    void TearDown() override {
+        if (HasFailure())
+            std::printf("screenshot kept in %s\n", dir.string().c_str());
+        else
+            std::filesystem::remove_all(dir);
+    }
+    // BRICKWAY_ASSETS is left alone on purpose: the game's own build list
+    // makes the level, not the test data.
+    static std::string env() {
+        return "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen MESA_GLES_VERSION_OVERRIDE=3.0 "
+               "ASAN_OPTIONS=detect_leaks=0";
+    }
+    std::filesystem::path dir;
+};
+
+// Seed 2 at 8 s of game time: the level fills the frame (ground and water),
+// the level label and coin counter are up, and the player's blue stack stands
+// in the middle of the frame.
+TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndARunner) {
+    const auto shot = dir / "level.png";
+    Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds 8 --screenshot " + shot.string() +
+                               " --data-dir " + (dir / "data").string());
+    if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << r.out;
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    Image img;
+    ASSERT_TRUE(load(shot, img)) << "no readable PNG at " << shot << "\n" << r.out;
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+
+    // The level is drawn: most of the frame is neither clear colour nor black.
+    const double drawn = img.share(0, 0, 1, 1, [](Rgb c) { return !near(c, kSky, 16) && !black(c); });
+    EXPECT_GT(drawn, 0.6) << "centre pixel " << img.at(270, 480);
+
+    // Ground greens or water blue make up most of the lower half.
+    const double floor = img.share(0, 0.5, 1, 1, [](Rgb c) { return ground(c) || water(c); });
+    EXPECT_GT(floor, 0.5) << "lower-half sample " << img.at(100, 900);
+
+    // The in-play screen: white label text at the top centre...
+    int label = 0;
+    img.share(0.3, 0.02, 0.7, 0.11, white, &label);
+    EXPECT_GT(label, 150) << "label-area sample " << img.at(270, 62);
+
+    // ...and the coin icon of the counter to the top right.
+    int coin = 0;
+    img.share(0.6, 0.01, 0.8, 0.11, coinYellow, &coin);
+    EXPECT_GT(coin, 200) << "coin-area sample " << img.at(380, 55);
+
+    // A runner: some stack colour covers a fair patch of the middle band.
+    int best = 0;
+    for (const auto& s : kStackColours) {
+        int n = 0;
+        img.share(
+            0, 0.3, 1, 0.72, [&](Rgb c) { return stackHue(c, s); }, &n);
+        best = std::max(best, n);
+    }
+    EXPECT_GT(best, 1000) << "no runner's colour in the middle band";
+}
+
+}  // namespace
+}  // namespace bw::test
