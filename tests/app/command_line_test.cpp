@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/app/cli.h"
+#include "support/run_binary.h"
 
 namespace bw::test {
 namespace {
@@ -45,25 +46,11 @@ TEST(CommandLine, BadArgumentsSayWhat) {
     for (const Case& c : cases) EXPECT_THAT(parseCommandLine(c.args).error, HasSubstr(c.says)) << c.says;
 }
 
-struct RunResult {
-    int status;
-    std::string out;
-};
-
-RunResult run(const std::string& args, const std::string& env = {}) {
-    std::string cmd = env + " " + std::string(BRICKWAY_BINARY) + " " + args + " 2>/dev/null";
-    RunResult r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 512> buf{};
-    while (p && fgets(buf.data(), int(buf.size()), p)) r.out += buf.data();
-    int st = p ? pclose(p) : -1;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Outcome run(const std::string& args, const std::string& env = {}) { return runBinary(env, args, false); }
 
 TEST(Binary, BadArgumentExitsTwoAndHelpExitsZero) {
     EXPECT_EQ(run("--nope").status, 2);
-    RunResult help = run("--help");
+    Outcome help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("--headless"));
 }
@@ -72,7 +59,7 @@ TEST(Binary, HeadlessDemoReportsOneJsonLine) {
     auto dir = std::filesystem::temp_directory_path() / "brickway-cli-test";
     std::filesystem::remove_all(dir);
     // The engine's own demo scene lives with the test data, under its own build list.
-    RunResult r = run("--headless --scene 0 --frames 120 --data-dir " + dir.string(),
+    Outcome r = run("--headless --scene 0 --frames 120 --data-dir " + dir.string(),
                       "BRICKWAY_ASSETS=" + std::string(BRICKWAY_TEST_DATA));
     std::filesystem::remove_all(dir);
     EXPECT_EQ(r.status, 0);
@@ -90,7 +77,7 @@ TEST(Binary, AutoplayWinsTheFirstLevelAndTheLastStepDecidesTheCoins) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     auto logFile = dir / "run.log";
-    RunResult r = run("--headless --scene 2 --autoplay --seed 1 --data-dir " + (dir / "data").string() +
+    Outcome r = run("--headless --scene 2 --autoplay --seed 1 --data-dir " + (dir / "data").string() +
                       " --log " + logFile.string());
     EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.out, HasSubstr(R"("outcome":"won")"));

@@ -9,26 +9,14 @@
 #include <fstream>
 #include <string>
 
+#include "support/run_binary.h"
+
 namespace bw::test {
 namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int status = -1;
-    std::string out;  // stdout and stderr
-};
-
-Outcome run(const std::string& env, const std::string& args) {
-    const std::string cmd = env + " " + std::string(BRICKWAY_BINARY) + " " + args + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 512> buf{};
-    while (p && fgets(buf.data(), int(buf.size()), p)) r.out += buf.data();
-    const int st = p ? pclose(p) : -1;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Outcome run(const std::string& env, const std::string& args) { return runBinary(env, args); }
 
 // Width and height from a PNG's header chunk.
 bool pngSize(const std::filesystem::path& file, uint32_t& w, uint32_t& h) {
