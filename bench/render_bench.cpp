@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -195,14 +196,27 @@ void BM_DenseFrame(benchmark::State& state) {
         state.counters["instances"] = r.stats().instances;
         state.counters["triangles"] = double(r.stats().triangles);
         state.counters["scene_height"] = r.sceneSize().y;
+        // To look at what was measured: BRICKWAY_BENCH_PNG=dir writes the last frame of each case.
+        if (const char* dir = std::getenv("BRICKWAY_BENCH_PNG")) {
+            const std::string name = std::string(dir) + "/dense-" + std::to_string(w) + "x" +
+                                     std::to_string(h) + "-s" + std::to_string(state.range(3)) + ".png";
+            const auto png = encodePng(readFramebuffer(w, h));
+            if (FILE* f = std::fopen(name.c_str(), "wb")) {
+                std::fwrite(png.data(), 1, png.size(), f);
+                std::fclose(f);
+            }
+        }
     }
 }
 BENCHMARK(BM_DenseFrame)
     ->ArgNames({"w", "h", "shadows", "scale%"})
-    ->Args({540, 960, 1, 100})
+    // scale% 0 is the renderer's own choice (half size at 1080 × 1920 on a
+    // software rasteriser, full size on a GPU).
+    ->Args({540, 960, 1, 0})
+    ->Args({1080, 1920, 1, 0})
+    ->Args({1080, 1920, 0, 0})
     ->Args({1080, 1920, 1, 100})
     ->Args({1080, 1920, 0, 100})
-    ->Args({1080, 1920, 1, 50})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/core/world.h"
@@ -42,6 +43,8 @@ struct GlRenderer::Impl {
     uint32_t fontVersion = 0;
     float lastAlpha = 0;
     uint64_t frames = 0;
+    bool software = false;
+    bool reportedTarget = false;
 
     Impl(GlRendererDef d, int maxBones) : def(std::move(d)), shaders(maxBones) {}
     ~Impl() {
@@ -90,6 +93,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlRendererDef def, std::string& e
         error = "renderer programs did not build: " + impl->shaders.lastError();
         return nullptr;
     }
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    impl->software = name && gl::isSoftwareRenderer(name);
     if (!impl->font.valid()) {
         error = "the embedded UI font did not load";
         return nullptr;
@@ -114,11 +119,17 @@ void GlRenderer::render(World& world, float alpha) {
     // Glyphs new this frame go into the atlas while text is laid out; each
     // draw asks for the atlas, which is uploaded again only when it grew.
     const std::function<unsigned()> font = [&m] { return m.uploadFont(); };
-    const float scale = gl::sceneScale(viewport, m.def.sceneScale, m.def.scenePixelBudget);
+    const double budget = m.software ? m.def.scenePixelBudget : std::numeric_limits<double>::infinity();
+    const float scale = gl::sceneScale(viewport, m.def.sceneScale, budget);
     m.sceneSize = glm::max(glm::ivec2(glm::round(Vec2(viewport) * scale)), glm::ivec2(1));
     const bool scaled = m.sceneSize != viewport;
     const unsigned fbo = scaled ? m.target.prepare(m.sceneSize) : 0u;
-    if (scaled && !fbo) m.sceneSize = viewport;  // no framebuffer: full size it is
+    if (scaled && !fbo) {
+        m.sceneSize = viewport;  // no framebuffer: full size it is
+        if (!m.reportedTarget)
+            engine.log().warn("renderer: drawing the scene at full size: " + m.target.error());
+        m.reportedTarget = true;
+    }
     m.scene.draw(m.list, m.def.look, fbo, m.sceneSize, time.time(), m.font, font, m.ui, m.stats);
     if (fbo) {
         m.target.present(viewport);
@@ -147,6 +158,9 @@ GlRendererDef& GlRenderer::settings() {
 }
 glm::ivec2 GlRenderer::sceneSize() const {
     return impl_->sceneSize;
+}
+bool GlRenderer::softwareRasteriser() const {
+    return impl_->software;
 }
 
 RgbImage readFramebuffer(int width, int height) {

@@ -19,13 +19,13 @@ struct GlRendererDef {
     gl::SceneLook look;
     /// The 3D pass's resolution as a share of the screen's, in (0, 1]; the
     /// canvas is always drawn at the screen's full size. 0 picks it: full
-    /// size up to `scenePixelBudget` pixels, scaled down above. Below 1 the
-    /// picture is stretched onto the screen, which itself costs a full-screen
-    /// pass: on a software rasteriser only about half size pays (see
-    /// docs/RENDERING.md), so full size is the default.
-    float sceneScale = 1.f;
-    /// Pixels the 3D pass may have when `sceneScale` is 0.
-    double scenePixelBudget = 0.55e6;
+    /// size on a GPU; on a software rasteriser, which pays for every pixel,
+    /// full size up to `scenePixelBudget` pixels and scaled down above (a
+    /// 1080 × 1920 screen gets a 3D pass of about half its size, see
+    /// docs/RENDERING.md).
+    float sceneScale = 0.f;
+    /// Pixels the 3D pass may have when `sceneScale` is 0 on a software rasteriser.
+    double scenePixelBudget = 540.0 * 960.0;
 };
 
 /// The OpenGL ES 3.0 renderer: the 3D scene from the camera (lit, fogged,
@@ -51,6 +51,8 @@ public:
     GlRendererDef& settings();
     /// The 3D pass's size in the last frame, pixels.
     glm::ivec2 sceneSize() const;
+    /// True when the context draws on the CPU (llvmpipe and its kin).
+    bool softwareRasteriser() const;
 
 private:
     struct Impl;

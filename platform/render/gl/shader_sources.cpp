@@ -284,4 +284,25 @@ void main() {
 }
 )";
 
+const char* const kStretchVertex = R"(
+out highp vec2 vUv;
+
+void main() {
+    vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kStretchFragment = R"(
+precision mediump float;
+in highp vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+
+void main() {
+    fragColor = texture(uScene, vUv);
+}
+)";
+
 }  // namespace bw::gl::shaders

@@ -24,5 +24,8 @@ extern const char* const kParticleFragment;
 /// corners, distance-field text, discs and radial fills, in one program.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+/// The scaled 3D picture stretched over the screen: one full-screen triangle.
+extern const char* const kStretchVertex;
+extern const char* const kStretchFragment;
 
 }  // namespace bw::gl::shaders
