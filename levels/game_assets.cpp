@@ -101,6 +101,8 @@ const Shared& shared() {
         }
         out.textures.push_back(
             makeCheckerTexture("finish_checker", 64, 16, 8, {1, 1, 1, 1}, {0.1f, 0.1f, 0.1f, 1}));
+        // Drawn at about 90 reference pixels: 128 keeps it crisp on a large screen.
+        out.textures.push_back(makeCoinTexture(assets::kCoinTexture, 128, {1.f, 0.78f, 0.16f, 1}));
         return out;
     }();
     return s;
@@ -150,8 +152,11 @@ void registerGameAssets(AssetLibrary& library) {
     library.add<Material>(assets::kCharacterMaterial, material(assets::kCharacterMaterial, {1, 1, 1, 1}));
     library.add<Material>(assets::kEffectMaterial,
                           material(assets::kEffectMaterial, {1, 1, 1, 1}, "particle"));
-    library.add<Material>(assets::kCoinMaterial,
-                          material(assets::kCoinMaterial, {1, 0.85f, 0.25f, 1}, "particle"));
+    // The burst's coins are the counter's sprite, untinted, so they read as
+    // the same coins landing on it.
+    auto coin = material(assets::kCoinMaterial, {1, 1, 1, 1}, "particle");
+    coin->setTexture(kMainTex, library.get<Texture>(assets::kCoinTexture));
+    library.add<Material>(assets::kCoinMaterial, coin);
 }
 
 }  // namespace bw

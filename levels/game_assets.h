@@ -31,6 +31,9 @@ inline constexpr const char* kWaterMesh = "water_plane";
 inline constexpr const char* kRingMesh = "ring";
 inline constexpr const char* kMarkerMesh = "marker";
 
+/// The coin sprite of the coin counter and of the coins the win burst sends to it.
+inline constexpr const char* kCoinTexture = "coin_icon";
+
 /// Environment themes: textures "ground_0" … "ground_5" and so on.
 inline constexpr int kThemeCount = 6;
 /// Runner colours: stacked-brick materials "stack_0" …, one per runner of a level.

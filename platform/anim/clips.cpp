@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/camera_rig.h"
 #include "platform/anim/humanoid.h"
 
 namespace bw {
@@ -201,12 +202,12 @@ std::shared_ptr<AnimationClip> makeWinClip() {
 
 namespace {
 
-// The race view is the camera rig's own pose, which levels place 8 up and 9
-// behind the runner, pitched down 34°. The start view looks at the runner
-// from close behind and to its right, nearly level, so the character is seen
-// before the race; it is stored relative to the rig like every local pose.
-const Vec3 kRigPosition{0.f, 8.f, -9.f};
-const Quat kRigRotation = glm::angleAxis(glm::radians(34.f), kRight);
+// The race view is the camera rig's own pose (camera_rig.h). The start view
+// looks at the runner from close behind and to its right, nearly level, so
+// the character is seen before the race; it is stored relative to the rig
+// like every local pose.
+const Vec3 kRigPosition{kCameraRigPosition[0], kCameraRigPosition[1], kCameraRigPosition[2]};
+const Quat kRigRotation = glm::angleAxis(glm::radians(kCameraRigPitch), kRight);
 const Vec3 kStartEye{1.4f, 2.4f, -5.5f};
 const Vec3 kStartLookAt{0.f, 1.2f, 1.f};
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "anim_bed.h"
+#include "platform/anim/camera_rig.h"
 #include "platform/anim/clips.h"
 #include "platform/anim/humanoid.h"
 #include "support/fixture.h"
@@ -161,10 +162,11 @@ TEST_F(GameControllers, AnArmatureBuiltAfterTheFirstStepIsPickedUp) {
 
 TEST_F(GameControllers, CameraMovesFromTheStartViewIntoTheRaceViewOnGo) {
     registerAnimationAssets(engine->assets());
-    // The player's camera as levels hold it: a rig 8 up and 9 behind the runner, pitched down 34°.
+    // The player's camera as levels hold it: the rig high behind the runner, pitched down.
     Node& runner = world().createNode("Player");
-    Node& rig = addChild(runner, "CameraRig", {0.f, 8.f, -9.f});
-    rig.setLocalRotation(eulerDegrees({34.f, 0.f, 0.f}));
+    const Vec3 rigAt{kCameraRigPosition[0], kCameraRigPosition[1], kCameraRigPosition[2]};
+    Node& rig = addChild(runner, "CameraRig", rigAt);
+    rig.setLocalRotation(eulerDegrees({kCameraRigPitch, 0.f, 0.f}));
     Node& camera = addChild(rig, "Camera");
     Animator& a = camera.addComponent<Animator>();
     a.setController(engine->assets().get<AnimatorController>(kCameraController));
@@ -186,7 +188,7 @@ TEST_F(GameControllers, CameraMovesFromTheStartViewIntoTheRaceViewOnGo) {
     EXPECT_FALSE(a.isTriggerSet("Go"));
     const float halfWay = glm::distance(camera.worldPosition(), rig.worldPosition());
     EXPECT_GT(halfWay, 0.5f) << "still on its way";
-    EXPECT_LT(halfWay, glm::length(startEye - Vec3(0.f, 8.f, -9.f)) - 0.5f);
+    EXPECT_LT(halfWay, glm::length(startEye - rigAt) - 0.5f);
     play(1.f);
     EXPECT_LT(glm::distance(camera.worldPosition(), rig.worldPosition()), 1e-4f)
         << "the race view is the rig's own";

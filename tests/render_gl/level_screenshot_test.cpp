@@ -64,15 +64,16 @@ constexpr std::array<std::array<double, 3>, 4> kStackColours{
     {{0.2, 0.55, 1.0}, {1.0, 0.35, 0.3}, {0.3, 0.85, 0.35}, {1.0, 0.8, 0.2}}};
 
 // A runner's bricks are lit and shaded, so brightness varies but the hue
-// stays: compare the colour scaled to its brightest channel. At 0.07 the
+// stays: compare both colours scaled to their brightest channel. At 0.07 the
 // brighter, greener water and the paler yellow coins stay distinct from the blue
 // and gold stacks.
 bool stackHue(Rgb c, const std::array<double, 3>& s) {
     const int m = std::max({c.r, c.g, c.b});
     if (m < 60) return false;  // shadowed sides carry too little colour to judge
+    const double sm = std::max({s[0], s[1], s[2]});
     const double n[3] = {double(c.r) / m, double(c.g) / m, double(c.b) / m};
     for (int k = 0; k < 3; ++k)
-        if (std::abs(n[k] - s[size_t(k)]) > 0.07) return false;
+        if (std::abs(n[k] - s[size_t(k)] / sm) > 0.07) return false;
     return true;
 }
 
@@ -117,12 +118,14 @@ protected:
     std::filesystem::path dir;
 };
 
-// Seed 2 at 8 s of game time: the level fills the frame (ground and water),
-// the level label and coin counter are up, and the player's blue stack stands
-// in the middle of the frame.
-TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndARunner) {
+// Seed 2 at 5 s of game time: the level fills the frame (ground and water),
+// the level label and coin counter are up, a runner's stack stands in the
+// middle of the frame and all four runners are in view. At 5 s they are
+// bridging the first gap side by side; by 8 s the player has run ahead on the
+// speed a bridge gives and the computer runners are behind the camera.
+TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
     const auto shot = dir / "level.png";
-    Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds 8 --screenshot " + shot.string() +
+    Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds 5 --screenshot " + shot.string() +
                                " --data-dir " + (dir / "data").string());
     if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << r.out;
     ASSERT_EQ(r.status, 0) << r.out;
@@ -150,15 +153,28 @@ TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndARunner) {
     img.share(0.6, 0.01, 0.8, 0.11, coinYellow, &coin);
     EXPECT_GT(coin, 200) << "coin-area sample " << img.at(380, 55);
 
-    // A runner: some stack colour covers a fair patch of the middle band.
+    // A runner: some stack colour covers a fair patch of the middle band,
+    // which reaches down to where the camera keeps the runners (two thirds
+    // down the frame, their stacks below them).
     int best = 0;
     for (const auto& s : kStackColours) {
         int n = 0;
         img.share(
-            0, 0.3, 1, 0.72, [&](Rgb c) { return stackHue(c, s); }, &n);
+            0, 0.3, 1, 0.85, [&](Rgb c) { return stackHue(c, s); }, &n);
         best = std::max(best, n);
     }
     EXPECT_GT(best, 1000) << "no runner's colour in the middle band";
+
+    // The race: every runner's colour (its stack, or the bridge it is laying)
+    // shows somewhere below the counter. A runner out of frame leaves at most
+    // a few stray pixels of its hue; a stack or a bridge in view gives thousands.
+    const char* names[] = {"player (blue)", "Ai (red)", "Ai_1 (green)", "Ai_2 (gold)"};
+    for (size_t i = 0; i < kStackColours.size(); ++i) {
+        int n = 0;
+        img.share(
+            0, 0.12, 1, 1, [&](Rgb c) { return stackHue(c, kStackColours[i]); }, &n);
+        EXPECT_GT(n, 600) << names[i] << " is not in the frame";
+    }
 }
 
 }  // namespace

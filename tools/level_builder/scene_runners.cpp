@@ -2,6 +2,7 @@
 // the level manager rely on: Character, Stack, RayPos, Bridge0, Bridge1, Hit,
 // Fire, Marker, Puff and, for the player, CameraRig.
 #include "levels/game_assets.h"
+#include "platform/anim/camera_rig.h"
 #include "platform/anim/humanoid.h"
 #include "tools/level_builder/geometry.h"
 #include "tools/level_builder/json_format.h"
@@ -122,11 +123,20 @@ NodeOut runnerNode(int index, Spot start, const LevelDesc& d) {
         NodeOut("Marker").at({0, 2.5, 0}).with(meshRenderer(assets::kMarkerMesh, assets::kMarkerMaterial)));
     n.child(NodeOut("Puff").at({0, 0, kBridgeAhead}).with(burstEffect(8, tint(index, 0.8), 1.5, 0.2, 0.35)));
     if (player) {
+        // The rig's pose is the race view; the Animator moves the camera from
+        // the start view into it on "Go".
         NodeOut camera("Camera");
+        Json view = component("Camera");
+        view["fieldOfView"] = mm(kCameraFieldOfView);
+        view["nearClipPlane"] = mm(kCameraNearClip);
+        view["farClipPlane"] = mm(kCameraFarClip);
+        camera.with(view);
         Json animator = component("Animator");
         animator["controller"] = assets::kCameraController;
         camera.with(animator);
-        n.child(NodeOut("CameraRig").at({0, 8, -9}).turned({34, 0, 0}).child(camera));
+        const float* rig = kCameraRigPosition;
+        n.child(
+            NodeOut("CameraRig").at({rig[0], rig[1], rig[2]}).turned({kCameraRigPitch, 0, 0}).child(camera));
     }
     return n;
 }

@@ -107,7 +107,7 @@ NodeOut coinBurst() {
     ps["startLifetime"] = 4;
     ps["startSpeed"] = 420;  // canvas pixels per second
     ps["startSize"] = 56;
-    ps["startColor"] = colour(1, 0.82, 0.2);
+    ps["startColor"] = colour(1, 1, 1);  // the coin material's sprite shows as drawn
     ps["maxParticles"] = 64;
     ps["rateOverTime"] = 0;
     ps["shapeRadius"] = 30;
@@ -161,20 +161,22 @@ NodeOut canvasNode(const LevelDesc& d) {
     game.with(stretch());
     game.child(label("LevelText", {0.5, 1, 0, -70, 700, 110}, "Level", 72));
     // The play button is the lower part of the screen with a hint on it: a
-    // tap anywhere a thumb rests starts the run.
+    // tap anywhere a thumb rests starts the run. The hint sits low, below
+    // where the camera keeps the player's runner.
     Json play = component("Button");
     play["target"] = "Canvas";
     play["operation"] = "playButton";
     NodeOut playButton("PlayButton");
     playButton.with(rect({0.5, 0, 0, 0, 1080, 1100})).with(play);
-    playButton.child(label("Hint", {0.5, 0.5, 0, 0, 800, 120}, "Hold and drag to run", 60));
+    playButton.child(label("Hint", {0.5, 0, 0, 200, 800, 120}, "Hold and drag to run", 60));
     game.child(playButton);
     c.child(game);
 
     NodeOut coins("CoinBar");
     coins.with(rect({1, 1, -40, -60, 320, 100}));
-    coins.child(
-        NodeOut("CoinIcon").with(rect({0, 0.5, 0, 0, 90, 90})).with(image(colour(1, 0.82, 0.2), false)));
+    Json coinIcon = image(colour(1, 1, 1), false);
+    coinIcon["sprite"] = assets::kCoinTexture;
+    coins.child(NodeOut("CoinIcon").with(rect({0, 0.5, 0, 0, 90, 90})).with(coinIcon));
     coins.child(label("CoinText", {1, 0.5, 0, 0, 220, 100}, "0", 64));
     c.child(coins);
 
