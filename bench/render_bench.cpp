@@ -18,6 +18,7 @@
 #include <string>
 
 #include "levels/game_assets.h"
+#include "platform/anim/camera_rig.h"
 #include "platform/app/game_hooks.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
@@ -120,10 +121,15 @@ void buildDenseScene(Engine& e) {
         t.text = std::to_string(k + 1) + "X";
         t.fontSize = 96;
     }
+    // The level camera's race view behind the runners' line.
     Node& cam = e.world().createNode("Camera");
-    cam.setLocalPosition({0, 8, -8});
-    cam.setLocalRotation(eulerDegrees({34, 0, 0}));
-    cam.addComponent<Camera>();
+    cam.setLocalPosition(Vec3(kCameraRigPosition[0], kCameraRigPosition[1], kCameraRigPosition[2]) +
+                         Vec3(0, 0.05f, 1));
+    cam.setLocalRotation(eulerDegrees({kCameraRigPitch, 0, 0}));
+    auto& lens = cam.addComponent<Camera>();
+    lens.fieldOfView = kCameraFieldOfView;
+    lens.nearClipPlane = kCameraNearClip;
+    lens.farClipPlane = kCameraFarClip;
 
     Node& canvasNode = e.world().createNode("Canvas");
     auto& canvas = canvasNode.addComponent<Canvas>();

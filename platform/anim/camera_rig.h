@@ -4,11 +4,12 @@
 // scenes from them, and the camera clips express the start view relative to
 // the same rig, so the two cannot drift apart.
 //
-// The race view sits high and well back and looks steeply down: the runner's
-// head and shoulders stay in sight over a stack of a dozen bricks on its back,
-// the next gap and platform read ahead of it, and the platform's width around
-// the runner fits the portrait frame, so the computer runners racing next to
-// it are seen.
+// The race view sits high and well back and looks steeply down: the runner
+// stays in sight over a few bricks on its back (a tall stack, a brick wide
+// just behind it, hides it from any view from behind; the player then reads
+// as the column of its colour in the middle), the next gap and platform read
+// ahead of it, and the platform's width around the runner fits the portrait
+// frame, so the computer runners racing next to it are seen.
 
 namespace bw {
 

@@ -56,15 +56,13 @@ void CanvasPass::draw(World& world, glm::ivec2 viewport, FontAtlas& font,
                       const std::function<unsigned()>& fontTexture, UiBatch& ui, RenderStats& stats) {
     const std::vector<Canvas*> canvases = canvasesInDrawOrder(world);
     if (canvases.empty()) return;
-    Program* p = shaders_.ui();
-    if (!p) return;
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Mat4 ortho = glm::ortho(0.f, float(viewport.x), 0.f, float(viewport.y), -1.f, 1.f);
-    ui.begin(*p, ortho, fontTexture, kTextOutline, stats);
+    ui.begin(shaders_, ortho, fontTexture, kTextOutline, stats);
     Frame f{ui, font, stats, viewport, 1.f, {}, {}};
     for (Canvas* c : canvases) {
         if (!c->isActiveAndEnabled()) continue;

@@ -88,7 +88,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlRendererDef def, std::string& e
     auto impl = std::make_unique<Impl>(std::move(def), maxBones);
     // Build the programs every frame needs now, so a broken one is reported
     // at start-up instead of as a missing picture.
-    const bool built = impl->shaders.mesh(gl::kVariantLit) && impl->shaders.sky() && impl->shaders.ui();
+    const bool built = impl->shaders.mesh(gl::kVariantLit) && impl->shaders.sky() &&
+                       impl->shaders.ui(int(gl::UiMode::Quad)) && impl->shaders.ui(int(gl::UiMode::Text));
     if (!built) {
         error = "renderer programs did not build: " + impl->shaders.lastError();
         return nullptr;

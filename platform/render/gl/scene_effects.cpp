@@ -134,13 +134,11 @@ void ScenePass::drawParticles(const DrawList& list, RenderStats& stats) {
 void ScenePass::drawLabels(const DrawList& list, FontAtlas& font,
                            const std::function<unsigned()>& fontTexture, UiBatch& ui, RenderStats& stats) {
     if (list.labels.empty()) return;
-    Program* p = shaders_.ui();
-    if (!p) return;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    ui.begin(*p, viewProj_, fontTexture, 0.22f, stats);
+    ui.begin(shaders_, viewProj_, fontTexture, 0.22f, stats);
     ui.sprite(cache_.white());
     std::vector<PlacedGlyph> glyphs;
     for (const LabelDraw& l : list.labels) {

@@ -58,8 +58,9 @@ Program* ShaderLibrary::particles(bool textured) {
                  shaders::kParticleFragment, textured ? "#define MAIN_TEX\n" : "");
 }
 
-Program* ShaderLibrary::ui() {
-    return build(kUiKey, shaders::kUiVertex, shaders::kUiFragment, "");
+Program* ShaderLibrary::ui(int mode) {
+    return build(kUiKey | uint32_t(mode), shaders::kUiVertex, shaders::kUiFragment,
+                 "#define UI_MODE " + std::to_string(mode) + "\n");
 }
 
 }  // namespace bw::gl

@@ -33,7 +33,8 @@ public:
     Program* depth(bool skinned);
     Program* sky();                     ///< the sky gradient
     Program* particles(bool textured);  ///< camera-facing particle quads
-    Program* ui();                      ///< canvas elements and world labels
+    /// Canvas elements and world labels, one program per UiMode (`mode`).
+    Program* ui(int mode);
     /// The first build failure, for the log; empty when all built.
     const std::string& lastError() const { return error_; }
     /// Bones a skinned draw may use.

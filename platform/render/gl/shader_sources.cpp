@@ -32,11 +32,12 @@ uniform float uWater;             // 1: texture coordinates from the world, drif
 uniform highp mat4 uShadowMatrix;
 out highp vec3 vShadow;
 #endif
-out mediump vec2 vUv;
-out lowp vec4 vColor;
-out mediump vec3 vAmbient;  // light that shadows do not take away
-out mediump vec3 vSun;      // light that shadows take away
-out mediump float vFog;
+uniform float uEmissionFromMain;  // _EmissionMap is _MainTex: its share, else 0
+uniform vec3 uFogColor;
+out mediump vec3 vUvA;      // texture coordinates, alpha
+out mediump vec3 vKeep;     // the texture's factor that shadows do not take away (fogged)
+out mediump vec3 vSun;      // the texture's factor that shadows take away (fogged)
+out mediump vec4 vFog;      // fog colour x fog share, and the share of the surface left
 
 void main() {
     highp mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -46,7 +47,7 @@ void main() {
     model = model * skin;
 #endif
     highp vec4 world = model * vec4(aPos, 1.0);
-    vColor = aColor * iColor;
+    vec4 color = aColor * iColor;
     // The inverse transpose of rotation x scale, without an inverse: divide
     // by the squared axis lengths, then transform as a direction. Lighting
     // per vertex is exact on the flat faces of boxes and soft on the rest,
@@ -56,11 +57,14 @@ void main() {
     vec3 n = normalize(mat3(model) * (aNormal / max(axes, vec3(1e-8))));
     vec3 sun = uSunColor * max(dot(n, uSunDir), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + sun * uShadowFloor;
-    vAmbient = mix(vec3(1.0), ambient, uLit);
-    vSun = sun * (1.0 - uShadowFloor) * uLit;
-    vUv = mix(aUv, world.xz * uUvTransform.xy + uUvTransform.zw, uWater);
     float f = clamp((distance(world.xyz, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
-    vFog = f * (2.0 - f);
+    f = f * (2.0 - f);
+    // Colour, light and fog fold into two factors of the texture and one
+    // added colour, so a pixel does a sample, a shadow lookup and two adds.
+    vKeep = (color.rgb * mix(vec3(1.0), ambient, uLit) + uEmissionFromMain) * (1.0 - f);
+    vSun = color.rgb * sun * (1.0 - uShadowFloor) * uLit * (1.0 - f);
+    vFog = vec4(uFogColor * f, 1.0 - f);
+    vUvA = vec3(mix(aUv, world.xz * uUvTransform.xy + uUvTransform.zw, uWater), color.a);
 #ifdef SHADOWS
     vShadow = (uShadowMatrix * world).xyz;
     // Beyond the map's far side counts as lit (the border texels are clear).
@@ -72,11 +76,10 @@ void main() {
 
 const char* const kMeshFragment = R"(
 precision mediump float;
-in mediump vec2 vUv;
-in lowp vec4 vColor;
-in mediump vec3 vAmbient;
+in mediump vec3 vUvA;
+in mediump vec3 vKeep;
 in mediump vec3 vSun;
-in mediump float vFog;
+in mediump vec4 vFog;
 uniform sampler2D uMainTex;       // white when the material has none
 #ifdef SHADOWS
 uniform highp sampler2DShadow uShadowMap;
@@ -86,25 +89,21 @@ in highp vec3 vShadow;
 uniform sampler2D uEmissionMap;
 uniform float uEmissionGain;
 #endif
-uniform float uEmissionFromMain;  // _EmissionMap is _MainTex: its share, else 0
-uniform vec3 uFogColor;
 out vec4 fragColor;
 
 void main() {
-    vec4 tex = texture(uMainTex, vUv);
-    vec4 base = vColor * tex;
+    vec4 tex = texture(uMainTex, vUvA.xy);
 #ifdef SHADOWS
     // Hardware 2 x 2 comparison filtering; the map's clear border lights
     // everything outside it.
-    vec3 c = base.rgb * (vAmbient + vSun * texture(uShadowMap, vShadow));
+    vec3 c = tex.rgb * (vKeep + vSun * texture(uShadowMap, vShadow)) + vFog.rgb;
 #else
-    vec3 c = base.rgb * (vAmbient + vSun);
+    vec3 c = tex.rgb * (vKeep + vSun) + vFog.rgb;
 #endif
-    c += tex.rgb * uEmissionFromMain;
 #ifdef EMISSION_MAP
-    c += texture(uEmissionMap, vUv).rgb * uEmissionGain;
+    c += texture(uEmissionMap, vUvA.xy).rgb * (uEmissionGain * vFog.a);
 #endif
-    fragColor = vec4(mix(c, uFogColor, vFog), base.a);
+    fragColor = vec4(c, tex.a * vUvA.z);
 }
 )";
 
@@ -214,14 +213,12 @@ layout(location = 5) in highp vec2 aLocal;   // pixels from the element's centre
 uniform highp mat4 uMatrix;
 out mediump vec2 vUv;
 out lowp vec4 vColor;
-flat out mediump float vMode;
 out highp vec4 vShape;
 out highp vec2 vLocal;
 
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vMode = aShape.x;
     vShape = aShape;
     vLocal = aLocal;
     gl_Position = uMatrix * vec4(aPos, 1.0);
@@ -232,7 +229,6 @@ const char* const kUiFragment = R"(
 precision mediump float;
 in mediump vec2 vUv;
 in lowp vec4 vColor;
-flat in mediump float vMode;
 in highp vec4 vShape;
 in highp vec2 vLocal;
 uniform sampler2D uSprite;
@@ -244,41 +240,41 @@ const float PI = 3.14159265;
 
 void main() {
     vec4 c = vColor;
-    if (vMode < 0.5) {
-        // Quad: sprite or flat colour, corners rounded by the parameter (pixels).
-        c *= texture(uSprite, vUv);
-        float r = vShape.y;
-        if (r > 0.0) {
-            vec2 q = abs(vLocal) - (vShape.zw - vec2(r));
-            float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-            c.a *= clamp(0.5 - d, 0.0, 1.0);
-        }
-    } else if (vMode < 1.5) {
-        // Distance-field text with an optional dark outline (light text only).
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d) * 0.75, 0.004);
-        float fill = smoothstep(0.5 - w, 0.5 + w, d);
-        float edge = uOutline * vShape.y;
-        float shape = smoothstep(0.5 - edge - w, 0.5 - edge + w, d);
-        vec3 rim = c.rgb * 0.25;
-        c = vec4(mix(rim, c.rgb, fill), c.a * mix(shape * 0.55, 1.0, fill));
-    } else if (vMode < 2.5) {
-        // Disc (canvas particles such as the reward coins): a lighter face,
-        // a darker rim and a soft edge one pixel wide.
-        float rad = vShape.z;
-        float d = length(vLocal);
-        float edge = clamp(rad - d, 0.0, 1.0);
-        float rim = smoothstep(rad * 0.70, rad * 0.76, d);
-        c.rgb *= mix(1.08, 0.78, rim);
-        c.a *= edge;
-    } else {
-        // Radial fill, clockwise from the top, of a sprite or flat quad.
-        c *= texture(uSprite, vUv);
-        vec2 p = vLocal / max(vShape.zw, vec2(1e-4));
-        float angle = atan(p.x, p.y);           // 0 at the top, growing clockwise
-        if (angle < 0.0) angle += 2.0 * PI;
-        if (angle > vShape.y * 2.0 * PI) discard;
+#if UI_MODE == 0
+    // Quad: sprite or flat colour, corners rounded by the parameter (pixels).
+    c *= texture(uSprite, vUv);
+    float r = vShape.y;
+    if (r > 0.0) {
+        vec2 q = abs(vLocal) - (vShape.zw - vec2(r));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
     }
+#elif UI_MODE == 1
+    // Distance-field text with an optional dark outline (light text only).
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d) * 0.75, 0.004);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float edge = uOutline * vShape.y;
+    float shape = smoothstep(0.5 - edge - w, 0.5 - edge + w, d);
+    vec3 rim = c.rgb * 0.25;
+    c = vec4(mix(rim, c.rgb, fill), c.a * mix(shape * 0.55, 1.0, fill));
+#elif UI_MODE == 2
+    // Disc (canvas particles such as the reward coins): a lighter face,
+    // a darker rim and a soft edge one pixel wide.
+    float rad = vShape.z;
+    float d = length(vLocal);
+    float edge = clamp(rad - d, 0.0, 1.0);
+    float rim = smoothstep(rad * 0.70, rad * 0.76, d);
+    c.rgb *= mix(1.08, 0.78, rim);
+    c.a *= edge;
+#else
+    // Radial fill, clockwise from the top, of a sprite or flat quad.
+    c *= texture(uSprite, vUv);
+    vec2 p = vLocal / max(vShape.zw, vec2(1e-4));
+    float angle = atan(p.x, p.y);           // 0 at the top, growing clockwise
+    if (angle < 0.0) angle += 2.0 * PI;
+    if (angle > vShape.y * 2.0 * PI) discard;
+#endif
     if (c.a < 0.002) discard;
     fragColor = c;
 }

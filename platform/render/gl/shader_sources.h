@@ -21,7 +21,10 @@ extern const char* const kSkyFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 /// Canvas elements and world labels: flat or sprite quads with rounded
-/// corners, distance-field text, discs and radial fills, in one program.
+/// corners, distance-field text, discs and radial fills, one program each
+/// (define UI_MODE n, a UiMode). A software rasteriser runs every branch of
+/// a shader for every pixel, so one program for all four cost each glyph
+/// the sprite, disc and sweep code too.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 /// The scaled 3D picture stretched over the screen: one full-screen triangle.

@@ -5,6 +5,7 @@
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/shader.h"
+#include "platform/render/gl/shader_library.h"
 
 namespace bw::gl {
 
@@ -50,18 +51,16 @@ UiBatch::~UiBatch() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void UiBatch::begin(Program& program, const Mat4& matrix, FontSource font, float outline,
+void UiBatch::begin(ShaderLibrary& shaders, const Mat4& matrix, FontSource font, float outline,
                     RenderStats& stats) {
     vertices_.clear();
     stats_ = &stats;
-    program_ = &program;
+    shaders_ = &shaders;
+    matrix_ = matrix;
+    outline_ = outline;
     font_ = std::move(font);
     sprite_ = 0;
-    program.use();
-    program.set("uMatrix", matrix);
-    program.set("uSprite", 0);
-    program.set("uFont", 1);
-    program.set("uOutline", outline);
+    mode_ = UiMode::Quad;
 }
 
 void UiBatch::sprite(unsigned texture) {
@@ -71,6 +70,10 @@ void UiBatch::sprite(unsigned texture) {
 }
 
 void UiBatch::add(const UiQuad& q, const Mat4* model) {
+    if (q.mode != mode_) {
+        flush();
+        mode_ = q.mode;
+    }
     if (vertices_.size() / 4 >= capacity_) return;
     const Vec2 smin = q.shapeMax == q.shapeMin ? q.min : q.shapeMin;
     const Vec2 smax = q.shapeMax == q.shapeMin ? q.max : q.shapeMax;
@@ -101,7 +104,17 @@ void UiBatch::add(const UiQuad& q, const Mat4* model) {
 }
 
 void UiBatch::flush() {
-    if (vertices_.empty() || !program_) return;
+    if (vertices_.empty() || !shaders_) return;
+    Program* program = shaders_->ui(int(mode_));
+    if (!program) {
+        vertices_.clear();
+        return;
+    }
+    program->use();
+    program->set("uMatrix", matrix_);
+    program->set("uSprite", 0);
+    program->set("uFont", 1);
+    program->set("uOutline", outline_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, font_ ? font_() : 0);
     glActiveTexture(GL_TEXTURE0);

@@ -8,6 +8,7 @@
 namespace bw::gl {
 
 class Program;
+class ShaderLibrary;
 
 /// How the UI program shades a quad.
 enum class UiMode {
@@ -32,9 +33,10 @@ struct UiQuad {
     Vec2 shapeMin{0.f}, shapeMax{0.f};
 };
 
-/// Collects canvas quads and draws them in as few calls as the sprites allow:
-/// every quad of one sprite texture (the font atlas is always bound too) goes
-/// into one draw. Quads may be placed in 3D through a model matrix (world labels).
+/// Collects canvas quads and draws them in as few calls as the sprites and
+/// modes allow: each run of quads of one sprite texture (the font atlas is
+/// always bound too) and one mode goes into one draw, with the mode's
+/// program. Quads may be placed in 3D through a model matrix (world labels).
 class UiBatch {
 public:
     UiBatch();
@@ -44,11 +46,12 @@ public:
 
     /// Gives the font atlas texture, uploaded with every glyph laid out so far.
     using FontSource = std::function<unsigned()>;
-    /// Starts drawing with `program` under `matrix` (to clip space), the font
-    /// atlas from `font` (asked at each draw, so glyphs laid out since are in)
-    /// and text outline width `outline` (field units); draws are counted into
-    /// `stats` (which must outlive the batch's use).
-    void begin(Program& program, const Mat4& matrix, FontSource font, float outline, RenderStats& stats);
+    /// Starts drawing with the UI programs of `shaders` under `matrix` (to
+    /// clip space), the font atlas from `font` (asked at each draw, so glyphs
+    /// laid out since are in) and text outline width `outline` (field units);
+    /// draws are counted into `stats` (which must outlive the batch's use).
+    void begin(ShaderLibrary& shaders, const Mat4& matrix, FontSource font, float outline,
+               RenderStats& stats);
     /// Uses `texture` for the quads that follow (flushing the earlier ones if it changes).
     void sprite(unsigned texture);
     /// Adds `q`, placed by `model` (2D frame → world) when given.
@@ -65,7 +68,10 @@ private:
         float local[2];
     };
     std::vector<Vertex> vertices_;
-    Program* program_ = nullptr;
+    ShaderLibrary* shaders_ = nullptr;
+    Mat4 matrix_{1.f};
+    float outline_ = 0;
+    UiMode mode_ = UiMode::Quad;
     RenderStats* stats_ = nullptr;
     unsigned sprite_ = 0;
     FontSource font_;
