@@ -14,7 +14,8 @@ void Button::describe(TypeBuilder<Button>& b) {
     b.name("Button")
         .field("target", &Button::target)
         .field("operation", &Button::operation)
-        .field("interactable", &Button::interactable);
+        .field("interactable", &Button::interactable)
+        .field("hideOnClick", &Button::hideOnClick);
 }
 
 bool Button::click() {
@@ -27,6 +28,7 @@ bool Button::click() {
                 // The target's activity does not matter: a binding is a direct
                 // call, as code calling the operation would make.
                 op->call(*c);
+                if (hideOnClick) node().setActive(false);
                 return true;
             }
         }

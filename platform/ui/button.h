@@ -20,6 +20,9 @@ public:
     Ref<Node> target;          ///< node carrying the component to call; checked at each press
     std::string operation;     ///< registered operation name, matched exactly
     bool interactable = true;  ///< a button that is not interactable still catches presses but does nothing
+    /// The button's node goes inactive once a press has run its operation: a
+    /// start button has done its job, and what it shows (a hint) goes with it.
+    bool hideOnClick = false;
 
     /// Registry entry: the type name, its scene-data fields and operations.
     static void describe(TypeBuilder<Button>& b);

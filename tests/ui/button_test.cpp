@@ -63,6 +63,19 @@ TEST_F(Buttons, PressCallsTheNamedOperationOnTheComponentThatHasIt) {
     EXPECT_TRUE(log().captured().empty());
 }
 
+TEST_F(Buttons, AButtonThatHidesOnClickGoesOnlyWhenItsOperationRan) {
+    Button& start = button("Start", "Alpha");
+    start.hideOnClick = true;
+    Button& broken = button("Broken", "NoSuchOperation");
+    broken.hideOnClick = true;
+    EXPECT_TRUE(start.click());
+    EXPECT_FALSE(start.node().activeSelf());
+    EXPECT_FALSE(start.click());  // hidden: a second press does nothing
+    EXPECT_EQ(counter->alpha, 1);
+    EXPECT_FALSE(broken.click());
+    EXPECT_TRUE(broken.node().activeSelf());
+}
+
 struct DeadPress {
     const char* what;
     const char* op;

@@ -161,11 +161,12 @@ NodeOut canvasNode(const LevelDesc& d) {
     game.with(stretch());
     game.child(label("LevelText", {0.5, 1, 0, -70, 700, 110}, "Level", 72));
     // The play button is the lower part of the screen with a hint on it: a
-    // tap anywhere a thumb rests starts the run. The hint sits low, below
-    // where the camera keeps the player's runner.
+    // tap anywhere a thumb rests starts the run, and button and hint go. The
+    // hint sits low, below where the camera keeps the player's runner.
     Json play = component("Button");
     play["target"] = "Canvas";
     play["operation"] = "playButton";
+    play["hideOnClick"] = true;
     NodeOut playButton("PlayButton");
     playButton.with(rect({0.5, 0, 0, 0, 1080, 1100})).with(play);
     playButton.child(label("Hint", {0.5, 0, 0, 200, 800, 120}, "Hold and drag to run", 60));
