@@ -94,7 +94,10 @@ void buildDenseScene(Engine& e) {
     for (int i = 0; i < 400; ++i) {
         const float x = float(i % 8) * 1.4f - 4.9f,
                     z = float(i / 8 % 25) * 1.05f + 4.f + float(i / 200) * 34.f;
-        meshNode(e, "Brick", assets::kBrickMesh, brick, {x, 0.125f, z});
+        // As in the levels: bricks lying flat receive shadows and cast none.
+        meshNode(e, "Brick", assets::kBrickMesh, brick, {x, 0.125f, z})
+            .getComponent<MeshRenderer>()
+            ->castShadows = false;
     }
     auto character = a.get<Material>(assets::kCharacterMaterial);
     for (int r = 0; r < 4; ++r) {

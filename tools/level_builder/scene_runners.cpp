@@ -150,7 +150,12 @@ std::vector<std::pair<std::string, Json>> buildTemplates() {
     brick.tag = "brick";
     brick.layer = kLayerTrigger;
     brick.at({0, kBrickHeight / 2, 0});
-    brick.with(meshRenderer(assets::kBrickMesh, assets::kFieldBrickMaterial));
+    // A brick lying flat casts a shadow the race camera, looking steeply
+    // down, cannot see, yet the hundreds of them were a tenth of a frame's
+    // work on a software rasteriser: they only receive.
+    Json look = meshRenderer(assets::kBrickMesh, assets::kFieldBrickMaterial);
+    look["castShadows"] = false;
+    brick.with(look);
     brick.with(boxCollider({kBrickWidth, kBrickHeight * 2, kBrickDepth}, {0, kBrickHeight / 2, 0}, true));
     holder.child(brick);
     out.emplace_back("field_brick", Json{{"nodes", Json::array({holder.toJson()})}});
