@@ -10,12 +10,15 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "levels/game_assets.h"
 #include "platform/anim/camera_rig.h"
@@ -229,36 +232,62 @@ BENCHMARK(BM_DenseFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The windowed binary from process start to its first presented frame (one
-// frame of a level, then exit; the exit itself is part of the time measured).
-void BM_ProcessStartToFirstWindowedFrame(benchmark::State& state) {
-    offscreenEnvironment();
-    auto dir = std::filesystem::temp_directory_path() / "brickway-bench-window-start";
-    std::filesystem::create_directories(dir);
-    const std::string data = dir.string();
-    const char* argv[] = {BRICKWAY_BINARY, "--scene",    "2",    "--frames", "1",
-                          "--data-dir",    data.c_str(), nullptr};
+// Runs `argv` with stdout and stderr discarded; true when it exited with 0.
+bool runQuietly(const char* const* argv) {
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (rc != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The windowed binary from process start to its first presented frame, then
+// exit (the exit itself is part of the time measured): `scene` 2 opens the
+// first level, 0 the splash, which is what the game opens when started
+// without --scene. One untimed run first fills Mesa's shader cache, so the
+// figure is every start after the first one on a machine. min_ms and
+// median_ms are steadier than the mean on a busy machine.
+void BM_ProcessStartToFirstWindowedFrame(benchmark::State& state) {
+    offscreenEnvironment();
+    auto dir =
+        std::filesystem::temp_directory_path() / ("brickway-bench-window-start-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string data = dir.string();
+    const std::string scene = std::to_string(state.range(0));
+    const char* argv[] = {BRICKWAY_BINARY, "--scene",    scene.c_str(), "--frames", "1",
+                          "--data-dir",    data.c_str(), nullptr};
+    if (!runQuietly(argv)) state.SkipWithError("brickway did not run a windowed frame");
+    std::vector<double> ms;
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &quiet, nullptr, const_cast<char**>(argv), environ) != 0) {
-            state.SkipWithError("cannot start brickway");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (state.error_occurred()) break;
+        const auto started = std::chrono::steady_clock::now();
+        if (!runQuietly(argv)) {
             state.SkipWithError("brickway did not run a windowed frame");
             break;
         }
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     }
-    posix_spawn_file_actions_destroy(&quiet);
+    if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        state.counters["min_ms"] = ms.front();
+        state.counters["median_ms"] = ms[ms.size() / 2];
+    }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ProcessStartToFirstWindowedFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ProcessStartToFirstWindowedFrame)
+    ->ArgName("scene")
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
 
 }  // namespace
 }  // namespace bw

@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +23,7 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_surface.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/store/memory_store.h"
 #include "platform/store/settings_store.h"
 #include "platform/store/sqlite_store.h"
 
@@ -70,9 +74,57 @@ Lifecycle lifecycleOf(const SDL_Event& e) {
     }
 }
 
+// The engine with its types, assets, progress store and first scene: all of
+// the start-up that touches neither SDL nor GL.
+struct StartedEngine {
+    std::unique_ptr<Engine> engine;
+    std::optional<int> status;  ///< set when the first scene did not open: the exit status
+};
+
+StartedEngine startEngine(const Options& opt, const WindowRunDef& def) {
+    EngineDef engineDef;
+    engineDef.seed = opt.seed;
+    engineDef.assetDir = def.assetDir;
+    engineDef.logFile = opt.logFile;
+    StartedEngine s{std::make_unique<Engine>(engineDef), std::nullopt};
+    Engine& engine = *s.engine;
+    engine.types().add<DemoProbe>();
+    registerGameTypes(engine.types());
+    registerGameAssets(engine.assets());
+    engine.setStore(SqliteStore::open(def.dataDir, engine.log()));
+    // The scene wakes before the window's device, renderer and input are set:
+    // no awake() reads those (they are used from the first frame on).
+    s.status = openStartScene(engine, opt.scene);
+    return s;
+}
+
+// Ends the process after the last frame. What must outlive the process is
+// finished properly: the frame is drawn to the end, the progress store runs
+// its full checkpoint and closes its file, and every stdio stream (the exit
+// line, a --log file) is flushed. The rest is left to the OS, which takes
+// back the GL context and the driver's threads, the window, SDL and the
+// engine's memory at once. Most of an exit is that memory being freed, which
+// happens either way; skipping the destructors (every node, the physics
+// world, the context and llvmpipe's thread joins) saves about 10 ms after a
+// level and keeps nothing back: no component saves anything on destruction.
+[[noreturn]] void endProcess(Engine& engine, gl::GlSurface& surface, int status) {
+    surface.finish();
+    engine.setStore(std::make_unique<MemoryStore>());  // the SQLite store's destructor checkpoints and closes
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int runWindowed(const Options& opt, const WindowRunDef& def) {
+    // The engine starts on a second thread while this one opens the window:
+    // creating the GL context loads and relocates the driver and LLVM, tens
+    // of milliseconds in which the engine's set-up (physics, the generated
+    // meshes, the store, the first scene) costs nothing extra. Nothing of it
+    // touches SDL or GL; this thread takes the engine over once both are done.
+    std::future<StartedEngine> engineStarted =
+        std::async(std::launch::async, [&opt, &def] { return startEngine(opt, def); });
+
     std::string error;
     gl::GlSurfaceDef surfaceDef;
     auto surface = gl::GlSurface::create(surfaceDef, error);
@@ -83,17 +135,11 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
         return 1;
     }
 
-    EngineDef engineDef;
-    engineDef.seed = opt.seed;
-    engineDef.assetDir = def.assetDir;
-    engineDef.logFile = opt.logFile;
     // The engine lives inside the surface's lifetime: its renderer frees GL
     // objects on the way out, which needs the context.
-    Engine engine(engineDef);
-    engine.types().add<DemoProbe>();
-    registerGameTypes(engine.types());
-    registerGameAssets(engine.assets());
-    engine.setStore(SqliteStore::open(def.dataDir, engine.log()));
+    const StartedEngine started = engineStarted.get();
+    if (started.status) return *started.status;
+    Engine& engine = *started.engine;
     engine.setDevice(std::make_unique<SdlDevice>(*surface));
 
     // The screenshot is read in the last frame's present, after the canvas
@@ -119,8 +165,6 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
         engine.setInputSource(makeAutoplayBot(engine, opt.seed));
     else
         engine.setInputSource(std::move(input));
-
-    if (auto status = openStartScene(engine, opt.scene)) return *status;
 
     double gameTime = 0;
     int64_t framesRun = 0;
@@ -177,7 +221,7 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
         gameTime += dt;
         if (final) running = false;
     }
-    engine.store().checkpoint();
+    // The store is checkpointed and closed as the process ends (endProcess).
 
     int status = 0;
     if (!opt.screenshot.empty()) {
@@ -192,7 +236,7 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
     if (auto* probe = engine.world().findObjectOfType<DemoProbe>()) extra = probe->report();
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - def.started).count();
     std::puts(runReportJson(engine, wallMs, extra).c_str());
-    return status;
+    endProcess(engine, *surface, status);
 }
 
 }  // namespace bw

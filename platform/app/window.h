@@ -19,7 +19,9 @@ struct WindowRunDef {
 /// `--frames` / `--seconds` of game time). Losing focus or going to the
 /// background pauses the game and checkpoints the store; quitting checkpoints
 /// it. `--screenshot` writes the last frame as a PNG. Prints the same JSON
-/// line as the headless run and returns the process's exit status.
+/// line as the headless run, then ends the process itself (`std::_Exit`, after
+/// the last frame is drawn, the progress store is closed and stdio flushed);
+/// returns only when the game could not start, with the exit status.
 int runWindowed(const Options& options, const WindowRunDef& def);
 
 }  // namespace bw

@@ -12,12 +12,17 @@ struct FontAtlas::Impl {
     float scale = 1;  // font units → atlas texels at kEmPixels
 };
 
-FontAtlas::FontAtlas(std::span<const uint8_t> ttf) : impl_(std::make_unique<Impl>()) {
+FontAtlas::FontAtlas(std::span<const uint8_t> ttf, bool useBaked) : impl_(std::make_unique<Impl>()) {
     pixels_.assign(size_t(kAtlasSize) * size_t(kAtlasSize), 0);
     if (ttf.empty()) return;
     const int offset = stbtt_GetFontOffsetForIndex(ttf.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl_->info, ttf.data(), offset)) return;
     valid_ = true;
+    // The bake was made from the bytes uiFontData() holds, in the same build.
+    const BakedGlyphs& baked = bakedUiGlyphs();
+    if (useBaked && ttf.data() == uiFontData().data() && baked.fontSize == ttf.size() &&
+        !baked.glyphs.empty())
+        baked_ = &baked;
     impl_->scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, kEmPixels);
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&impl_->info, &asc, &desc, &gap);
@@ -44,12 +49,19 @@ const Glyph& FontAtlas::glyph(uint32_t cp) {
         int adv = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&impl_->info, index, &adv, &lsb);
         g.advance = float(adv) * impl_->scale / kEmPixels;
+        GlyphField rendered;
+        const uint8_t* sdf = nullptr;
         int w = 0, h = 0, xoff = 0, yoff = 0;
-        // 128 on the outline, falling by 128 / padding per texel outward: the
-        // field spans exactly the padding on either side.
-        unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, impl_->scale, index, kPadding, 128,
-                                               128.f / float(kPadding), &w, &h, &xoff, &yoff);
-        if (sdf && w > 0 && h > 0) {
+        if (const BakedGlyph* b = bakedField(index)) {
+            w = b->width, h = b->height, xoff = b->xoff, yoff = b->yoff;
+            sdf = baked_->pixels.data() + b->offset;
+        } else {
+            rendered = renderGlyphField(impl_->info, index);
+            ++rendered_;
+            w = rendered.width, h = rendered.height, xoff = rendered.xoff, yoff = rendered.yoff;
+            sdf = rendered.pixels.data();
+        }
+        if (w > 0 && h > 0) {
             if (shelfX_ + w + 1 > kAtlasSize) {
                 shelfX_ = 0;
                 shelfY_ += shelfH_ + 1;
@@ -70,9 +82,16 @@ const Glyph& FontAtlas::glyph(uint32_t cp) {
                 ++version_;
             }
         }
-        if (sdf) stbtt_FreeSDF(sdf, nullptr);
     }
     return glyphs_.emplace(cp, g).first->second;
+}
+
+const BakedGlyph* FontAtlas::bakedField(int glyphIndex) const {
+    if (!baked_) return nullptr;
+    const auto& list = baked_->glyphs;
+    auto it = std::lower_bound(list.begin(), list.end(), glyphIndex,
+                               [](const BakedGlyph& b, int index) { return b.glyphIndex < index; });
+    return it != list.end() && it->glyphIndex == glyphIndex ? &*it : nullptr;
 }
 
 float FontAtlas::kerning(uint32_t a, uint32_t b) const {

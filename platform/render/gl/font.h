@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/gl/glyph_sdf.h"
 #include "platform/ui/text.h"
 
 namespace bw::gl {
@@ -33,15 +34,20 @@ struct PlacedGlyph {
     Vec2 uvMax{0.f};  ///< atlas coordinates at `max`'s corner column and `min`'s row
 };
 
-/// A signed distance field atlas of the embedded font. Glyphs are rendered on
-/// first use (a screen shows a few dozen), so start-up pays for none it does
-/// not draw. One atlas serves every size: the field is sharp when scaled.
-/// CPU side only; the renderer uploads `pixels()` when `version()` changes.
+/// A signed distance field atlas of the embedded font. Glyphs enter the atlas
+/// on first use (a screen shows a few dozen), packed in that order. For the
+/// embedded UI font the fields of the printable ASCII characters were rendered
+/// at build time (`bakedUiGlyphs()`) and are only copied in; any other
+/// character, or another font, is rendered then. Either way the atlas holds
+/// the same bytes in the same places. One atlas serves every size: the field
+/// is sharp when scaled. CPU side only; the renderer uploads `pixels()` when
+/// `version()` changes.
 class FontAtlas {
 public:
     /// Loads the font from `ttf` (which must outlive the atlas); a font that
-    /// does not parse leaves `valid()` false and every glyph blank.
-    explicit FontAtlas(std::span<const uint8_t> ttf);
+    /// does not parse leaves `valid()` false and every glyph blank. The baked
+    /// fields are used when `ttf` is `uiFontData()` and `useBaked` holds.
+    explicit FontAtlas(std::span<const uint8_t> ttf, bool useBaked = true);
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
@@ -68,11 +74,14 @@ public:
     /// How far the field reaches on each side of the outline, em (for outlines).
     float fieldReach() const;
 
-    static constexpr int kAtlasSize = 1024;  ///< square atlas edge, texels
-    static constexpr float kEmPixels = 36;   ///< em size the field is rendered at, texels
-    static constexpr int kPadding = 5;       ///< field reach around a glyph, texels
+    static constexpr int kAtlasSize = 1024;             ///< square atlas edge, texels
+    static constexpr float kEmPixels = kGlyphEmPixels;  ///< em size the field is rendered at, texels
+    static constexpr int kPadding = kGlyphPadding;      ///< field reach around a glyph, texels
+    /// Glyphs rendered at run time so far (not copied from the bake).
+    int glyphsRendered() const { return rendered_; }
 
 private:
+    const BakedGlyph* bakedField(int glyphIndex) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool valid_ = false;
@@ -81,6 +90,8 @@ private:
     std::unordered_map<uint32_t, Glyph> glyphs_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     uint32_t version_ = 1;
+    const BakedGlyphs* baked_ = nullptr;
+    int rendered_ = 0;
 };
 
 /// Decodes UTF-8 into code points; malformed bytes become U+FFFD.

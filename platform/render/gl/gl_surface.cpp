@@ -1,6 +1,7 @@
 #include "platform/render/gl/gl_surface.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "platform/render/gl/gl_api.h"
 
@@ -38,6 +39,15 @@ std::unique_ptr<GlSurface> GlSurface::create(const GlSurfaceDef& def, std::strin
         error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
     }
+    // libepoxy resolves each GL function on its first call, and each time asks
+    // whether a GLX context is current by probing for libGLX.so.1 and then
+    // libGL.so.1 with RTLD_NOLOAD. Until one of them is loaded the probe misses
+    // and repeats, two filesystem searches for every function a frame first
+    // uses: about 15 ms of a start-up. Once libGL is loaded the probe succeeds,
+    // is remembered, and finds no GLX context, so epoxy still takes the EGL
+    // path. The library stays loaded for the process's life (epoxy keeps the
+    // handle); where there is none this does nothing.
+    dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (epoxy_gl_version() < 30 || epoxy_is_desktop_gl()) {
         error = "the context is not OpenGL ES 3.0";
         return nullptr;
@@ -69,6 +79,10 @@ glm::ivec2 GlSurface::windowSize() const {
 
 void GlSurface::swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+void GlSurface::finish() {
+    glFinish();
 }
 
 }  // namespace bw::gl

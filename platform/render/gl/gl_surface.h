@@ -40,6 +40,8 @@ public:
     glm::ivec2 windowSize() const;
     /// Shows the back buffer.
     void swap();
+    /// Waits until every GL command sent so far has been carried out.
+    void finish();
 
 private:
     GlSurface() = default;
