@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/mip_chain.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 
@@ -219,9 +220,24 @@ void GpuCache::upload(TextureEntry& e, const Texture& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows run from the top (v = 0) as in the asset, so texture coordinates
     // are used unflipped.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t.pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    int w = t.width(), h = t.height();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    if (isPowerOfTwo(w) && isPowerOfTwo(h)) {
+        // The levels are made here, not by glGenerateMipmap: llvmpipe's runs
+        // its blitter, whose first use in a process compiles code that no
+        // cache keeps (about 100 ms of a level's first frame).
+        std::vector<uint8_t> level;
+        const std::vector<uint8_t>* above = &t.pixels();
+        for (int i = 1; w > 1 || h > 1; ++i) {
+            level = halveRgba(*above, w, h);
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+            above = &level;
+        }
+    } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     // Bilinear within the nearest mip level: half the texel reads of
     // trilinear, which a software rasteriser feels, and the generated
     // textures are soft enough not to show the level steps.
