@@ -36,10 +36,6 @@ constexpr float kLipShade = 0.7f;
 // white labels readable over a bright sky.
 constexpr float kTextOutline = 0.2f;
 
-float luminance(Color c) {
-    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-}
-
 }  // namespace
 
 struct CanvasPass::Frame {
@@ -138,18 +134,7 @@ void CanvasPass::visit(Frame& f, Node& node, Vec2 rectMin, Vec2 rectSize) {
             layoutText(f.font, text.text, float(text.fontSize) * f.scale, rectMin, rectSize, text.alignment,
                        f.glyphs);
             f.ui.sprite(cache_.white());
-            const float outline = luminance(text.color) > 0.6f ? 1.f : 0.f;
-            for (const PlacedGlyph& g : f.glyphs) {
-                UiQuad q;
-                q.min = g.min;
-                q.max = g.max;
-                q.uvTopLeft = g.uvMin;
-                q.uvBottomRight = g.uvMax;
-                q.color = text.color;
-                q.mode = UiMode::Text;
-                q.param = outline;
-                f.ui.add(q);
-            }
+            f.ui.addText(f.glyphs, text.color);
             f.stats.glyphs += int(f.glyphs.size());
         } else if (t == typeid(ParticleSystem)) {
             const auto& ps = static_cast<const ParticleSystem&>(*c);

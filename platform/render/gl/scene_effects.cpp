@@ -21,10 +21,6 @@ namespace {
 // World labels: a font size of 100 is one scene unit per em.
 constexpr float kLabelUnitsPerFontSize = 0.01f;
 
-float luminance(Color c) {
-    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-}
-
 }  // namespace
 
 float ScenePass::skyBottom(const DrawList& list, float aspect) const {
@@ -147,18 +143,7 @@ void ScenePass::drawLabels(const DrawList& list, FontAtlas& font,
         glyphs.clear();
         layoutText(font, t.text, float(t.fontSize) * kLabelUnitsPerFontSize, Vec2(0.f), Vec2(0.f),
                    t.alignment, glyphs);
-        const float outline = luminance(t.color) > 0.6f ? 1.f : 0.f;
-        for (const PlacedGlyph& g : glyphs) {
-            UiQuad q;
-            q.min = g.min;
-            q.max = g.max;
-            q.uvTopLeft = g.uvMin;
-            q.uvBottomRight = g.uvMax;
-            q.color = t.color;
-            q.mode = UiMode::Text;
-            q.param = outline;
-            ui.add(q, &l.world);
-        }
+        ui.addText(glyphs, t.color, &l.world);
         stats.glyphs += int(glyphs.size());
     }
     ui.flush();

@@ -103,6 +103,22 @@ void UiBatch::add(const UiQuad& q, const Mat4* model) {
     }
 }
 
+void UiBatch::addText(const std::vector<PlacedGlyph>& glyphs, Color color, const Mat4* model) {
+    // Light text reads over a bright sky only with its outline.
+    const float luminance = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+    UiQuad q;
+    q.color = color;
+    q.mode = UiMode::Text;
+    q.param = luminance > 0.6f ? 1.f : 0.f;
+    for (const PlacedGlyph& g : glyphs) {
+        q.min = g.min;
+        q.max = g.max;
+        q.uvTopLeft = g.uvMin;
+        q.uvBottomRight = g.uvMax;
+        add(q, model);
+    }
+}
+
 void UiBatch::flush() {
     if (vertices_.empty() || !shaders_) return;
     Program* program = shaders_->ui(int(mode_));

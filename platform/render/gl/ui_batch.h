@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/gl/font.h"
 #include "platform/render/gl/render_stats.h"
 
 namespace bw::gl {
@@ -56,6 +57,10 @@ public:
     void sprite(unsigned texture);
     /// Adds `q`, placed by `model` (2D frame → world) when given.
     void add(const UiQuad& q, const Mat4* model = nullptr);
+    /// Adds laid-out `glyphs` as text quads of `color` (light text gets the
+    /// dark outline), placed by `model` when given. The font atlas must be
+    /// the sprite's companion, so the caller has set the white sprite.
+    void addText(const std::vector<PlacedGlyph>& glyphs, Color color, const Mat4* model = nullptr);
     /// Draws everything added since the last flush.
     void flush();
 
