@@ -156,7 +156,14 @@ Mat4 at(Vec3 p, Quat turn, Vec3 scale = Vec3(1.f)) {
     return glm::scale(at(p) * glm::mat4_cast(turn), scale);
 }
 
-constexpr int kRound = 16;  // segments around round parts
+// Segments of the round parts. A runner is some 60 pixels tall in the race
+// view and up to a third of the screen in the start view: at these counts the
+// silhouettes stay round there, and four runners (drawn again into the shadow
+// map) stay a small share of a frame's vertices on a software rasteriser.
+constexpr int kRound = 12;      // around the torso, head and hats
+constexpr int kRoundRings = 8;  // from pole to pole of their spheres
+constexpr int kLimbSides = 8;   // around arms, legs, hands and shoulders
+constexpr int kLimbRings = 4;
 
 void addLegs(Assembly& a, const Look& l) {
     const float r = l.limb * 1.1f;
@@ -164,10 +171,10 @@ void addLegs(Assembly& a, const Look& l) {
          std::array<std::array<int, 2>, 2>{{{kUpperLegL, kLowerLegL}, {kUpperLegR, kLowerLegR}}}) {
         const Vec3 hip = jointAt(upper), knee = jointAt(lower);
         const float thigh = hip.y - knee.y, shin = knee.y - 0.06f;
-        a.add(*makeCapsule("thigh", r, thigh + r, 12, 6), at(hip - Vec3(0, thigh / 2, 0)), l.trim,
-              {upper, kHips, 0.08f});
-        a.add(*makeCapsule("shin", r * 0.9f, shin + r, 12, 6), at(knee - Vec3(0, shin / 2, 0)), l.trim,
-              {lower, upper, 0.07f});
+        a.add(*makeCapsule("thigh", r, thigh + r, kLimbSides, kLimbRings), at(hip - Vec3(0, thigh / 2, 0)),
+              l.trim, {upper, kHips, 0.08f});
+        a.add(*makeCapsule("shin", r * 0.9f, shin + r, kLimbSides, kLimbRings),
+              at(knee - Vec3(0, shin / 2, 0)), l.trim, {lower, upper, 0.07f});
         a.add(*makeRoundedBox("foot", {r * 2.2f, 0.1f, 0.27f}, 0.04f, 2), at({knee.x, 0.05f, 0.05f}), l.shoes,
               {lower});
     }
@@ -179,13 +186,14 @@ void addArms(Assembly& a, const Look& l) {
          std::array<std::array<int, 2>, 2>{{{kUpperArmL, kLowerArmL}, {kUpperArmR, kLowerArmR}}}) {
         const Vec3 shoulder = jointAt(upper), elbow = jointAt(lower);
         const float length = shoulder.y - elbow.y;
-        a.add(*makeSphere("shoulder", r * 1.15f, 12, 6), at(shoulder), l.main, {upper, kSpine, 0.05f});
-        a.add(*makeCapsule("upper arm", r, length + r, 12, 6), at(shoulder - Vec3(0, length / 2, 0)), l.main,
-              {upper, kSpine, 0.06f});
-        a.add(*makeCapsule("forearm", r * 0.9f, length + r, 12, 6), at(elbow - Vec3(0, length / 2, 0)),
-              l.main, {lower, upper, 0.06f});
-        a.add(*makeSphere("hand", r * 1.3f, 12, 6), at(elbow - Vec3(0, length + r * 0.6f, 0)), l.skin,
-              {lower});
+        a.add(*makeSphere("shoulder", r * 1.15f, kLimbSides, kLimbRings), at(shoulder), l.main,
+              {upper, kSpine, 0.05f});
+        a.add(*makeCapsule("upper arm", r, length + r, kLimbSides, kLimbRings),
+              at(shoulder - Vec3(0, length / 2, 0)), l.main, {upper, kSpine, 0.06f});
+        a.add(*makeCapsule("forearm", r * 0.9f, length + r, kLimbSides, kLimbRings),
+              at(elbow - Vec3(0, length / 2, 0)), l.main, {lower, upper, 0.06f});
+        a.add(*makeSphere("hand", r * 1.3f, kLimbSides, kLimbRings),
+              at(elbow - Vec3(0, length + r * 0.6f, 0)), l.skin, {lower});
     }
 }
 
@@ -209,12 +217,12 @@ void addTorso(Assembly& a, const Look& l) {
                   l.trim, {kHips});
             break;
         case Torso::Ball:
-            a.add(*makeSphere("torso", w / 2, kRound, 10), at({0, 1.14f, 0}, {1, 0.95f, d / w}), l.main,
-                  spine);
+            a.add(*makeSphere("torso", w / 2, kRound, kRoundRings), at({0, 1.14f, 0}, {1, 0.95f, d / w}),
+                  l.main, spine);
             break;
     }
     // The hips under every torso: what the legs hang from.
-    a.add(*makeCapsule("pelvis", 0.16f, w * 0.72f, 12, 6),
+    a.add(*makeCapsule("pelvis", 0.16f, w * 0.72f, kLimbSides, kLimbRings),
           at(hips - Vec3(0, 0.02f, 0), glm::angleAxis(glm::radians(90.f), kForward), {1, 1, d / w * 1.2f}),
           l.trim, {kHips});
 }
@@ -227,7 +235,7 @@ void addHead(Assembly& a, const Look& l) {
     float front = h, top = h;
     switch (l.head) {
         case Head::Ball:
-            a.add(*makeSphere("head", h, kRound, 10), at(centre), l.skin, head);
+            a.add(*makeSphere("head", h, kRound, kRoundRings), at(centre), l.skin, head);
             front = h * 0.96f;
             break;
         case Head::Block:
@@ -238,7 +246,7 @@ void addHead(Assembly& a, const Look& l) {
             top = h * 0.95f;
             break;
         case Head::Egg:
-            a.add(*makeSphere("head", h, kRound, 10), at(centre, {0.9f, 1.2f, 0.95f}), l.skin, head);
+            a.add(*makeSphere("head", h, kRound, kRoundRings), at(centre, {0.9f, 1.2f, 0.95f}), l.skin, head);
             front = h * 0.9f;
             top = h * 1.2f;
             break;
@@ -257,14 +265,14 @@ void addHead(Assembly& a, const Look& l) {
                   head);
             break;
         case Hat::Cap:
-            a.add(*makeSphere("cap", h * 1.06f, kRound, 10), at(centre + Vec3(0, h * 0.3f, 0), {1, 0.72f, 1}),
-                  l.trim, head);
+            a.add(*makeSphere("cap", h * 1.06f, kRound, kRoundRings),
+                  at(centre + Vec3(0, h * 0.3f, 0), {1, 0.72f, 1}), l.trim, head);
             a.add(*makeRoundedBox("peak", {h * 1.3f, 0.03f, h * 1.1f}, 0.012f, 1),
                   at(centre + Vec3(0, h * 0.35f, h * 1.2f), glm::angleAxis(glm::radians(-8.f), kRight)),
                   l.trim, head);
             break;
         case Hat::Beanie:
-            a.add(*makeSphere("beanie", h * 1.08f, kRound, 10),
+            a.add(*makeSphere("beanie", h * 1.08f, kRound, kRoundRings),
                   at(centre + Vec3(0, h * 0.35f, 0), {1, 0.8f, 1}), l.trim, head);
             a.add(*makeSphere("bobble", 0.075f, 10, 5), at(crown + Vec3(0, h * 0.25f, 0)), l.main, head);
             break;
