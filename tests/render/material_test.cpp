@@ -11,6 +11,7 @@
 #include "platform/render/register.h"
 #include "platform/render/shapes.h"
 #include "support/fixture.h"
+#include "support/temp_dir.h"
 
 namespace bw::test {
 namespace {
@@ -189,10 +190,11 @@ protected:
         a.add<AnimatorController>("runner", controller);
     }
     std::optional<LoadError> openText(const std::string& json) {
-        auto file = std::filesystem::path(::testing::TempDir()) / "render_scene.json";
+        auto file = tmp.path() / "render_scene.json";
         std::ofstream(file) << json;
         return engine->scenes().openFile(file);
     }
+    TempDir tmp;
 };
 
 TEST_F(RenderSceneData, FieldsResolveAssetsByName) {

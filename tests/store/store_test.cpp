@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -13,19 +14,18 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <ostream>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "platform/core/log.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#include "support/temp_dir.h"
 
 namespace bw {
 namespace {
@@ -35,29 +35,11 @@ namespace fs = std::filesystem;
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-// A fresh folder under the system's temporary directory, removed with everything in it afterwards.
-class TempDir {
+// A temporary folder with the store's file name in it.
+class TempDir : public test::TempDir {
 public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ =
-            fs::temp_directory_path() / fmt::format("brickway-store-{}-{}-{}", getpid(), ticks, counter++);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // A test may have taken write permission away; give it back so the folder can go.
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-    fs::path db() const { return path_ / SqliteStore::kFileName; }
-
-private:
-    fs::path path_;
+    TempDir() : test::TempDir("brickway-store") {}
+    fs::path db() const { return path() / SqliteStore::kFileName; }
 };
 
 // Stores are opened against a silent, capturing log so the tests can read what the store said.
@@ -75,7 +57,9 @@ std::vector<std::string> warnings(const Log& log) {
     return out;
 }
 
-bool isOnDisk(const SettingsStore& store) { return dynamic_cast<const SqliteStore*>(&store) != nullptr; }
+bool isOnDisk(const SettingsStore& store) {
+    return dynamic_cast<const SqliteStore*>(&store) != nullptr;
+}
 
 // The files a damaged store was moved to (not their -wal/-shm companions).
 std::vector<fs::path> asideFiles(const fs::path& dir) {
@@ -143,7 +127,9 @@ struct StoreKind {
     std::function<std::unique_ptr<SettingsStore>(const fs::path& dir, Log& log)> make;
 };
 
-void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
 
 class AnyStore : public ::testing::TestWithParam<StoreKind> {
 protected:
