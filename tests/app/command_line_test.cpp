@@ -1,16 +1,17 @@
 // The binary's command line: options, bad arguments, and the exit line of a
 // headless run of the demo scene.
 #include <gmock/gmock.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <string>
 
 #include "platform/app/cli.h"
 #include "support/run_binary.h"
+#include "support/temp_dir.h"
 
 namespace bw::test {
 namespace {
@@ -46,7 +47,9 @@ TEST(CommandLine, BadArgumentsSayWhat) {
     for (const Case& c : cases) EXPECT_THAT(parseCommandLine(c.args).error, HasSubstr(c.says)) << c.says;
 }
 
-Outcome run(const std::string& args, const std::string& env = {}) { return runBinary(env, args, false); }
+Outcome run(const std::string& args, const std::string& env = {}) {
+    return runBinary(env, args, false);
+}
 
 TEST(Binary, BadArgumentExitsTwoAndHelpExitsZero) {
     EXPECT_EQ(run("--nope").status, 2);
@@ -56,12 +59,10 @@ TEST(Binary, BadArgumentExitsTwoAndHelpExitsZero) {
 }
 
 TEST(Binary, HeadlessDemoReportsOneJsonLine) {
-    auto dir = std::filesystem::temp_directory_path() / "brickway-cli-test";
-    std::filesystem::remove_all(dir);
+    TempDir dir;
     // The engine's own demo scene lives with the test data, under its own build list.
-    Outcome r = run("--headless --scene 0 --frames 120 --data-dir " + dir.string(),
-                      "BRICKWAY_ASSETS=" + std::string(BRICKWAY_TEST_DATA));
-    std::filesystem::remove_all(dir);
+    Outcome r = run("--headless --scene 0 --frames 120 --data-dir " + dir.path().string(),
+                    "BRICKWAY_ASSETS=" + std::string(BRICKWAY_TEST_DATA));
     EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.out, HasSubstr(R"("scene":0)"));
     EXPECT_THAT(r.out, HasSubstr(R"("outcome":"running")"));
@@ -73,12 +74,10 @@ TEST(Binary, HeadlessDemoReportsOneJsonLine) {
 // The whole game headless: the bot wins the first level with seed 1, and the
 // stored balance is what the last finish step it touched pays on a fresh store.
 TEST(Binary, AutoplayWinsTheFirstLevelAndTheLastStepDecidesTheCoins) {
-    auto dir = std::filesystem::temp_directory_path() / "brickway-e2e-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    auto logFile = dir / "run.log";
-    Outcome r = run("--headless --scene 2 --autoplay --seed 1 --data-dir " + (dir / "data").string() +
-                      " --log " + logFile.string());
+    TempDir dir;
+    auto logFile = dir.path() / "run.log";
+    Outcome r = run("--headless --scene 2 --autoplay --seed 1 --data-dir " + (dir.path() / "data").string() +
+                    " --log " + logFile.string());
     EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.out, HasSubstr(R"("outcome":"won")"));
     // The log names each step touched on the line after "addPos!".
@@ -92,7 +91,6 @@ TEST(Binary, AutoplayWinsTheFirstLevelAndTheLastStepDecidesTheCoins) {
     ASSERT_FALSE(lastStep.empty()) << "no finish step was touched";
     int coins = 50 * std::stoi(lastStep);
     EXPECT_THAT(r.out, HasSubstr("\"coins\":" + std::to_string(coins) + ","));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/run_binary.h"
+#include "support/temp_dir.h"
 
 namespace bw::test {
 namespace {
@@ -35,21 +36,14 @@ bool pngSize(const std::filesystem::path& file, uint32_t& w, uint32_t& h) {
 
 class Window : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("brickway-window-test-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     // The offscreen driver needs no display; the demo scene comes from the test data.
     std::string env() const {
         return "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen MESA_GLES_VERSION_OVERRIDE=3.0 "
                "BRICKWAY_ASSETS=" +
                std::string(BRICKWAY_TEST_DATA) + " ASAN_OPTIONS=detect_leaks=0";
     }
-    std::filesystem::path dir;
+    TempDir tmp{"brickway-window-test"};
+    const std::filesystem::path dir = tmp.path();
 };
 
 TEST_F(Window, RunsItsFramesAndWritesTheLastAsAPortraitPng) {
