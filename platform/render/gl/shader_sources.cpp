@@ -1,23 +1,41 @@
 #include "platform/render/gl/shader_sources.h"
 
+#include <string>
+
 namespace bw::gl::shaders {
 
-const char* const kMeshVertex = R"(
+namespace {
+
+// What the mesh and depth vertex stages share: the position, the instance's
+// model matrix and, skinned, the bone palette that poses it.
+const std::string kModelPrelude = R"(
 layout(location = 0) in highp vec3 aPos;
-layout(location = 1) in mediump vec3 aNormal;
-layout(location = 2) in mediump vec2 aUv;
-layout(location = 3) in lowp vec4 aColor;
 layout(location = 4) in highp vec4 iModel0;
 layout(location = 5) in highp vec4 iModel1;
 layout(location = 6) in highp vec4 iModel2;
 layout(location = 7) in highp vec4 iModel3;
-layout(location = 8) in lowp vec4 iColor;
 #ifdef SKINNED
 layout(location = 9) in highp vec4 aBones;
 layout(location = 10) in highp vec4 aWeights;
 uniform highp mat4 uBones[MAX_BONES];
 #endif
 uniform highp mat4 uViewProj;
+
+highp mat4 modelMatrix() {
+    highp mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef SKINNED
+    model = model * (uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+                     uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w);
+#endif
+    return model;
+}
+)";
+
+const std::string kMeshVertexText = kModelPrelude + R"(
+layout(location = 1) in mediump vec3 aNormal;
+layout(location = 2) in mediump vec2 aUv;
+layout(location = 3) in lowp vec4 aColor;
+layout(location = 8) in lowp vec4 iColor;
 uniform highp vec4 uUvTransform;  // water: world xz scale, then offset
 uniform highp vec3 uCameraPos;
 uniform vec2 uFog;                // start distance, 1 / (end - start)
@@ -40,12 +58,7 @@ out mediump vec3 vSun;      // the texture's factor that shadows take away (fogg
 out mediump vec4 vFog;      // fog colour x fog share, and the share of the surface left
 
 void main() {
-    highp mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-#ifdef SKINNED
-    highp mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
-                      uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
-    model = model * skin;
-#endif
+    highp mat4 model = modelMatrix();
     highp vec4 world = model * vec4(aPos, 1.0);
     vec4 color = aColor * iColor;
     // The inverse transpose of rotation x scale, without an inverse: divide
@@ -73,6 +86,17 @@ void main() {
     gl_Position = uViewProj * world;
 }
 )";
+
+const std::string kDepthVertexText = kModelPrelude + R"(
+void main() {
+    gl_Position = uViewProj * (modelMatrix() * vec4(aPos, 1.0));
+}
+)";
+
+}  // namespace
+
+const char* const kMeshVertex = kMeshVertexText.c_str();
+const char* const kDepthVertex = kDepthVertexText.c_str();
 
 const char* const kMeshFragment = R"(
 precision mediump float;
@@ -104,30 +128,6 @@ void main() {
     c += texture(uEmissionMap, vUvA.xy).rgb * (uEmissionGain * vFog.a);
 #endif
     fragColor = vec4(c, tex.a * vUvA.z);
-}
-)";
-
-const char* const kDepthVertex = R"(
-layout(location = 0) in highp vec3 aPos;
-layout(location = 4) in highp vec4 iModel0;
-layout(location = 5) in highp vec4 iModel1;
-layout(location = 6) in highp vec4 iModel2;
-layout(location = 7) in highp vec4 iModel3;
-#ifdef SKINNED
-layout(location = 9) in highp vec4 aBones;
-layout(location = 10) in highp vec4 aWeights;
-uniform highp mat4 uBones[MAX_BONES];
-#endif
-uniform highp mat4 uViewProj;
-
-void main() {
-    highp mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-#ifdef SKINNED
-    highp mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
-                      uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
-    model = model * skin;
-#endif
-    gl_Position = uViewProj * (model * vec4(aPos, 1.0));
 }
 )";
 
