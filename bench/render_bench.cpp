@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "levels/game_assets.h"
-#include "platform/anim/camera_rig.h"
+#include "levels/camera_rig.h"
 #include "platform/app/game_hooks.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"

@@ -5,13 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/anim/controllers.h"
+#include "runners/controllers.h"
 #include "platform/core/assets.h"
-#include "platform/render/characters.h"
+#include "runners/characters.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/shapes.h"
 #include "platform/render/texture.h"
+#include "services/sounds.h"
 
 namespace bw {
 
@@ -117,10 +118,9 @@ std::shared_ptr<Material> material(const char* name, Color colour, const char* s
 }  // namespace
 
 void registerGameAssets(AssetLibrary& library) {
-    // The runners' characters and the clips and controllers that move them
-    // come from the engine's own generators.
     registerCharacters(library);
     registerAnimationAssets(library);
+    registerGameSounds(library);
     const Shared& s = shared();
     for (const auto& m : s.meshes) library.add<Mesh>(m->name(), m);
     for (const auto& t : s.textures) library.add<Texture>(t->name(), t);

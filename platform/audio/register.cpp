@@ -1,7 +1,6 @@
 #include "platform/audio/register.h"
 
 #include "platform/audio/audio_source.h"
-#include "platform/audio/synth.h"
 #include "platform/core/assets.h"
 #include "platform/core/type_registry.h"
 
@@ -12,7 +11,6 @@ void registerAudioTypes(TypeRegistry& types) {
 }
 
 void registerAudioAssets(AssetLibrary& assets) {
-    registerSynthClips(assets);
     assets.add<AudioMixerGroup>("Master", std::make_shared<AudioMixerGroup>("Master"));
 }
 

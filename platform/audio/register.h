@@ -8,8 +8,8 @@ class TypeRegistry;
 /// Registers the audio component types (AudioSource) so scene files can name them.
 void registerAudioTypes(TypeRegistry& types);
 
-/// Registers the generated clips (`registerSynthClips`) and the mixer group
-/// "Master" (volume 1) as assets, for scene files to name.
+/// Registers the audio system's own mixer group "Master" (volume 1), for
+/// scene files to name.
 void registerAudioAssets(AssetLibrary& assets);
 
 }  // namespace bw

@@ -7,8 +7,6 @@
 
 namespace bw {
 
-class AssetLibrary;
-
 /// Sample rate of generated clips, frames per second: plenty for short effects
 /// and a small music loop, and half the memory of 44.1 kHz.
 inline constexpr int kSynthSampleRate = 22050;
@@ -46,19 +44,11 @@ std::shared_ptr<AudioClip> synthClip(std::string name, const std::vector<Note>& 
 std::shared_ptr<AudioClip> synthTone(std::string name, const ToneDef& tone,
                                      int sampleRate = kSynthSampleRate);
 
-/// A four-bar music phrase (bass, melody, kick and hat) at `bpm` beats per
-/// minute that loops without a seam: every voice has faded out before the
-/// phrase ends.
-std::shared_ptr<AudioClip> synthMusicLoop(std::string name, float bpm = 120.f,
-                                          int sampleRate = kSynthSampleRate);
+/// Frequency of MIDI note `note` in Hz (69 is A4, 440 Hz).
+float midiHz(int note);
 
-/// The clips `registerSynthClips` makes: the game's named sounds "bg" (music),
-/// "collect", "brick", "jump", "dead", "final", and the coin burst's
-/// "coinRelease" and "coinArrive".
-const std::vector<std::string>& synthClipNames();
-
-/// Generates every clip of `synthClipNames()` and registers it as an
-/// AudioClip asset under its name.
-void registerSynthClips(AssetLibrary& assets);
+/// A tone of `wave` swept from `startHz` to `endHz` over `seconds`, peaking at
+/// `level`, with the default attack and a `release` fade.
+ToneDef tone(Wave wave, float startHz, float endHz, float seconds, float level, float release = 0.05f);
 
 }  // namespace bw

@@ -1,7 +1,7 @@
 #include "platform/core/engine.h"
 
 #include "platform/anim/animator.h"
-#include "platform/anim/controllers.h"
+#include "runners/controllers.h"
 #include "platform/anim/register.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/null_audio.h"
@@ -44,7 +44,6 @@ Engine::Engine(EngineDef def)
     registerUiTypes(types_);
     registerAudioTypes(types_);
     registerAudioAssets(assets_);
-    registerAnimationAssets(assets_);
 }
 
 Engine::~Engine() {

@@ -7,10 +7,10 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/clip.h"
-#include "platform/anim/controllers.h"
+#include "runners/controllers.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
-#include "platform/render/characters.h"
+#include "runners/characters.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace bw::test {

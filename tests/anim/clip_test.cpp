@@ -8,8 +8,8 @@
 #include <set>
 
 #include "anim_bed.h"
-#include "platform/anim/clips.h"
-#include "platform/anim/humanoid.h"
+#include "runners/clips.h"
+#include "runners/humanoid.h"
 
 namespace bw::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "anim_bed.h"
-#include "platform/anim/camera_rig.h"
-#include "platform/anim/clips.h"
-#include "platform/anim/humanoid.h"
+#include "levels/camera_rig.h"
+#include "runners/clips.h"
+#include "runners/humanoid.h"
 #include "support/fixture.h"
 
 namespace bw::test {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "anim_bed.h"
-#include "platform/anim/humanoid.h"
+#include "runners/humanoid.h"
 #include "platform/render/skinning.h"
 #include "support/fixture.h"
 

@@ -43,6 +43,7 @@
 #include "screens/particle_control_script.h"
 #include "services/audio_manager.h"
 #include "services/implementation.h"
+#include "services/sounds.h"
 #include "support/fixture.h"
 
 namespace bw::test {
@@ -50,7 +51,7 @@ namespace bw::test {
 /// The stand-in assets the fixture scenes name: character meshes "m0" … "m5",
 /// a "cube", the environment materials "ground", "down" and "water" with six
 /// textures each ("g0" … "g5", "d0" …, "w0" …), the finish-step material
-/// "step" and a second mixer group "Music".
+/// "step", the game's named sounds and a second mixer group "Music".
 inline void registerGameFixtureAssets(AssetLibrary& assets) {
     for (int i = 0; i < 6; ++i) {
         std::string n = "m" + std::to_string(i);
@@ -62,6 +63,7 @@ inline void registerGameFixtureAssets(AssetLibrary& assets) {
     }
     assets.add<Mesh>("cube", std::make_shared<Mesh>("cube"));
     for (const char* m : {"ground", "down", "water", "step"}) assets.add<Material>(m, std::make_shared<Material>(m));
+    registerGameSounds(assets);
     assets.add<AudioMixerGroup>("Music", std::make_shared<AudioMixerGroup>("Music", 0.5f));
 }
 

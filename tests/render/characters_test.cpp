@@ -1,14 +1,14 @@
 // The generated characters: eight well-formed skinned meshes that look
 // different from each other, all on the one humanoid skeleton the clips
 // animate, and the armature a runner's character poses them with.
-#include "platform/render/characters.h"
+#include "runners/characters.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <set>
 
-#include "platform/anim/humanoid.h"
+#include "runners/humanoid.h"
 #include "platform/core/assets.h"
 #include "platform/core/node.h"
 #include "platform/render/mesh_renderer.h"

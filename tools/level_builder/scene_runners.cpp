@@ -2,8 +2,8 @@
 // the level manager rely on: Character, Stack, RayPos, Bridge0, Bridge1, Hit,
 // Fire, Marker, Puff and, for the player, CameraRig.
 #include "levels/game_assets.h"
-#include "platform/anim/camera_rig.h"
-#include "platform/anim/humanoid.h"
+#include "levels/camera_rig.h"
+#include "runners/humanoid.h"
 #include "tools/level_builder/geometry.h"
 #include "tools/level_builder/json_format.h"
 #include "tools/level_builder/scene.h"

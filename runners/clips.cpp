@@ -1,10 +1,10 @@
-#include "platform/anim/clips.h"
+#include "runners/clips.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/anim/camera_rig.h"
-#include "platform/anim/humanoid.h"
+#include "levels/camera_rig.h"
+#include "runners/humanoid.h"
 
 namespace bw {
 

@@ -1,10 +1,10 @@
-#include "platform/render/characters.h"
+#include "runners/characters.h"
 
 #include <algorithm>
 #include <array>
 
 #include "platform/anim/animator.h"
-#include "platform/anim/humanoid.h"
+#include "runners/humanoid.h"
 #include "platform/core/assets.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"

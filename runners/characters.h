@@ -1,7 +1,7 @@
 #pragma once
 // The runners' characters, made by our own code: skinned meshes built from
 // the shape generators, every one on the humanoid skeleton of
-// platform/anim/humanoid.h, so every runner clip fits every character and a
+// runners/humanoid.h, so every runner clip fits every character and a
 // runner changes character by swapping its renderer's shared mesh.
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 // Generated sounds: every named clip exists, is audible, stays in range and
 // starts and ends in silence (so effects do not click and the music loops
 // without a seam); sweeps go the way their sound needs.
+#include "services/sounds.h"
 #include "platform/audio/synth.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 std::shared_ptr<AudioClip> registered(const std::string& name) {
     AssetLibrary assets;
-    registerSynthClips(assets);
+    registerGameSounds(assets);
     return assets.get<AudioClip>(name);
 }
 
@@ -46,12 +47,12 @@ TEST_P(SynthClip, IsAudibleBoundedAndSilentAtBothEnds) {
     EXPECT_LT(std::abs(clip->sample(clip->frames() - 1)), 0.02f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SynthClip, ::testing::ValuesIn(synthClipNames()));
+INSTANTIATE_TEST_SUITE_P(Names, SynthClip, ::testing::ValuesIn(gameSoundNames()));
 
 TEST(Synth, MusicIsAWholeNumberOfBeatsAndEffectsAreShort) {
     auto bg = registered("bg");
     EXPECT_NEAR(bg->length(), 8.0, 1e-3);  // four bars at 120 beats a minute
-    for (const std::string& name : synthClipNames()) {
+    for (const std::string& name : gameSoundNames()) {
         if (name != "bg") {
             EXPECT_LT(registered(name)->length(), 0.7) << name;
         }

@@ -1,8 +1,8 @@
-#include "platform/anim/controllers.h"
+#include "runners/controllers.h"
 
 #include <vector>
 
-#include "platform/anim/clips.h"
+#include "runners/clips.h"
 #include "platform/core/assets.h"
 
 namespace bw {

@@ -1,0 +1,19 @@
+#pragma once
+// The game's named sounds, made by our own code on the engine's synthesizer.
+#include <string>
+#include <vector>
+
+namespace bw {
+
+class AssetLibrary;
+
+/// The clips `registerGameSounds` makes: the named sounds "bg" (music),
+/// "collect", "brick", "jump", "dead", "final", and the coin burst's
+/// "coinRelease" and "coinArrive".
+const std::vector<std::string>& gameSoundNames();
+
+/// Registers every clip of `gameSoundNames()` as an AudioClip asset under its
+/// name. Clips never change once made: one set serves every engine.
+void registerGameSounds(AssetLibrary& assets);
+
+}  // namespace bw
