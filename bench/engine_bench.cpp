@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_loader.h"

@@ -9,8 +9,8 @@
 
 #include "levels/autoplay_bot.h"
 #include "levels/game_manager.h"
-#include "platform/app/game_hooks.h"
-#include "platform/core/engine.h"
+#include "levels/game.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
 #include "spawn.h"
@@ -27,8 +27,7 @@ std::unique_ptr<Engine> makeEngine(uint64_t seed = 1) {
     def.assetDir = BRICKWAY_ASSET_DIR;
     auto e = std::make_unique<Engine>(def);
     e->log().setQuiet(true);
-    registerGameTypes(e->types());
-    registerGameAssets(e->assets());
+    installGame(*e);
     e->scenes().loadBuildList();
     return e;
 }

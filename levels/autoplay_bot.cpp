@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"

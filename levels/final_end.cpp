@@ -1,6 +1,6 @@
 #include "levels/final_end.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/physics/collider.h"
 #include "runners/ai_script.h"

@@ -11,7 +11,8 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/shapes.h"
-#include "platform/render/texture.h"
+#include "platform/core/texture.h"
+#include "screens/coin_texture.h"
 #include "services/sounds.h"
 
 namespace bw {

@@ -5,20 +5,20 @@
 
 #include "levels/progress_keys.h"
 #include "platform/anim/animator.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/texture.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/texture.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/text.h"
 #include "runners/ai_script.h"
 #include "runners/player_script.h"
 
 namespace bw {
 
-Ref<GameManager> GameManager::Instance;
+SingleInstance<GameManager> GameManager::Instance;
 
 void GameManager::describe(TypeBuilder<GameManager>& b) {
     b.name("GameManager")

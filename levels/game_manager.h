@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/single_instance.h"
 #include "platform/core/type_registry.h"
 
 namespace bw {
@@ -23,7 +24,7 @@ class aiScript;
 class GameManager final : public Component {
 public:
     /// The registered level manager of the open level scene.
-    static Ref<GameManager> Instance;
+    static SingleInstance<GameManager> Instance;
 
     TemplateRef _PlatFormSpawn;                      ///< brick template of every spawner
     Ref<Animator> cameraAnim;                        ///< gets "Go" when the run begins

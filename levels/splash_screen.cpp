@@ -1,10 +1,10 @@
 #include "levels/splash_screen.h"
 
 #include "levels/progress_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/ads.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/image.h"
 
 namespace bw {

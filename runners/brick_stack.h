@@ -4,7 +4,7 @@
 // work on either and keep the computer runner's differences behind
 // `Runner::kIsPlayer`.
 #include "platform/anim/animator.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"

@@ -1,7 +1,7 @@
 #include "runners/platform_spawner.h"
 
 #include "levels/game_manager.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/scene/scene_loader.h"
 

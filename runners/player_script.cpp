@@ -9,7 +9,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/tween.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "runners/brick_stack.h"
 #include "screens/canvas_manager.h"
 #include "services/implementation.h"

@@ -4,12 +4,12 @@
 
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
-#include "platform/render/texture.h"
+#include "platform/core/texture.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/device.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "screens/particle_control_script.h"
@@ -18,7 +18,7 @@
 
 namespace bw {
 
-Ref<canvasManager> canvasManager::Instance;
+SingleInstance<canvasManager> canvasManager::Instance;
 
 void canvasManager::describe(TypeBuilder<canvasManager>& b) {
     b.name("canvasManager")

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/single_instance.h"
 #include "platform/core/type_registry.h"
 
 namespace bw {
@@ -18,7 +19,7 @@ class Texture;
 class canvasManager final : public Component {
 public:
     /// The registered controller of the open level scene.
-    static Ref<canvasManager> Instance;
+    static SingleInstance<canvasManager> Instance;
 
     Ref<Node> winPanel;                    ///< the win screen
     Ref<Node> LoosePanel;                  ///< the lose screen

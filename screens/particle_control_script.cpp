@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/rect_transform.h"

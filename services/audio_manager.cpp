@@ -4,12 +4,12 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 
 namespace bw {
 
-Ref<AudioManager> AudioManager::instance;
+SingleInstance<AudioManager> AudioManager::instance;
 
 void Sound::describe(StructBuilder<Sound>& b) {
     b.field("name", &Sound::name)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/single_instance.h"
 #include "platform/core/type_registry.h"
 
 namespace bw {
@@ -34,7 +35,7 @@ struct Sound {
 class AudioManager final : public Component {
 public:
     /// The one registered manager of the run.
-    static Ref<AudioManager> instance;
+    static SingleInstance<AudioManager> instance;
 
     std::shared_ptr<AudioMixerGroup> mixerGroup;  ///< output group of every source
     std::vector<Sound> sounds;                    ///< the named entries, in list order

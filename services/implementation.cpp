@@ -1,14 +1,14 @@
 #include "services/implementation.h"
 
 #include "levels/progress_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/ads.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "screens/canvas_manager.h"
 
 namespace bw {
 
-Ref<Implementation> Implementation::instance;
+SingleInstance<Implementation> Implementation::instance;
 
 void Implementation::describe(TypeBuilder<Implementation>& b) {
     b.name("Implementation")

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/single_instance.h"
 #include "platform/core/type_registry.h"
 
 namespace bw {
@@ -10,7 +11,7 @@ namespace bw {
 class Implementation final : public Component {
 public:
     /// The most recently created placement component.
-    static Ref<Implementation> instance;
+    static SingleInstance<Implementation> instance;
 
     bool useBanner = false;             ///< at start: show a banner (or hide any)
     bool topBanner = false;             ///< the banner goes to the top edge

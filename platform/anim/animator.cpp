@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
 #include "platform/core/node.h"
 
 namespace bw {
@@ -88,7 +89,7 @@ void Animator::warnOnce(const Parameter& p, std::string_view text) const {
 }
 
 void Animator::warn(std::string_view text) const {
-    engine().log().warn(fmt::format("Animator on '{}': {}", node().path(), text));
+    context().log().warn(fmt::format("Animator on '{}': {}", node().path(), text));
 }
 
 void Animator::setFloat(std::string_view name, float value) {

@@ -7,7 +7,8 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/clip.h"
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
 #include "platform/core/node.h"
 
 namespace bw {
@@ -86,7 +87,7 @@ struct Animator::Playback {
         for (size_t s = 0; s < c.states.size(); ++s) {
             const AnimatorState& st = c.states[s];
             if (st.motion.empty()) continue;
-            slots[s].clip = a.engine().assets().get<AnimationClip>(st.motion);
+            slots[s].clip = a.context().assets().get<AnimationClip>(st.motion);
             if (!slots[s].clip) {
                 a.warn(
                     fmt::format("state '{}' plays clip '{}', which is not registered", st.name, st.motion));

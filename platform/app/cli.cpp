@@ -4,9 +4,13 @@
 
 namespace bw {
 
-const char* usageText() {
-    return "usage: brickway [--headless] [--scene N] [--autoplay] [--frames N | --seconds S] [--seed N]\n"
-           "                [--data-dir DIR] [--screenshot FILE] [--log FILE]\n"
+std::string usageText(const std::string& program, const std::vector<std::string>& fields) {
+    const std::string indent(program.size(), ' ');
+    std::string exitFields = "scene, outcome";
+    for (const std::string& f : fields) exitFields += ", " + f;
+    exitFields += ", frames, wall_ms";
+    return "usage: " + program + " [--headless] [--scene N] [--autoplay] [--frames N | --seconds S] [--seed N]\n" +
+           "       " + indent + " [--data-dir DIR] [--screenshot FILE] [--log FILE] [--fps N]\n" +
            "  --headless         run without window, audio or renderer\n"
            "  --scene N          open build index N first (default 0, the splash)\n"
            "  --autoplay         a bot plays the player's side\n"
@@ -16,7 +20,9 @@ const char* usageText() {
            "  --data-dir DIR     where progress is kept (default: the user's data folder)\n"
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --log FILE         also write the log to FILE\n"
-           "On exit one JSON line goes to stdout: scene, outcome, coins, levelshow, frames, wall_ms.\n";
+           "  --fps N            draw the window N times a second of game time, as fast as it can\n"
+           "                     (a display of that rate; the game's rules always run 60 times a second)\n"
+           "On exit one JSON line goes to stdout: " + exitFields + ".\n";
 }
 
 namespace {
@@ -67,6 +73,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) break;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) break;
+        } else if (a == "--fps") {
+            if (!value(v)) break;
+            int n = 0;
+            if (!number(v, n) || n < 1 || n > 1000) r.error = "--fps takes a rate from 1 to 1000, got '" + v + "'";
+            o.fps = n;
         } else if (a == "--log") {
             if (!value(o.logFile)) break;
         } else {

@@ -17,6 +17,7 @@ struct Options {
     std::string dataDir;             ///< progress store folder (empty: the user's data folder)
     std::string screenshot;          ///< PNG of the last frame (empty: none)
     std::string logFile;             ///< copy of the log (empty: none)
+    std::optional<int> fps;          ///< window frames a second of game time (empty: as the display runs)
     bool help = false;
 };
 
@@ -29,7 +30,8 @@ struct ParseResult {
 /// Parses `args` (without the program name).
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 
-/// The usage text printed by --help.
-const char* usageText();
+/// The usage text printed by --help for `program`, whose exit line carries
+/// the game's own `fields`.
+std::string usageText(const std::string& program, const std::vector<std::string>& fields);
 
 }  // namespace bw

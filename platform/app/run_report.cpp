@@ -2,21 +2,20 @@
 
 #include <fmt/format.h>
 
-#include "platform/app/game_hooks.h"
-#include "platform/core/engine.h"
+#include "platform/engine/game.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/store/settings_store.h"
 
 namespace bw {
 
-std::string runReportJson(Engine& engine, double wallMs, const std::string& extra, const std::string& outcome,
+std::string runReportJson(Engine& engine, const GameDef& game, double wallMs, const std::string& outcome,
                           int scene) {
-    SettingsStore& s = engine.store();
-    std::string line = fmt::format(R"({{"scene":{},"outcome":"{}","coins":{},"levelshow":{},"frames":{},"wall_ms":{:.1f})",
-                                   scene >= 0 ? scene : engine.scenes().activeIndex(), outcome.empty() ? currentOutcome(engine) : outcome.c_str(), s.read("coins", 0),
-                                   s.read("levelshow", 1), engine.frames(), wallMs);
-    if (!extra.empty()) line += R"(,"demo":)" + extra;
-    return line + "}";
+    const std::string stands = !outcome.empty() ? outcome : game.outcome ? game.outcome(engine) : "running";
+    std::string line = fmt::format(R"({{"scene":{},"outcome":"{}")", scene >= 0 ? scene : engine.scenes().activeIndex(),
+                                   stands);
+    if (game.report)
+        for (const auto& [name, value] : game.report(engine)) line += fmt::format(R"(,"{}":{})", name, value);
+    return line + fmt::format(R"(,"frames":{},"wall_ms":{:.1f}}})", engine.frames(), wallMs);
 }
 
 }  // namespace bw

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
 #include "platform/core/node.h"
 
 namespace bw {
@@ -22,7 +23,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& b) {
 }
 
 AudioBackend& AudioSource::backend() const {
-    return engine().audio();
+    return context().get<AudioBackend>();
 }
 
 namespace {

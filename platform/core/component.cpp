@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 
 namespace bw {
 
 World& Component::world() const { return node_->world(); }
-Engine& Component::engine() const { return node_->world().engine(); }
+Context& Component::context() const { return node_->world().context(); }
+Engine& Component::engine() const { return node_->world().context().engine(); }
 
 bool Component::isActiveAndEnabled() const { return !removed_ && node_->activeInHierarchy(); }
 

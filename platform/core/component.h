@@ -9,6 +9,7 @@ namespace bw {
 class Node;
 class World;
 class Engine;
+class Context;
 class Collider;
 struct TypeInfo;
 
@@ -22,6 +23,12 @@ struct TypeInfo;
 class Component : public Tracked {
 public:
     ~Component() override = default;
+
+    /// How a drawn frame shows this component's node between physics steps:
+    /// as it is (`None`), with its position smoothed (`Position`), or its
+    /// whole pose smoothed (`Pose`). Bodies the physics step moves say so.
+    enum class StepMotion { None, Position, Pose };
+    virtual StepMotion stepMotion() const { return StepMotion::None; }
 
     virtual void awake() {}
     virtual void start() {}
@@ -38,6 +45,9 @@ public:
     /// The node that owns this component.
     Node& node() const { return *node_; }
     World& world() const;
+    /// What the engine's modules share (time, log, registry, assets, services).
+    Context& context() const;
+    /// The engine this component runs in (its definition: platform/engine/engine.h).
     Engine& engine() const;
     /// The registry entry of this component's type.
     const TypeInfo& type() const { return *type_; }

@@ -19,8 +19,13 @@ public:
     /// Frames begun since the engine started (the first frame is 1).
     int64_t frameCount() const { return frame_; }
 
+    // --- written by the engine's frame loop ---
+    void beginFrame(float dt) { deltaTime_ = dt; }
+    void advance(float dt) { time_ += dt; }
+    void countFrame() { ++frame_; }
+    void setInFixed(bool on) { inFixed_ = on; }
+
 private:
-    friend class Engine;
     double time_ = 0;
     float deltaTime_ = 0;
     float fixedDeltaTime_ = 0.02f;

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
 
 namespace bw {
 
-TypeRegistry& registryOf(World& world) { return world.engine().types(); }
+TypeRegistry& registryOf(World& world) { return world.context().types(); }
 
-World::World(Engine& engine) : engine_(engine), scheduler_(engine.time()) {}
+World::World(Context& context) : context_(context), scheduler_(context.time()) {}
 
-World::~World() {
-    // End every component while the engine's services still exist.
+World::~World() { close(); }
+
+void World::close() {
+    // Every component ends while the engine's services still exist.
     for (auto& r : roots_) r->keep_ = false;
     clearScene();
 }

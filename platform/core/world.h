@@ -11,21 +11,22 @@
 
 namespace bw {
 
-class Engine;
+class Context;
 struct TypeInfo;
 
 /// The open scene's node tree and the lifecycle of its components: who gets
 /// `start`, `update` and `fixedUpdate`, and what is removed at the end of the
-/// frame. Owned by the Engine. Roots are the nodes without a parent; nodes
+/// frame. Owned by the engine's Context. Roots are the nodes without a parent; nodes
 /// marked kept survive `clearScene`.
 class World {
 public:
-    explicit World(Engine& engine);
+    explicit World(Context& context);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    Engine& engine() const { return engine_; }
+    /// The context of the engine this world belongs to.
+    Context& context() const { return context_; }
     Scheduler& scheduler() { return scheduler_; }
 
     /// A new active root node, attached to the world at once.
@@ -69,6 +70,8 @@ public:
     /// Removes every root not kept, now (scene replacement). Components get
     /// `onDestroy`; their routines and delayed calls end.
     void clearScene();
+    /// Ends every component now, kept nodes included (the engine's shutdown).
+    void close();
 
     // --- driven by the engine's frame ---
     void runStarts();
@@ -102,7 +105,7 @@ private:
     void destroyTree(Node& node);
     std::unique_ptr<Node> detach(Node& node);
 
-    Engine& engine_;
+    Context& context_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Component*> pendingStart_;

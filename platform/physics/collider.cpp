@@ -1,6 +1,8 @@
 #include "platform/physics/collider.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
 #include "platform/core/node.h"
 #include "platform/physics/physics_impl.h"
 #include "platform/physics/rigidbody.h"
@@ -11,7 +13,7 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     // Normally gone already (onDisable runs before a component ends).
-    if (state_) engine().physics().impl().removeCollider(*this);
+    if (state_) context().get<PhysicsWorld>().impl().removeCollider(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -19,10 +21,10 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::onEnable() {
-    engine().physics().impl().addCollider(*this);
+    context().get<PhysicsWorld>().impl().addCollider(*this);
 }
 void Collider::onDisable() {
-    engine().physics().impl().removeCollider(*this);
+    context().get<PhysicsWorld>().impl().removeCollider(*this);
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {

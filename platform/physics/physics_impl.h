@@ -15,7 +15,7 @@
 #include "platform/physics/rigidbody.h"
 
 namespace bw {
-class Engine;
+class Context;
 }
 
 namespace bw::detail {
@@ -81,7 +81,7 @@ namespace bw {
 
 /// The Bullet world and the bookkeeping of who is in it.
 struct PhysicsWorld::Impl {
-    explicit Impl(Engine& engine);
+    explicit Impl(Context& context);
     ~Impl();
 
     // --- membership (called by the components' onEnable / onDisable) ---
@@ -149,7 +149,7 @@ struct PhysicsWorld::Impl {
         Impl* impl = nullptr;
     };
 
-    Engine& engine;
+    Context& context;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_impl.h"
 
@@ -37,7 +38,7 @@ float bulletDamping(float perSecond, float dt) {
 
 }  // namespace
 
-PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
+PhysicsWorld::Impl::Impl(Context& c) : context(c) {
     layerMatrix.fill(~0u);
     filter.impl = this;
     dispatcher.impl = this;
@@ -227,7 +228,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& r) {
     r.state_ = std::make_unique<BodyState>(r);
     BodyState& b = *r.state_;
     if (!bodyByNode.emplace(&n, &b).second)
-        engine.log().warn("physics: a second Rigidbody on node '" + n.path() + "' is ignored");
+        context.log().warn("physics: a second Rigidbody on node '" + n.path() + "' is ignored");
     bodies.push_back(&b);
     if (bodyByNode[&n] == &b) {
         // Colliders that joined before the body (earlier on the node) become its shape.
@@ -333,7 +334,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (!kinematic && !r.freezeRotation && shape != &b.empty) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = nodePose(n);
-    info.m_linearDamping = bulletDamping(r.linearDamping, engine.time().fixedDeltaTime());
+    info.m_linearDamping = bulletDamping(r.linearDamping, context.time().fixedDeltaTime());
     b.rb = std::make_unique<btRigidBody>(info);
     btRigidBody& rb = *b.rb;
     if (kinematic)

@@ -1,6 +1,8 @@
 #include "platform/physics/physics_settings.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/physics_world.h"
 
 namespace bw {
@@ -12,7 +14,7 @@ void PhysicsSettings::describe(TypeBuilder<PhysicsSettings>& b) {
 }
 
 void PhysicsSettings::awake() {
-    PhysicsWorld& physics = engine().physics();
+    PhysicsWorld& physics = context().get<PhysicsWorld>();
     for (int a = 0; a < 32; ++a)
         for (int b = a; b < 32; ++b) physics.setLayersCollide(a, b, true);
     for (const LayerPair& p : ignore)

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/overlap.h"
 #include "platform/physics/physics_impl.h"
@@ -273,7 +274,7 @@ void PhysicsWorld::Impl::dispatchEnters() {
 
 // --- PhysicsWorld ---
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+PhysicsWorld::PhysicsWorld(Context& context) : impl_(std::make_unique<Impl>(context)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::step(float dt) {

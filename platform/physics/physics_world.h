@@ -7,7 +7,7 @@
 
 namespace bw {
 
-class Engine;
+class Context;
 class Collider;
 class Rigidbody;
 
@@ -32,7 +32,7 @@ struct RayHit {
 /// Trigger enters are collected during the step and dispatched after it.
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(Engine& engine);
+    explicit PhysicsWorld(Context& context);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

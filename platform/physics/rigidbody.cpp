@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_impl.h"
 
@@ -15,7 +17,7 @@ Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
     // Normally gone already (onDisable runs before a component ends).
-    if (state_) engine().physics().impl().removeBody(*this);
+    if (state_) context().get<PhysicsWorld>().impl().removeBody(*this);
 }
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
@@ -28,10 +30,10 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
 }
 
 void Rigidbody::onEnable() {
-    engine().physics().impl().addBody(*this);
+    context().get<PhysicsWorld>().impl().addBody(*this);
 }
 void Rigidbody::onDisable() {
-    engine().physics().impl().removeBody(*this);
+    context().get<PhysicsWorld>().impl().removeBody(*this);
 }
 
 void Rigidbody::setUseGravity(bool on) {
@@ -40,14 +42,14 @@ void Rigidbody::setUseGravity(bool on) {
     btRigidBody& rb = *state_->rb;
     const int flags = rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
     rb.setFlags(on ? flags : flags | BT_DISABLE_WORLD_GRAVITY);
-    rb.setGravity(on ? engine().physics().impl().gravity : btVector3(0, 0, 0));
+    rb.setGravity(on ? context().get<PhysicsWorld>().impl().gravity : btVector3(0, 0, 0));
 }
 
 void Rigidbody::setKinematic(bool on) {
     if (isKinematic == on) return;
     isKinematic = on;
     // A change of kind changes mass, flags and which pairs the filter wants.
-    if (state_) engine().physics().impl().rebuildBody(*state_);
+    if (state_) context().get<PhysicsWorld>().impl().rebuildBody(*state_);
 }
 
 void Rigidbody::addImpulse(Vec3 impulse) {

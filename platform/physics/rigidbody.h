@@ -64,6 +64,9 @@ public:
     void onEnable() override;
     /// Leaves the physics world; its colliders become static or join a body above.
     void onDisable() override;
+    /// Drawn between steps: the position only when the rotation is frozen
+    /// (runners are turned by code every frame).
+    StepMotion stepMotion() const override { return freezeRotation ? StepMotion::Position : StepMotion::Pose; }
 
 private:
     friend struct PhysicsWorld::Impl;

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
 #include "platform/core/node.h"
 
 namespace bw {
@@ -41,7 +42,7 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& b) {
 
 void ParticleSystem::start() {
     if (simulationSpace != "world" && simulationSpace != "local")
-        engine().log().warn(
+        context().log().warn(
             fmt::format("ParticleSystem on '{}': simulationSpace '{}' is neither "
                         "\"world\" nor \"local\"; simulating locally",
                         node().path(), simulationSpace));
@@ -49,7 +50,7 @@ void ParticleSystem::start() {
 }
 
 void ParticleSystem::update() {
-    simulate(engine().time().deltaTime());
+    simulate(context().time().deltaTime());
 }
 
 void ParticleSystem::play() {
@@ -72,7 +73,7 @@ void ParticleSystem::clear() {
 void ParticleSystem::emit(int count) {
     count = std::min(count, int(maxParticles) - int(particles_.size()));
     if (count <= 0) return;
-    Random& rng = engine().random();
+    Random& rng = context().random();
     const Vec3 origin = worldSpace() ? node().worldPosition() : Vec3(0.f);
     for (int i = 0; i < count; ++i) {
         // Uniform direction on the sphere, and a radius that fills its volume evenly.
@@ -150,7 +151,7 @@ void ParticleSystem::setParticles(const std::vector<Particle>& particles) {
 
 void ParticleSystem::setBurst(int index, Burst burst) {
     if (index < 0) {
-        engine().log().warn(
+        context().log().warn(
             fmt::format("ParticleSystem on '{}': burst index {} is negative", node().path(), index));
         return;
     }

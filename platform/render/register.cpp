@@ -1,7 +1,7 @@
 #include "platform/render/register.h"
 
 #include "platform/core/type_registry.h"
-#include "platform/render/gl/camera.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 

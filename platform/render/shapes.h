@@ -8,7 +8,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
-#include "platform/render/texture.h"
+#include "platform/core/texture.h"
 
 namespace bw {
 

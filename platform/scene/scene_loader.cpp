@@ -2,7 +2,8 @@
 
 #include <fstream>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
+#include "platform/core/world.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 
@@ -17,8 +18,8 @@ std::string LoadError::message() const {
     return m + ": " + reason;
 }
 
-SceneLoader::SceneLoader(Engine& engine, std::filesystem::path assetDir)
-    : engine_(engine), assetDir_(std::move(assetDir)) {}
+SceneLoader::SceneLoader(Context& context, std::filesystem::path assetDir)
+    : context_(context), assetDir_(std::move(assetDir)) {}
 SceneLoader::~SceneLoader() = default;
 
 namespace {
@@ -157,7 +158,7 @@ struct SceneLoader::Build final : FieldResolver {
         return t;
     }
     std::shared_ptr<void> resolveAsset(std::type_index type, std::string_view name, std::string& error) override {
-        auto a = loader.engine_.assets().find(type, name);
+        auto a = loader.context_.assets().find(type, name);
         if (!a) error = "no asset named '" + std::string(name) + "' of the field's type";
         return a;
     }
@@ -180,7 +181,7 @@ struct SceneLoader::Build final : FieldResolver {
             if (d.tag != "Untagged") n->setTag(d.tag);
             if (d.layer != 0) n->setLayer(d.layer);
         } else {
-            n = loader.engine_.world().createDetached(d.name);
+            n = loader.context_.world().createDetached(d.name);
             n->setTag(d.tag);
             n->setLayer(d.layer);
         }
@@ -196,7 +197,7 @@ struct SceneLoader::Build final : FieldResolver {
         for (const auto& cd : d.children) {
             std::unique_ptr<Node> ch = make(cd, path);
             if (!ch) return nullptr;
-            loader.engine_.world().attach(std::move(ch), n.get());
+            loader.context_.world().attach(std::move(ch), n.get());
         }
         return n;
     }
@@ -224,7 +225,7 @@ std::optional<LoadError> SceneLoader::parseFile(const std::filesystem::path& fil
         if (it.key() != "nodes") return err(f, "", it.key(), "unknown top-level key");
     for (const json& n : j["nodes"]) {
         NodeDesc d;
-        if (auto e = parseNode(n, f, "", engine_.types(), d)) return e;
+        if (auto e = parseNode(n, f, "", context_.types(), d)) return e;
         out.push_back(std::move(d));
     }
     return std::nullopt;
@@ -287,7 +288,7 @@ Node& SceneLoader::instantiate(const Template& tmpl, Vec3 position, Quat rotatio
         root->setLocalPosition(position);
         root->setLocalRotation(rotation);
     }
-    return engine_.world().attach(std::move(root), parent);
+    return context_.world().attach(std::move(root), parent);
 }
 
 std::filesystem::path SceneLoader::scenePath(const std::string& name) const {
@@ -320,7 +321,7 @@ std::optional<LoadError> SceneLoader::openFile(const std::filesystem::path& file
     if (auto e = parseFile(file, descs, document)) return e;
     std::vector<std::unique_ptr<Node>> roots;
     if (auto e = buildTree(file.string(), descs, roots)) return e;
-    World& w = engine_.world();
+    World& w = context_.world();
     w.clearScene();
     active_ = index;
     std::vector<Node*> kept;
@@ -334,7 +335,7 @@ std::optional<LoadError> SceneLoader::openFile(const std::filesystem::path& file
 void SceneLoader::applyPending() {
     if (pending_ < 0) return;
     int index = std::exchange(pending_, -1);
-    if (auto e = openNow(index)) engine_.log().warn("scene not opened: " + e->message());
+    if (auto e = openNow(index)) context_.log().warn("scene not opened: " + e->message());
 }
 
 }  // namespace bw

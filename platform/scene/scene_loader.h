@@ -13,7 +13,7 @@
 
 namespace bw {
 
-class Engine;
+class Context;
 class Node;
 
 /// Why a scene or template file could not be opened: the file, the node path
@@ -64,7 +64,7 @@ public:
 /// Owned by the Engine.
 class SceneLoader {
 public:
-    SceneLoader(Engine& engine, std::filesystem::path assetDir);
+    SceneLoader(Context& context, std::filesystem::path assetDir);
     ~SceneLoader();
 
     /// Reads assets/build.json (the build list: index → scene file name).
@@ -103,7 +103,7 @@ private:
     std::optional<LoadError> buildTemplate(const Template& t, std::unique_ptr<Node>& out);
     std::filesystem::path scenePath(const std::string& name) const;
 
-    Engine& engine_;
+    Context& context_;
     std::filesystem::path assetDir_;
     std::vector<std::string> build_;
     std::map<std::string, TemplateRef, std::less<>> templates_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace bw {
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/image.h"
+
 namespace bw {
 
 /// The device's internet reachability as the operating system reports it.
@@ -13,13 +15,6 @@ enum class Reachability { NotReachable, ViaCarrierData, ViaLocalAreaNetwork };
 
 /// The name of `r` for logs ("NotReachable", …).
 std::string_view reachabilityName(Reachability r);
-
-/// An RGB8 image: 3 bytes a pixel, rows from the top down, no padding.
-struct RgbImage {
-    int width = 0;                ///< pixels
-    int height = 0;               ///< pixels
-    std::vector<uint8_t> pixels;  ///< width × height × 3 bytes, r g b
-};
 
 /// The device around the game: screen, capture of the finished frame, the
 /// app's temporary cache folder and file writing, handing an address to the

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/store/memory_store.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

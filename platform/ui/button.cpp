@@ -1,6 +1,6 @@
 #include "platform/ui/button.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "platform/ui/canvas.h"
@@ -33,7 +33,7 @@ bool Button::click() {
             }
         }
     }
-    engine().log().warn("Button " + node().path() + ": no operation '" + operation + "' on " +
+    context().log().warn("Button " + node().path() + ": no operation '" + operation + "' on " +
                         (to ? to->path() : std::string("a missing target")));
     return false;
 }

@@ -8,7 +8,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/clip.h"
 #include "runners/controllers.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "runners/characters.h"
 #include "platform/render/mesh_renderer.h"

@@ -60,9 +60,8 @@ TEST(Binary, BadArgumentExitsTwoAndHelpExitsZero) {
 
 TEST(Binary, HeadlessDemoReportsOneJsonLine) {
     TempDir dir;
-    // The engine's own demo scene lives with the test data, under its own build list.
-    Outcome r = run("--headless --scene 0 --frames 120 --data-dir " + dir.path().string(),
-                    "BRICKWAY_ASSETS=" + std::string(BRICKWAY_TEST_DATA));
+    // The engine's own demo game: its scene lives with the test data, under its own build list.
+    Outcome r = runDemo("", "--headless --scene 0 --frames 120 --data-dir " + dir.path().string(), false);
     EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.out, HasSubstr(R"("scene":0)"));
     EXPECT_THAT(r.out, HasSubstr(R"("outcome":"running")"));

@@ -117,7 +117,7 @@ TEST_F(GamePlayer, FallingIntoTheWaterLosesWithTheCameraLeftBehind) {
     frames(30);
     EXPECT_TRUE(Near(rig.worldPosition(), fall + rigOffset)) << "the camera moved after the fall";
     EXPECT_EQ(log().count("GameOver!!"), 1);
-    EXPECT_STREQ(currentOutcome(*engine), "lost");
+    EXPECT_EQ(currentOutcome(*engine), "lost");
 }
 
 // --- Finish steps ---
@@ -173,7 +173,7 @@ TEST_F(GamePlayer, AStepAfterTheHopOnTheStairsStopsTheRunnerAndWins) {
     EXPECT_EQ(music()->state, VoiceRecord::State::Paused);
     EXPECT_TRUE(comp<ParticleSystem>("Coins").isEmitting()) << "no coin burst";
     EXPECT_EQ(ads().calls().interstitialRequests - before.interstitialRequests, 1) << "a win requests no ad";
-    EXPECT_STREQ(currentOutcome(*engine), "won");
+    EXPECT_EQ(currentOutcome(*engine), "won");
 }
 
 TEST_F(GamePlayer, FallingOutAfterTheFinishLineMovesOntoTheFirstStepAndWins) {

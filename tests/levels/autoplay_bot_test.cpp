@@ -11,8 +11,8 @@
 
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
-#include "platform/app/game_hooks.h"
-#include "platform/core/engine.h"
+#include "levels/game.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/scene/scene_loader.h"
 #include "screens/canvas_manager.h"

@@ -7,7 +7,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/render/material.h"
-#include "platform/render/texture.h"
+#include "platform/core/texture.h"
 
 namespace bw::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
-#include "platform/app/game_hooks.h"
+#include "levels/game.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/render/texture.h"
+#include "platform/core/texture.h"
+#include "screens/coin_texture.h"
 
 namespace bw::test {
 namespace {

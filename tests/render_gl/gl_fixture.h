@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/input/input.h"
-#include "platform/render/gl/camera.h"
+#include "platform/render/camera.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_surface.h"
 #include "platform/services/device.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/gl/pose_smoother.h"
@@ -26,15 +26,6 @@ public:
     static void describe(TypeBuilder<StepMover>& b) { b.name("StepMover"); }
     void fixedUpdate() override { node().setLocalPosition(node().localPosition() + Vec3(0, 0, 0.1f)); }
 };
-
-TEST(StepsInFrame, CountsTheStepsTheAccumulatorRan) {
-    // 60 Hz frames over 50 Hz steps: 0.0167 s on top of 0.01 s left gives one step.
-    EXPECT_EQ(stepsInFrame(0.5f, 0.333f, 1.f / 60.f, 0.02f), 1);
-    EXPECT_EQ(stepsInFrame(0.1f, 0.933f, 1.f / 60.f, 0.02f), 0);
-    EXPECT_EQ(stepsInFrame(0.f, 0.5f, 0.05f, 0.02f), 2);
-    // A long frame runs at most the engine's cap of steps.
-    EXPECT_EQ(stepsInFrame(0.5f, 1.f, 0.5f, 0.02f), Engine::kMaxStepsPerFrame);
-}
 
 TEST_F(Smoothing, ABodyIsDrawnBetweenItsLastTwoSteps) {
     Node& n = world().createNode("Body");
@@ -97,20 +88,21 @@ TEST_F(Smoothing, AFrozenBodyKeepsTheRotationCodeGaveIt) {
     smoother.endFrame();
 }
 
-// At 60 and 120 frames a second over 50 steps a second the body is drawn
-// moving the same distance every frame, though it moves only in steps.
+// Displays of 30 to 144 frames a second over 60 ticks and 50 steps a second:
+// the body is drawn moving the same distance every frame, though it moves
+// only in steps.
 TEST_F(Smoothing, MotionIsEvenAtDisplayRatesThatDoNotMatchTheSteps) {
-    for (float hz : {60.f, 120.f, 144.f}) {
+    for (float hz : {30.f, 60.f, 120.f, 144.f}) {
         Node& n = world().createNode("Runner");
         n.addComponent<StepMover>();
         PoseSmoother s;
-        float lastAlpha = engine->stepAlpha();
+        int64_t stepsSeen = engine->physicsSteps();
         std::vector<float> drawnZ;
         for (int f = 0; f < 90; ++f) {
-            engine->frame(1.f / hz);
+            engine->advance(1.0 / hz);
             const float alpha = engine->stepAlpha();
-            s.beginFrame(stepsInFrame(lastAlpha, alpha, 1.f / hz, engine->time().fixedDeltaTime()));
-            lastAlpha = alpha;
+            s.beginFrame(int(engine->physicsSteps() - stepsSeen));
+            stepsSeen = engine->physicsSteps();
             drawnZ.push_back(Vec3(s.correction(n, false, alpha) * glm::vec4(n.worldPosition(), 1.f)).z);
             s.endFrame();
         }

@@ -36,11 +36,10 @@ bool pngSize(const std::filesystem::path& file, uint32_t& w, uint32_t& h) {
 
 class Window : public ::testing::Test {
 protected:
-    // The offscreen driver needs no display; the demo scene comes from the test data.
+    // The offscreen driver needs no display; the demo game's scene comes from the test data.
     std::string env() const {
         return "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen MESA_GLES_VERSION_OVERRIDE=3.0 "
-               "BRICKWAY_ASSETS=" +
-               std::string(BRICKWAY_TEST_DATA) + " ASAN_OPTIONS=detect_leaks=0";
+               "ASAN_OPTIONS=detect_leaks=0";
     }
     TempDir tmp{"brickway-window-test"};
     const std::filesystem::path dir = tmp.path();
@@ -48,7 +47,7 @@ protected:
 
 TEST_F(Window, RunsItsFramesAndWritesTheLastAsAPortraitPng) {
     const auto shot = dir / "last.png";
-    Outcome r = run(env(), "--scene 0 --frames 12 --screenshot " + shot.string() + " --data-dir " +
+    Outcome r = runDemo(env(), "--scene 0 --frames 12 --screenshot " + shot.string() + " --data-dir " +
                                (dir / "data").string());
     if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << r.out;
     ASSERT_EQ(r.status, 0) << r.out;

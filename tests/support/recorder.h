@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider.h"

@@ -14,10 +14,11 @@ struct Outcome {
     std::string out;  ///< stdout (and stderr when `withStderr`)
 };
 
-/// Runs `env brickway args` through the shell; the arguments are the test's own.
-inline Outcome runBinary(const std::string& env, const std::string& args, bool withStderr = true) {
-    const std::string cmd =
-        env + " " + std::string(BRICKWAY_BINARY) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+/// Runs `env binary args` through the shell (the game's binary unless told);
+/// the arguments are the test's own.
+inline Outcome runBinary(const std::string& env, const std::string& args, bool withStderr = true,
+                         const std::string& binary = BRICKWAY_BINARY) {
+    const std::string cmd = env + " " + binary + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 512> buf{};
@@ -26,5 +27,13 @@ inline Outcome runBinary(const std::string& env, const std::string& args, bool w
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
+
+#ifdef BRICKWAY_DEMO_BINARY
+/// Runs the engine's demo game (a ball through a trigger, on the test data)
+/// through the same app as the game.
+inline Outcome runDemo(const std::string& env, const std::string& args, bool withStderr = true) {
+    return runBinary(env, args, withStderr, BRICKWAY_DEMO_BINARY);
+}
+#endif
 
 }  // namespace bw::test

@@ -13,8 +13,8 @@
 
 #include "levels/autoplay_bot.h"
 #include "levels/game_assets.h"
-#include "platform/app/game_hooks.h"
-#include "platform/core/engine.h"
+#include "levels/game.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/scene/scene_loader.h"
 #include "runners/ai_script.h"

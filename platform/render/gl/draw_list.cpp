@@ -5,7 +5,6 @@
 
 #include "platform/core/node.h"
 #include "platform/core/world.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/gl/pose_smoother.h"
 #include "platform/render/gl/shader_library.h"
 #include "platform/render/material.h"
@@ -113,9 +112,10 @@ struct Collector {
         for (const auto& c : node.components()) {
             const auto& t = typeid(*c);
             if (t == typeid(Canvas)) return;  // the canvas pass draws it
-            if (t == typeid(Rigidbody) && !smoothed && parentCorrection == Mat4(1.f) && !isNested(node)) {
-                const auto& body = static_cast<const Rigidbody&>(*c);
-                correction = smoother.correction(node, body.freezeRotation, alpha);
+            const Component::StepMotion motion = c->stepMotion();
+            if (motion != Component::StepMotion::None && !smoothed && parentCorrection == Mat4(1.f) &&
+                !isNested(node)) {
+                correction = smoother.correction(node, motion == Component::StepMotion::Position, alpha);
                 corrected.emplace_back(&node, correction);
                 smoothed = true;
             }
@@ -163,7 +163,8 @@ struct Collector {
     // A body below another body moves with it: the outer one's smoothing covers it.
     static bool isNested(const Node& node) {
         for (const Node* p = node.parent(); p; p = p->parent())
-            if (p->getComponent<Rigidbody>()) return true;
+            for (const auto& c : p->components())
+                if (c->stepMotion() != Component::StepMotion::None) return true;
         return false;
     }
 };

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/render/gl/camera.h"
+#include "platform/render/camera.h"
 
 namespace bw {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/core/engine.h"
+#include "platform/core/context.h"
 #include "platform/core/world.h"
 #include "platform/render/gl/canvas_pass.h"
 #include "platform/render/gl/draw_list.h"
@@ -41,7 +41,6 @@ struct GlRenderer::Impl {
     gl::RenderStats stats;
     unsigned fontTexture = 0;
     uint32_t fontVersion = 0;
-    float lastAlpha = 0;
     uint64_t frames = 0;
     bool software = false;
     bool reportedTarget = false;
@@ -54,11 +53,11 @@ struct GlRenderer::Impl {
     bool reportedError = false;
 
     // A GL error means a bug of ours; it is reported once, not every frame.
-    void checkErrors(Engine& engine) {
+    void checkErrors(Log& log) {
         const GLenum e = glGetError();
         if (e == GL_NO_ERROR || reportedError) return;
         reportedError = true;
-        engine.log().warn(fmt::format("renderer: GL error 0x{:x} in a frame", unsigned(e)));
+        log.warn(fmt::format("renderer: GL error 0x{:x} in a frame", unsigned(e)));
     }
 
     unsigned uploadFont() {
@@ -106,15 +105,14 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlRendererDef def, std::string& e
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
-void GlRenderer::render(World& world, float alpha) {
+void GlRenderer::render(World& world, const DrawFrame& frame) {
     Impl& m = *impl_;
     m.stats.clear();
-    Engine& engine = world.engine();
-    const glm::ivec2 viewport(std::max(1, engine.device().screenWidth()),
-                              std::max(1, engine.device().screenHeight()));
-    const Time& time = engine.time();
-    m.smoother.beginFrame(stepsInFrame(m.lastAlpha, alpha, time.frameDeltaTime(), time.fixedDeltaTime()));
-    m.lastAlpha = alpha;
+    Context& context = world.context();
+    const glm::ivec2 viewport(std::max(1, frame.width), std::max(1, frame.height));
+    const float alpha = frame.alpha;
+    const Time& time = context.time();
+    m.smoother.beginFrame(frame.steps);
     gl::collectScene(world, m.smoother, alpha, m.shaders.maxBones(), m.list);
     m.smoother.endFrame();
     // Glyphs new this frame go into the atlas while text is laid out; each
@@ -128,7 +126,7 @@ void GlRenderer::render(World& world, float alpha) {
     if (scaled && !fbo) {
         m.sceneSize = viewport;  // no framebuffer: full size it is
         if (!m.reportedTarget)
-            engine.log().warn("renderer: drawing the scene at full size: " + m.target.error());
+            context.log().warn("renderer: drawing the scene at full size: " + m.target.error());
         m.reportedTarget = true;
     }
     m.scene.draw(m.list, m.def.look, fbo, m.sceneSize, time.time(), m.font, font, m.ui, m.stats);
@@ -138,7 +136,7 @@ void GlRenderer::render(World& world, float alpha) {
     }
     m.canvas.draw(world, viewport, m.font, font, m.ui, m.stats);
     if (++m.frames % kCollectEvery == 0) m.cache.collect();
-    m.checkErrors(engine);
+    m.checkErrors(context.log());
 }
 
 void GlRenderer::present() {

@@ -6,7 +6,7 @@
 #include "platform/render/gl/render_stats.h"
 #include "platform/render/gl/scene_pass.h"
 #include "platform/render/renderer.h"
-#include "platform/services/device.h"
+#include "platform/core/image.h"
 
 namespace bw {
 
@@ -31,7 +31,7 @@ struct GlRendererDef {
 /// The OpenGL ES 3.0 renderer: the 3D scene from the camera (lit, fogged,
 /// shadowed, instanced by mesh and material), its particles and world
 /// labels, then the canvases, into the current GL context's default
-/// framebuffer at the engine device's screen size. Create it with the context
+/// framebuffer at the size the engine gives each frame. Create it with the context
 /// current; it must be destroyed while the context still lives.
 class GlRenderer final : public Renderer {
 public:
@@ -40,7 +40,7 @@ public:
     static std::unique_ptr<GlRenderer> create(GlRendererDef def, std::string& error);
     ~GlRenderer() override;
 
-    void render(World& world, float alpha) override;
+    void render(World& world, const DrawFrame& frame) override;
     void present() override;
     int drawCalls() const override;
     /// The last frame's draw calls, instances, particles and glyphs.

@@ -6,7 +6,7 @@
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/mip_chain.h"
 #include "platform/render/mesh.h"
-#include "platform/render/texture.h"
+#include "platform/core/texture.h"
 
 namespace bw::gl {
 

@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/node.h"
 
 namespace bw {
-
-int stepsInFrame(float alphaBefore, float alphaAfter, float frameDt, float step) {
-    if (step <= 0) return 0;
-    const float n = std::round(alphaBefore + frameDt / step - alphaAfter);
-    return n > 0 ? std::min(int(n), Engine::kMaxStepsPerFrame) : 0;
-}
 
 void PoseSmoother::beginFrame(int steps) {
     ++frame_;

@@ -15,8 +15,8 @@ class Node;
 /// between them, `alpha` of the way (the engine's `stepAlpha`): the picture
 /// runs at most one step behind the simulation and moves evenly.
 ///
-/// It needs no hook in the physics step: the renderer tells it how many steps
-/// the frame ran, and poses seen after a frame with steps are the latest step's.
+/// It needs no hook in the physics step: the engine tells it how many steps
+/// ran since the last drawn frame, and poses seen after steps are the latest step's.
 /// A body moved by code between steps, or teleported, is drawn where it is.
 /// Bodies with frozen rotation (runners turned by code every frame) keep their
 /// current rotation and only their position is smoothed.
@@ -25,7 +25,8 @@ public:
     /// Starts a frame in which `steps` physics steps ran (0 or more).
     void beginFrame(int steps);
     /// The matrix that takes `body`'s current world transform to the one to
-    /// draw at `alpha` (0..1): drawn = correction × world. Apply it to the
+    /// draw at `alpha` (0 the step before the last, 1 the last; a little
+    /// beyond runs on along the same line): drawn = correction × world. Apply it to the
     /// body's whole subtree. Identity for a body seen for the first time.
     Mat4 correction(Node& body, bool frozenRotation, float alpha);
     /// Forgets bodies not seen since `beginFrame`.
@@ -47,11 +48,5 @@ private:
     uint64_t frame_ = 0;
     int steps_ = 0;
 };
-
-/// Physics steps the engine ran in a frame of `frameDt` seconds, from the
-/// accumulator's fill before (`alphaBefore`) and after (`alphaAfter`) it, both
-/// as fractions of the `step`. Rounds, is never negative and never above the
-/// engine's cap of steps a frame.
-int stepsInFrame(float alphaBefore, float alphaAfter, float frameDt, float step);
 
 }  // namespace bw

@@ -1,8 +1,8 @@
-#include "platform/app/demo.h"
+#include "support/demo_game/demo.h"
 
 #include <fmt/format.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 
 namespace bw {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "platform/services/device.h"
 
@@ -16,8 +17,9 @@ class GlSurface;
 /// game. Desktop machines are taken as reachable over the local network.
 class SdlDevice final : public Device {
 public:
-    /// A device for `surface`, which must outlive it.
-    explicit SdlDevice(gl::GlSurface& surface);
+    /// A device for `surface`, which must outlive it; `appName` names the
+    /// app's folder in the user's cache folder.
+    SdlDevice(gl::GlSurface& surface, std::string appName);
 
     int screenWidth() const override;
     int screenHeight() const override;
@@ -29,6 +31,7 @@ public:
 
 private:
     gl::GlSurface& surface_;
+    std::string appName_;
     mutable std::filesystem::path cache_;
 };
 

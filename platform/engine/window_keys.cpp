@@ -1,10 +1,10 @@
-#include "platform/app/window_keys.h"
+#include "platform/engine/window_keys.h"
 
 #include <SDL.h>
 
 #include <optional>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/input/sdl_input.h"
 #include "platform/ui/button.h"

@@ -1,11 +1,18 @@
-#include "platform/app/game_hooks.h"
+#include "levels/game.h"
 
+#include <fmt/format.h>
+
+#include "levels/autoplay_bot.h"
 #include "levels/final_end.h"
+#include "levels/game_assets.h"
 #include "levels/game_manager.h"
+#include "levels/progress_keys.h"
 #include "levels/splash_screen.h"
-#include "platform/core/engine.h"
+#include "platform/engine/game.h"
 #include "platform/core/node.h"
+#include "platform/core/settings_store.h"
 #include "platform/core/type_registry.h"
+#include "platform/engine/engine.h"
 #include "runners/ai_script.h"
 #include "runners/platform_spawner.h"
 #include "runners/player_script.h"
@@ -30,12 +37,34 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<Implementation>();
 }
 
-const char* currentOutcome(Engine& /*engine*/) {
+void installGame(Engine& engine) {
+    registerGameTypes(engine.types());
+    registerGameAssets(engine.assets());
+}
+
+std::string currentOutcome(Engine& engine) {
+    ContextScope scope(engine.context());
     canvasManager* screens = canvasManager::Instance.get();
     if (!screens) return "running";
     if (screens->winPanel && screens->winPanel->activeSelf()) return "won";
     if (screens->LoosePanel && screens->LoosePanel->activeSelf()) return "lost";
     return "running";
+}
+
+GameDef brickwayGame() {
+    GameDef g;
+    g.name = "brickway";
+    g.assetDir = BRICKWAY_ASSET_DIR;
+    g.install = installGame;
+    g.makeBot = makeAutoplayBot;
+    g.outcome = currentOutcome;
+    g.reportFields = {keys::kCoins, keys::kLevelShow};
+    g.report = [](Engine& engine) -> std::vector<std::pair<std::string, std::string>> {
+        const SettingsStore& s = engine.store();
+        return {{keys::kCoins, fmt::format("{}", s.read(keys::kCoins, keys::kCoinsFallback))},
+                {keys::kLevelShow, fmt::format("{}", s.read(keys::kLevelShow, keys::kLevelShowFallback))}};
+    };
+    return g;
 }
 
 }  // namespace bw

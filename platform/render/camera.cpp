@@ -1,4 +1,4 @@
-#include "platform/render/gl/camera.h"
+#include "platform/render/camera.h"
 
 namespace bw {
 

@@ -1,4 +1,4 @@
-#include "platform/app/sdl_device.h"
+#include "platform/engine/sdl_device.h"
 
 #include <SDL.h>
 
@@ -9,7 +9,8 @@
 
 namespace bw {
 
-SdlDevice::SdlDevice(gl::GlSurface& surface) : surface_(surface) {}
+SdlDevice::SdlDevice(gl::GlSurface& surface, std::string appName)
+    : surface_(surface), appName_(std::move(appName)) {}
 
 int SdlDevice::screenWidth() const {
     return surface_.drawableSize().x;
@@ -28,7 +29,7 @@ std::filesystem::path SdlDevice::cacheDir() const {
             base = std::filesystem::path(home) / ".cache";
         else
             base = std::filesystem::temp_directory_path();
-        cache_ = base / "brickway";
+        cache_ = base / appName_;
     }
     std::error_code ec;
     std::filesystem::create_directories(cache_, ec);

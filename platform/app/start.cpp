@@ -1,0 +1,79 @@
+#include "platform/app/start.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/app/cli.h"
+#include "platform/engine/game.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/stores.h"
+#include "platform/core/settings_store.h"
+#include "platform/input/input.h"
+#include "platform/scene/scene_loader.h"
+
+namespace bw {
+
+namespace {
+
+std::filesystem::path assetDir(const GameDef& game) {
+    if (const char* env = std::getenv("BRICKWAY_ASSETS"); env && *env) return env;
+    return game.assetDir;
+}
+
+// The same folder SDL's pref path gives on desktop Linux, without needing SDL headless.
+std::filesystem::path defaultDataDir(const std::string& app) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / app;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / app;
+    return std::filesystem::temp_directory_path() / app;
+}
+
+// Reads the build list and opens build index `scene`. On failure prints one
+// line and gives the exit status: 2 for an index past the list, 1 otherwise.
+std::optional<int> openStartScene(Engine& engine, const std::string& app, int scene) {
+    SceneLoader& scenes = engine.scenes();
+    if (auto e = scenes.loadBuildList()) {
+        std::fprintf(stderr, "%s: %s\n", app.c_str(), e->message().c_str());
+        return 1;
+    }
+    if (scene >= scenes.sceneCount()) {
+        std::fprintf(stderr, "%s: --scene %d: the build list has %d scenes\n", app.c_str(), scene,
+                     scenes.sceneCount());
+        return 2;
+    }
+    if (auto e = scenes.openNow(scene)) {
+        std::fprintf(stderr, "%s: scene not opened: %s\n", app.c_str(), e->message().c_str());
+        return 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+StartedEngine startEngine(const Options& opt, const GameDef& game) {
+    EngineDef def;
+    def.seed = opt.seed;
+    def.assetDir = assetDir(game);
+    def.logFile = opt.logFile;
+    StartedEngine s{std::make_unique<Engine>(def), std::nullopt};
+    Engine& engine = *s.engine;
+    if (game.install) game.install(engine);
+    const std::filesystem::path dataDir =
+        opt.dataDir.empty() ? defaultDataDir(game.name) : std::filesystem::path(opt.dataDir);
+    engine.setStore(openProgressStore(dataDir, engine.log()));
+    s.status = openStartScene(engine, game.name, opt.scene);
+    return s;
+}
+
+std::optional<int64_t> tickLimit(const Options& opt) {
+    if (opt.frames) return *opt.frames;
+    if (opt.seconds) return int64_t(std::ceil(*opt.seconds / double(Engine::kTick) - 1e-9));
+    return std::nullopt;
+}
+
+double msSince(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+}  // namespace bw

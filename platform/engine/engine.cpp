@@ -1,0 +1,201 @@
+#include "platform/engine/engine.h"
+
+#include "platform/anim/animator.h"
+#include "platform/anim/register.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/null_audio.h"
+#include "platform/audio/register.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/register.h"
+#include "platform/render/register.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/services/ads.h"
+#include "platform/services/device.h"
+#include "platform/services/share.h"
+#include "platform/services/tween.h"
+#include "platform/store/memory_store.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/register.h"
+
+namespace bw {
+
+Engine::Engine(EngineDef def)
+    : context_(ContextDef{def.seed, def.logFile}),
+      def_(std::move(def)),
+      store_(std::make_unique<MemoryStore>()),
+      audio_(std::make_unique<NullAudio>()),
+      ads_(std::make_unique<OfflineAds>([this]() -> SettingsStore& { return *store_; })),
+      device_(std::make_unique<HeadlessDevice>()),
+      share_(std::make_unique<RecordingShare>()),
+      renderer_(std::make_unique<NullRenderer>()),
+      physics_(std::make_unique<PhysicsWorld>(context_)),
+      input_(std::make_unique<Input>()),
+      tweens_(std::make_unique<Tweens>(context_.time())),
+      scenes_(std::make_unique<SceneLoader>(context_, def_.assetDir)) {
+    context_.bindEngine(this);
+    provideServices();
+    TypeRegistry& types = context_.types();
+    registerPhysicsTypes(types);
+    registerRenderTypes(types);
+    registerAnimTypes(types);
+    registerUiTypes(types);
+    registerAudioTypes(types);
+    registerAudioAssets(context_.assets());
+}
+
+Engine::~Engine() {
+    // Components end before the services they use.
+    ContextScope scope(context_);
+    scenes_.reset();
+    context_.provide<SceneLoader>(nullptr);
+    context_.closeWorld();
+}
+
+void Engine::provideServices() {
+    context_.provide<SettingsStore>(store_.get());
+    context_.provide<AudioBackend>(audio_.get());
+    context_.provide<AdMediation>(ads_.get());
+    context_.provide<Device>(device_.get());
+    context_.provide<ShareSheet>(share_.get());
+    context_.provide<Renderer>(renderer_.get());
+    context_.provide<PhysicsWorld>(physics_.get());
+    context_.provide<Input>(input_.get());
+    context_.provide<Tweens>(tweens_.get());
+    context_.provide<SceneLoader>(scenes_.get());
+}
+
+void Engine::setStore(std::unique_ptr<SettingsStore> store) {
+    store_ = std::move(store);
+    provideServices();
+}
+void Engine::setInputSource(std::unique_ptr<InputSource> source) { input_->setSource(std::move(source)); }
+void Engine::setAudio(std::unique_ptr<AudioBackend> audio) {
+    audio_ = std::move(audio);
+    provideServices();
+}
+void Engine::setAds(std::unique_ptr<AdMediation> ads) {
+    ads_ = std::move(ads);
+    provideServices();
+}
+void Engine::setDevice(std::unique_ptr<Device> device) {
+    device_ = std::move(device);
+    provideServices();
+}
+void Engine::setShare(std::unique_ptr<ShareSheet> share) {
+    share_ = std::move(share);
+    provideServices();
+}
+void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
+    renderer_ = std::move(renderer);
+    provideServices();
+}
+
+void Engine::setPaused(bool paused) {
+    // Time spent away is not game time, nor owed ticks.
+    if (paused_ && !paused) rate_.reset();
+    paused_ = paused;
+}
+
+float Engine::stepAlpha() const {
+    const float step = context_.time().fixedDeltaTime();
+    const float a = (accumulator_ + tickLeftover_) / step;
+    const float most = 1.f + kTick / step;
+    return a < 0 ? 0 : a > most ? most : a;
+}
+
+int Engine::advance(double seconds) {
+    const int ticks = runTicks(seconds);
+    draw();
+    return ticks;
+}
+
+int Engine::runTicks(double seconds, int limit) {
+    ContextScope scope(context_);
+    if (paused_) {
+        // The app is away: frames still run (no game time) so audio stays
+        // suspended and ads close, but owe nothing for the time away.
+        tick(0.f);
+        rate_.reset();
+        tickLeftover_ = 0;
+        return 0;
+    }
+    const int ticks = rate_.take(seconds, limit);
+    for (int i = 0; i < ticks; ++i) tick(kTick);
+    tickLeftover_ = float(rate_.alpha() * rate_.tick());
+    return ticks;
+}
+
+void Engine::tick(float dt) {
+    ContextScope scope(context_);
+    Time& time = context_.mutableTime();
+    World& world = context_.world();
+    time.countFrame();
+    scenes_->applyPending();
+    // A full-screen ad covers the game as on a phone: no steps, no game time.
+    ads_->tick();
+    share_->tick();
+    halted_ = paused_ || ads_->showing();
+    audio_->setSuspended(halted_);
+    if (halted_) {
+        world.runRemovals();
+        return;
+    }
+    time.beginFrame(dt);
+    time.advance(dt);
+
+    world.runStarts();
+    input_->poll();
+    // A tap that ends on a button presses it, as the UI's event system does.
+    if (input_->tapped())
+        if (Button* b = buttonAt(world, input_->position())) b->click();
+
+    const float step = time.fixedDeltaTime();
+    accumulator_ += dt;
+    int steps = 0;
+    // The slack keeps a 0.02 s frame from skipping its step through rounding.
+    while (accumulator_ >= step - 1e-6f && steps < kMaxStepsPerFrame) {
+        time.setInFixed(true);
+        world.runFixedUpdates();
+        physics_->step(step);
+        physics_->dispatchTriggerEnters();
+        time.setInFixed(false);
+        accumulator_ -= step;
+        ++steps;
+    }
+    physicsSteps_ += steps;
+    // A frame longer than the step budget does not pile up debt for the next.
+    if (steps == kMaxStepsPerFrame && accumulator_ > step) accumulator_ = step;
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    world.runUpdates();
+    layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
+    world.scheduler().runDue();
+    tweens_->update();
+    advanceAnimators(world, dt);
+    audio_->update(dt);
+    world.runRemovals();
+    tickLeftover_ = 0;
+}
+
+void Engine::draw() {
+    ContextScope scope(context_);
+    if (paused_) return;
+    World& world = context_.world();
+    DrawFrame frame;
+    frame.alpha = stepAlpha();
+    frame.steps = int(physicsSteps_ - stepsDrawn_);
+    frame.width = device_->screenWidth();
+    frame.height = device_->screenHeight();
+    stepsDrawn_ = physicsSteps_;
+    renderer_->render(world, frame);
+    // A frozen frame under an ad ends no routine: the game waits with them.
+    if (!halted_) world.scheduler().runEndOfFrame();
+    renderer_->present();
+    world.runRemovals();
+}
+
+}  // namespace bw

@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+namespace bw {
+
+class Log;
+class SettingsStore;
+
+/// The progress store kept in `dataDir` (SQLite; see platform/store/sqlite_store.h
+/// for what happens to a store that cannot be opened). Owned by the caller.
+std::unique_ptr<SettingsStore> openProgressStore(const std::filesystem::path& dataDir, Log& log);
+
+/// A store in memory only, for runs that must leave nothing behind.
+std::unique_ptr<SettingsStore> memoryStore();
+
+}  // namespace bw

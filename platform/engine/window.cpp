@@ -1,0 +1,75 @@
+#include "platform/engine/window.h"
+
+#include <SDL.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/sdl_device.h"
+#include "platform/engine/window_keys.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_surface.h"
+#include "platform/services/device.h"
+
+namespace bw {
+
+struct Window::Impl {
+    std::unique_ptr<gl::GlSurface> surface;
+    Engine* engine = nullptr;
+    SdlInput* pointer = nullptr;  // owned by the engine's input, or by `spare` under a bot
+    std::unique_ptr<SdlInput> spare;
+    std::optional<RgbImage> shot;
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->surface = gl::GlSurface::create(gl::GlSurfaceDef{}, error);
+    if (!impl->surface) return nullptr;
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<InputSource> bot,
+                    std::string& error) {
+    Impl& m = *impl_;
+    m.engine = &engine;
+    engine.setDevice(std::make_unique<SdlDevice>(*m.surface, appName));
+    // The screenshot is read in the frame's present, after the canvas and the
+    // end-of-frame routines and before the buffers swap.
+    GlRendererDef def;
+    def.present = [this] {
+        if (capture_) {
+            impl_->shot = impl_->engine->device().captureFrame();
+            capture_ = false;
+        }
+        impl_->surface->swap();
+    };
+    auto renderer = GlRenderer::create(std::move(def), error);
+    if (!renderer) return false;
+    engine.setRenderer(std::move(renderer));
+    auto pointer = std::make_unique<SdlInput>();
+    m.pointer = pointer.get();
+    if (bot) {
+        // The bot plays; the pointer still takes the keyboard's taps harmlessly.
+        m.spare = std::move(pointer);
+        engine.setInputSource(std::move(bot));
+    } else {
+        engine.setInputSource(std::move(pointer));
+    }
+    return true;
+}
+
+bool Window::handle(const SDL_Event& e) {
+    Impl& m = *impl_;
+    if (!m.engine) return false;
+    const bool quit = handleKey(e, *m.engine, *m.pointer);
+    m.pointer->handle(e, m.surface->windowSize(), m.surface->drawableSize());
+    return quit;
+}
+
+std::optional<RgbImage> Window::takeCapture() { return std::exchange(impl_->shot, std::nullopt); }
+
+void Window::finish() { impl_->surface->finish(); }
+
+}  // namespace bw
