@@ -1,7 +1,6 @@
 #include "platform/engine/fixed_rate.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace bw {
 
@@ -20,9 +19,8 @@ int FixedRate::take(double seconds, int limit) {
         ++ticks;
     }
     if (owed_ < 0) owed_ = 0;
-    // Cut short by the cap (not by a caller's limit): the rest is a stall,
-    // dropped but for where it leaves the next tick.
-    if (ticks == maxTicks_ && owed_ >= tick_) owed_ = std::fmod(owed_, tick_);
+    // Cut short by the cap (not by a caller's limit): the rest is a stall, dropped.
+    if (ticks == maxTicks_ && owed_ >= tick_) owed_ = 0;
     return ticks;
 }
 
