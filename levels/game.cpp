@@ -54,6 +54,7 @@ std::string currentOutcome(Engine& engine) {
 GameDef brickwayGame() {
     GameDef g;
     g.name = "brickway";
+    g.title = "Brickway";
     g.assetDir = BRICKWAY_ASSET_DIR;
     g.install = installGame;
     g.makeBot = makeAutoplayBot;

@@ -82,7 +82,10 @@ void canvasManager::WinMethod() {
     if (pS) {
         pS->coinsCount = coinsNo;
         Device& device = engine().device();
-        Vec3 centre(float(device.screenWidth() / 2), float(device.screenHeight() / 2), 0.f);
+        // Whole pixels, halves truncated: on a screen 1081 wide the burst starts at 540.
+        const int halfWidth = device.screenWidth() / 2;
+        const int halfHeight = device.screenHeight() / 2;
+        Vec3 centre(float(halfWidth), float(halfHeight), 0.f);
         pS->PlayControlledParticles(centre, coinReachPos);
     }
     if (gamepanel) gamepanel->setActive(false);

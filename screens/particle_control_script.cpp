@@ -1,6 +1,7 @@
 #include "screens/particle_control_script.h"
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_source.h"
@@ -23,7 +24,7 @@ void ParticleControlScript::describe(TypeBuilder<ParticleControlScript>& b) {
 void ParticleControlScript::PlayControlledParticles(Vec3 startPosition, Ref<RectTransform> targetUIElement) {
     Ref<ParticleSystem> ps = node().getComponent<ParticleSystem>();
     node().setWorldPosition(startPosition);
-    startRoutine(MoveParticles(ps, targetUIElement));
+    startRoutine(MoveParticles(ps, std::move(targetUIElement)));
 }
 
 Routine ParticleControlScript::MoveParticles(Ref<ParticleSystem> ps, Ref<RectTransform> targetUIElement) {

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format-14 clang-tidy-14
   libsdl2-dev libgles-dev libegl-dev libepoxy-dev xvfb xauth libgl1-mesa-dri mesa-utils
   libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
   libglm-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core

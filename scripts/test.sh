@@ -9,4 +9,6 @@ for preset in release asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  # The conventions, once, on the release build's compile commands.
+  if [ "$preset" = release ]; then bash scripts/lint.sh build/release; fi
 done

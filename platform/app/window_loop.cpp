@@ -94,7 +94,7 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
         std::async(std::launch::async, [&opt, &game] { return startEngine(opt, game); });
 
     std::string error;
-    std::unique_ptr<Window> window = Window::open(error);
+    std::unique_ptr<Window> window = Window::open(game.title, error);
     if (!window) {
         std::fprintf(stderr, "%s: no window could be opened (%s); run with --headless to play without one\n",
                      game.name.c_str(), error.c_str());
@@ -113,7 +113,8 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
 
     const std::optional<int64_t> limit = tickLimit(opt);
     bool quitAsked = false;
-    std::optional<Clock::time_point> last;
+    Clock::time_point last = Clock::now();
+    bool measured = false;  // a previous frame to measure against
     for (;;) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -130,7 +131,7 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
                 case Lifecycle::Resume:
                     if (engine.paused()) {
                         engine.setPaused(false);
-                        last.reset();
+                        measured = false;
                     }
                     break;
                 case Lifecycle::None:
@@ -149,10 +150,13 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
             continue;
         }
         // The real time since the last frame, or a display of `--fps` frames a second.
+        // The first frame has no previous one to measure against: it is one tick.
         const Clock::time_point now = Clock::now();
-        double dt = opt.fps ? 1.0 / *opt.fps : last ? std::chrono::duration<double>(now - *last).count() : 0.0;
-        if (!last && !opt.fps) dt = Engine::kTick;  // the first frame has no previous one to measure against
+        const double dt = opt.fps      ? 1.0 / *opt.fps
+                          : measured ? std::chrono::duration<double>(now - last).count()
+                                     : double(Engine::kTick);
         last = now;
+        measured = true;
         const int64_t left = limit ? *limit - engine.frames() : Engine::kMaxTicksPerFrame;
         engine.runTicks(dt, int(std::min<int64_t>(left, Engine::kMaxTicksPerFrame)));
         const bool final = quitAsked || (limit && engine.frames() >= *limit);

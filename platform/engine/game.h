@@ -21,6 +21,8 @@ struct GameDef {
     /// The program's name in messages and the usage text, and the name of its
     /// folders in the user's data and cache folders.
     std::string name = "game";
+    /// The window's title.
+    std::string title = "Game";
     /// Its build list, scenes and templates (`BRICKWAY_ASSETS` overrides it).
     std::filesystem::path assetDir;
     /// Registers its component types and assets in a new engine.

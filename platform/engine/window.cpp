@@ -23,9 +23,11 @@ struct Window::Impl {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::open(std::string& error) {
+std::unique_ptr<Window> Window::open(const std::string& title, std::string& error) {
     auto impl = std::make_unique<Impl>();
-    impl->surface = gl::GlSurface::create(gl::GlSurfaceDef{}, error);
+    gl::GlSurfaceDef def;
+    def.title = title;
+    impl->surface = gl::GlSurface::create(def, error);
     if (!impl->surface) return nullptr;
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }

@@ -19,8 +19,8 @@ class InputSource;
 /// built on another thread while the driver loads.
 class Window {
 public:
-    /// Opens the window and its GL context, or nullptr with the reason in `error`.
-    static std::unique_ptr<Window> open(std::string& error);
+    /// Opens the window titled `title` and its GL context, or nullptr with the reason in `error`.
+    static std::unique_ptr<Window> open(const std::string& title, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -10,7 +10,7 @@ namespace bw::gl {
 
 /// How to make a GL surface.
 struct GlSurfaceDef {
-    std::string title = "Brickway";  ///< window title
+    std::string title = "Game";  ///< window title
     int width = 540;                 ///< window size in screen points (portrait by default)
     int height = 960;                ///< window size in screen points
     bool visible = true;             ///< false: a hidden window, for tests and benchmarks
