@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     const auto started = Clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     bw::ParseResult parsed = bw::parseCommandLine(args);
+    if (parsed.error.empty() && !parsed.options.help) parsed.error = bw::checkOptions(parsed.options);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "brickway: %s\n%s", parsed.error.c_str(), bw::usageText());
         return 2;
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     constexpr float kFrame = 1.f / 60.f;
     const bool untilDecided = !opt.frames && !opt.seconds;
     int64_t limit = opt.frames ? *opt.frames
-                               : opt.seconds ? int64_t(std::ceil(*opt.seconds / kFrame - 1e-9))
+                               : opt.seconds ? bw::framesFor(*opt.seconds, kFrame)
                                              : kMaxUnboundedFrames;
     int64_t decidedAt = -1;
     std::string decidedOutcome;
