@@ -11,10 +11,12 @@ namespace bw {
 
 std::string runReportJson(Engine& engine, double wallMs, const std::string& extra, const std::string& outcome,
                           int scene) {
+    // What a restart would find, not what this run holds in memory: a value the disk refused is not
+    // reported as kept.
     SettingsStore& s = engine.store();
     std::string line = fmt::format(R"({{"scene":{},"outcome":"{}","coins":{},"levelshow":{},"frames":{},"wall_ms":{:.1f})",
-                                   scene >= 0 ? scene : engine.scenes().activeIndex(), outcome.empty() ? currentOutcome(engine) : outcome.c_str(), s.read("coins", 0),
-                                   s.read("levelshow", 1), engine.frames(), wallMs);
+                                   scene >= 0 ? scene : engine.scenes().activeIndex(), outcome.empty() ? currentOutcome(engine) : outcome.c_str(), s.stored("coins", 0),
+                                   s.stored("levelshow", 1), engine.frames(), wallMs);
     if (!extra.empty()) line += R"(,"demo":)" + extra;
     return line + "}";
 }
