@@ -265,7 +265,7 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
     if (ec) {
         log.warn(fmt::format("progress store: cannot create the folder {} ({}); {}", dir.string(),
                              ec.message(), kNotSaved));
-        return std::make_unique<MemoryStore>();
+        return std::make_unique<MemoryStore>(true);
     }
 
     auto opened = [&](Handles&& handles, const std::string& refused) -> std::unique_ptr<SettingsStore> {
@@ -293,7 +293,7 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
     if (!fs::exists(file, ec)) {
         // Nothing to set aside or read: the folder itself refuses the file.
         log.warn(fmt::format("progress store: cannot create {} ({}); {}", file.string(), reason, kNotSaved));
-        return std::make_unique<MemoryStore>();
+        return std::make_unique<MemoryStore>(true);
     }
     if (result == Handles::Result::Unavailable) {
         // Read-only, full, locked or failing: no sign of damage, so the file is left alone. If it can be
@@ -305,7 +305,7 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
         if (result == Handles::Result::Unavailable) {
             log.warn(fmt::format("progress store: {} cannot be used now ({}) nor read ({}); left as it is; {}",
                                  file.string(), reason, readReason, kNotSaved));
-            return std::make_unique<MemoryStore>();
+            return std::make_unique<MemoryStore>(true);
         }
         reason = readReason;  // reading it found the damage
     }
@@ -315,7 +315,7 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
     if (!setAside(file, aside, moveError)) {
         log.warn(fmt::format("progress store: {} cannot be used ({}) nor moved aside ({}); {}", file.string(),
                              reason, moveError, kNotSaved));
-        return std::make_unique<MemoryStore>();
+        return std::make_unique<MemoryStore>(true);
     }
     log.warn(
         fmt::format("progress store: {} cannot be used ({}); moved it to {}; progress starts from defaults",
@@ -326,12 +326,14 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
         return opened(std::move(fresh), {});
     log.warn(
         fmt::format("progress store: cannot create a fresh {} ({}); {}", file.string(), reason, kNotSaved));
-    return std::make_unique<MemoryStore>();
+    return std::make_unique<MemoryStore>(true);
 }
 
 SqliteStore::SqliteStore(Log& log, fs::path file, Handles&& handles) : log_(log), file_(std::move(file)) {
     cache_ = handles.cache;
     adopt(std::move(handles));
+    // Opening said the file cannot be written; the saves it refuses need no line of their own.
+    refusing_ = readOnly_;
 }
 
 void SqliteStore::adopt(Handles&& handles) {
