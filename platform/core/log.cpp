@@ -23,7 +23,9 @@ Log::Log(const std::string& file) {
     logger_ = std::make_shared<spdlog::logger>("brickway", sinks.begin(), sinks.end());
     logger_->set_pattern("[%l] %v");
     logger_->set_level(spdlog::level::info);
-    logger_->flush_on(spdlog::level::warn);
+    // Every line goes out as it is written: lines come a few a level, and a run that is killed (or
+    // crashes) must leave a log that shows everything up to that moment.
+    logger_->flush_on(spdlog::level::info);
     if (!fileError_.empty()) warn("log: cannot write to " + file + " (" + fileError_ + "); logging to stderr only");
 }
 
