@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,6 +35,7 @@ public:
         fs::remove_all(dir_, ec);
     }
     bw::SettingsStore& operator*() { return *store_; }
+    fs::path file() const { return dir_ / bw::SqliteStore::kFileName; }
 
 private:
     fs::path dir_;
@@ -55,6 +57,25 @@ void BM_StoreWriteUnchanged(benchmark::State& state) {
     for (auto _ : state) (*store).write("coins", 0);
 }
 BENCHMARK(BM_StoreWriteUnchanged);
+
+// A write while another process holds the write lock: the value waits in memory, and the try costs
+// the frame no more than the store's short lock wait.
+void BM_StoreWriteWhileLocked(benchmark::State& state) {
+    BenchStore store;
+    sqlite3* other = nullptr;
+    if (sqlite3_open(store.file().c_str(), &other) != SQLITE_OK ||
+        sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot take the lock");
+        sqlite3_close(other);
+        return;
+    }
+    int32_t value = 0;
+    for (auto _ : state) (*store).write("coins", ++value);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    state.counters["unsaved"] = double((*store).unsaved());
+}
+BENCHMARK(BM_StoreWriteWhileLocked)->Unit(benchmark::kMillisecond);
 
 // One read from the in-memory copy, as the main loop does.
 void BM_StoreRead(benchmark::State& state) {

@@ -61,9 +61,11 @@ GameDef brickwayGame() {
     g.outcome = currentOutcome;
     g.reportFields = {keys::kCoins, keys::kLevelShow};
     g.report = [](Engine& engine) -> std::vector<std::pair<std::string, std::string>> {
+        // What a restart would find, not what this run holds in memory: a
+        // value the disk refused is not reported as kept.
         const SettingsStore& s = engine.store();
-        return {{keys::kCoins, fmt::format("{}", s.read(keys::kCoins, keys::kCoinsFallback))},
-                {keys::kLevelShow, fmt::format("{}", s.read(keys::kLevelShow, keys::kLevelShowFallback))}};
+        return {{keys::kCoins, fmt::format("{}", s.stored(keys::kCoins, keys::kCoinsFallback))},
+                {keys::kLevelShow, fmt::format("{}", s.stored(keys::kLevelShow, keys::kLevelShowFallback))}};
     };
     return g;
 }

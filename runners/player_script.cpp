@@ -108,9 +108,10 @@ void PlayerScript::onFinalStep(Node& step) {
     std::optional<int32_t> n = parseInt(step.name());
     if (!n) return;  // not a numbered step: nothing stored, no stop here
     int32_t held = canvasManager::Instance ? canvasManager::Instance->coins : 0;
-    int32_t total = held + 50 * *n;
-    engine().log().info(std::to_string(total));
+    int32_t total = keys::saturated(int64_t(held) + 50 * int64_t(*n));
+    // The line reads as "saved", so it follows the write.
     engine().store().write(keys::kCoins, total);
+    engine().log().info(std::to_string(total));
     if (stairsEnded) {
         isStopped = true;
         if (rb) rb->setKinematic(true);

@@ -58,7 +58,7 @@ void canvasManager::start() {
 }
 
 void canvasManager::CoinUpdate() {
-    coins = engine().store().read(keys::kCoins, keys::kCoinsFallback);
+    coins = keys::balance(engine().store());
     std::string shown = std::to_string(coins);
     if (CoinShopText) CoinShopText->text = shown;
     if (coinText) coinText->text = shown;
@@ -94,7 +94,7 @@ void canvasManager::WinMethod() {
 
 void canvasManager::advanceTo(int32_t index) {
     sceneIndex = index;
-    levelShow = levelShow + 1;
+    levelShow = keys::saturated(int64_t(levelShow) + 1);
     engine().store().write(keys::kLevel, sceneIndex);
     engine().store().write(keys::kLevelShow, levelShow);
     if (Implementation::instance) Implementation::instance->ShowInterstitial();

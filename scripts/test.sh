@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a release build, then the
-# address/undefined-behaviour sanitizer build.
+# address/undefined-behaviour sanitizer build, then the windowed start-up
+# under the thread sanitizer (scripts/tsan.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -12,3 +13,4 @@ for preset in release asan; do
   # The conventions, once, on the release build's compile commands.
   if [ "$preset" = release ]; then bash scripts/lint.sh build/release; fi
 done
+bash scripts/tsan.sh

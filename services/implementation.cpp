@@ -84,7 +84,7 @@ void Implementation::RewardedVideoClosed(bool completed) {
     if (!completed || !rewardForCoins) return;
     SettingsStore& store = engine().store();
     int32_t reward = canvasManager::Instance ? canvasManager::Instance->RewardCoinAmount : 0;
-    store.write(keys::kCoins, store.read(keys::kCoins, keys::kCoinsFallback) + reward);
+    store.write(keys::kCoins, keys::saturated(int64_t(keys::balance(store)) + reward));
     if (canvasManager::Instance) canvasManager::Instance->CoinUpdate();
 }
 

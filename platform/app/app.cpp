@@ -73,7 +73,8 @@ int runHeadless(const Options& opt, const GameDef& game, std::chrono::steady_clo
 int runApp(int argc, char** argv, const GameDef& game) {
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
-    const ParseResult parsed = parseCommandLine(args);
+    ParseResult parsed = parseCommandLine(args);
+    if (parsed.error.empty() && !parsed.options.help) parsed.error = checkOptions(parsed.options);
     const std::string usage = usageText(game.name, game.reportFields);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s: %s\n%s", game.name.c_str(), parsed.error.c_str(), usage.c_str());

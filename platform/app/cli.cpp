@@ -1,6 +1,11 @@
 #include "platform/app/cli.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <limits>
 
 namespace bw {
 
@@ -31,6 +36,11 @@ bool number(const std::string& s, T& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
 }
+
+// The frame counter and everything that reports it are 32-bit; a longer run
+// would wrap. At 60 frames a second this is over a year of game time.
+constexpr int64_t kMaxFrames = std::numeric_limits<int32_t>::max();
+constexpr double kMaxSeconds = double(kMaxFrames) / 60.0;
 }  // namespace
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -59,20 +69,27 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frames") {
             if (!value(v)) break;
             int64_t n = 0;
-            if (!number(v, n) || n < 1) r.error = "--frames takes a positive count, got '" + v + "'";
+            if (!number(v, n) || n < 1 || n > kMaxFrames)
+                r.error = "--frames takes a positive count up to " + std::to_string(kMaxFrames) + ", got '" + v + "'";
             o.frames = n;
         } else if (a == "--seconds") {
             if (!value(v)) break;
             double s = 0;
-            if (!number(v, s) || !(s > 0)) r.error = "--seconds takes a positive number, got '" + v + "'";
+            // from_chars takes "inf" and "nan"; neither is a length of time.
+            if (!number(v, s) || !std::isfinite(s) || !(s > 0) || s > kMaxSeconds)
+                r.error = "--seconds takes a positive number up to " + std::to_string(int64_t(kMaxSeconds)) +
+                          ", got '" + v + "'";
             o.seconds = s;
         } else if (a == "--seed") {
             if (!value(v)) break;
             if (!number(v, o.seed)) r.error = "--seed takes a whole number, got '" + v + "'";
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) break;
+            // An empty folder name would quietly mean the player's own data folder.
+            if (o.dataDir.empty()) r.error = "--data-dir takes a folder, got ''";
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) break;
+            if (o.screenshot.empty()) r.error = "--screenshot takes a file name, got ''";
         } else if (a == "--fps") {
             if (!value(v)) break;
             int n = 0;
@@ -80,6 +97,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.fps = n;
         } else if (a == "--log") {
             if (!value(o.logFile)) break;
+            if (o.logFile.empty()) r.error = "--log takes a file name, got ''";
         } else {
             r.error = "unknown argument '" + a + "'";
         }
@@ -87,6 +105,28 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (r.error.empty() && o.frames && o.seconds) r.error = "--frames and --seconds exclude each other";
     return r;
+}
+
+int64_t framesFor(double seconds, double frameSeconds) {
+    // The slack keeps 1.0 s at 1/60 s from becoming 61 frames through rounding;
+    // any positive length runs at least one frame.
+    const double frames = std::ceil(seconds / frameSeconds - 1e-9);
+    return frames < 1 ? 1 : frames > double(kMaxFrames) ? kMaxFrames : int64_t(frames);
+}
+
+std::string checkOptions(const Options& o) {
+    if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot be used with --headless";
+    if (!o.logFile.empty()) {
+        // As the log itself does, missing folders are made. Opened for appending, so an existing log
+        // is not cut short before the run's own log opens it.
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(o.logFile).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        std::FILE* f = std::fopen(o.logFile.c_str(), "a");
+        if (!f) return "--log: cannot open '" + o.logFile + "' for writing";
+        std::fclose(f);
+    }
+    return {};
 }
 
 }  // namespace bw

@@ -30,6 +30,15 @@ struct ParseResult {
 /// Parses `args` (without the program name).
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 
+/// Whole frames of `frameSeconds` that `seconds` of game time take: at least 1,
+/// at most the largest count `--frames` takes.
+int64_t framesFor(double seconds, double frameSeconds);
+
+/// What the parser cannot tell from the arguments alone: options that exclude
+/// each other at run time, and a --log file that cannot be opened. Returns a
+/// message for exit status 2, or "" when the options can run.
+std::string checkOptions(const Options& options);
+
 /// The usage text printed by --help for `program`, whose exit line carries
 /// the game's own `fields`.
 std::string usageText(const std::string& program, const std::vector<std::string>& fields);

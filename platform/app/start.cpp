@@ -68,7 +68,7 @@ StartedEngine startEngine(const Options& opt, const GameDef& game) {
 
 std::optional<int64_t> tickLimit(const Options& opt) {
     if (opt.frames) return *opt.frames;
-    if (opt.seconds) return int64_t(std::ceil(*opt.seconds / double(Engine::kTick) - 1e-9));
+    if (opt.seconds) return framesFor(*opt.seconds, double(Engine::kTick));
     return std::nullopt;
 }
 

@@ -21,6 +21,11 @@ void NullAudio::destroyVoice(VoiceId voice) {
         v->state = VoiceRecord::State::Stopped;
         // Dropping the clip mirrors a device that gives its buffer back.
         v->clip.reset();
+        dead_.push_back(voice);
+        if (dead_.size() > kDeadVoices) {
+            voices_.erase(dead_.front());
+            dead_.pop_front();
+        }
     }
 }
 
@@ -50,7 +55,14 @@ void NullAudio::play(VoiceId voice) {
     ++v->plays;
     v->cursor = 0;
     v->state = v->clip ? VoiceRecord::State::Playing : VoiceRecord::State::Stopped;
-    plays_.push_back({voice, v->clip ? v->clip->name() : std::string(), v->gain, v->pitch, v->loop});
+    std::string clip = v->clip ? v->clip->name() : std::string();
+    if (auto it = playCounts_.find(clip); it != playCounts_.end())
+        ++it->second;
+    else
+        playCounts_.emplace(clip, 1);
+    ++totalPlays_;
+    plays_.push_back({voice, std::move(clip), v->gain, v->pitch, v->loop});
+    if (plays_.size() > kRecentPlays) plays_.pop_front();
 }
 
 void NullAudio::pause(VoiceId voice) {
@@ -102,9 +114,8 @@ const VoiceRecord* NullAudio::voice(VoiceId voice) const {
 }
 
 int NullAudio::playsOf(std::string_view clip) const {
-    int n = 0;
-    for (const PlayRecord& p : plays_) n += p.clip == clip;
-    return n;
+    auto it = playCounts_.find(clip);
+    return it == playCounts_.end() ? 0 : it->second;
 }
 
 int NullAudio::liveVoices() const {

@@ -4,16 +4,29 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <exception>
+
 namespace bw {
 
 Log::Log(const std::string& file) {
     std::vector<spdlog::sink_ptr> sinks;
     sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_st>());
-    if (!file.empty()) sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_st>(file, true));
+    if (!file.empty()) {
+        // A log that cannot be opened must not take the game down with it: the run goes on with
+        // stderr alone and says so there, and the caller can refuse to start through fileError().
+        try {
+            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_st>(file, true));
+        } catch (const std::exception& e) {
+            fileError_ = e.what();
+        }
+    }
     logger_ = std::make_shared<spdlog::logger>("brickway", sinks.begin(), sinks.end());
     logger_->set_pattern("[%l] %v");
     logger_->set_level(spdlog::level::info);
-    logger_->flush_on(spdlog::level::warn);
+    // Every line goes out as it is written: lines come a few a level, and a run that is killed (or
+    // crashes) must leave a log that shows everything up to that moment.
+    logger_->flush_on(spdlog::level::info);
+    if (!fileError_.empty()) warn("log: cannot write to " + file + " (" + fileError_ + "); logging to stderr only");
 }
 
 Log::~Log() { logger_->flush(); }

@@ -24,7 +24,8 @@ struct LogLine {
 /// A capture can be switched on so tests can read what was written.
 class Log {
 public:
-    /// A log writing to stderr; `file` (may be empty) adds a file sink.
+    /// A log writing to stderr; `file` (may be empty) adds a file sink. A file that cannot be
+    /// opened leaves the log on stderr alone, with one warning there; it never throws.
     explicit Log(const std::string& file = {});
     ~Log();
     Log(const Log&) = delete;
@@ -44,6 +45,8 @@ public:
     /// Number of captured lines whose text equals `text`.
     int count(std::string_view text) const;
     void clearCaptured() { lines_.clear(); }
+    /// Why the file given to the constructor could not be opened; empty when it was (or none was given).
+    const std::string& fileError() const { return fileError_; }
 
 private:
     void write(LogLevel level, std::string_view text);
@@ -51,6 +54,7 @@ private:
     bool quiet_ = false;
     bool capturing_ = false;
     std::vector<LogLine> lines_;
+    std::string fileError_;
 };
 
 }  // namespace bw

@@ -43,8 +43,64 @@ TEST(CommandLine, BadArgumentsSayWhat) {
         {{"--frames", "0"}, "--frames takes a positive count"},
         {{"--seconds", "-1"}, "--seconds takes a positive number"},
         {{"--frames", "5", "--seconds", "1"}, "exclude each other"},
+        // Values that parse as numbers but cannot be a run's length.
+        {{"--seconds", "inf"}, "--seconds takes a positive number"},
+        {{"--seconds", "nan"}, "--seconds takes a positive number"},
+        {{"--seconds", "1e400"}, "--seconds takes a positive number"},
+        {{"--seconds", "1e300"}, "--seconds takes a positive number"},
+        {{"--seconds", "35791395"}, "--seconds takes a positive number"},  // 2^31 frames and a bit
+        {{"--frames", "2147483648"}, "--frames takes a positive count"},
+        {{"--frames", "9223372036854775807"}, "--frames takes a positive count"},
+        {{"--data-dir", ""}, "--data-dir takes a folder"},
+        {{"--log", ""}, "--log takes a file name"},
+        {{"--screenshot", ""}, "--screenshot takes a file name"},
     };
-    for (const Case& c : cases) EXPECT_THAT(parseCommandLine(c.args).error, HasSubstr(c.says)) << c.says;
+    for (const Case& c : cases) {
+        ParseResult r = parseCommandLine(c.args);
+        EXPECT_THAT(r.error, HasSubstr(c.says)) << c.args.back();
+    }
+    // The largest accepted lengths still fit the frame counter.
+    EXPECT_EQ(parseCommandLine({"--frames", "2147483647"}).error, "");
+    EXPECT_EQ(parseCommandLine({"--seconds", "35791394"}).error, "");
+}
+
+TEST(CommandLine, AnyPositiveLengthRunsWholeFrames) {
+    constexpr double kFrame = 1.0 / 60.0;
+    struct Case {
+        double seconds;
+        int64_t frames;
+    } cases[] = {
+        {1e-300, 1}, {1e-9, 1}, {kFrame / 2, 1}, {kFrame, 1}, {1.0, 60}, {1.001, 61}, {35791394.0, 2147483640},
+    };
+    for (const Case& c : cases) EXPECT_EQ(framesFor(c.seconds, kFrame), c.frames) << c.seconds;
+}
+
+TEST(CommandLine, OptionsThatCannotRunAreRefusedBeforeStarting) {
+    TempDir dir;
+    Options shot;
+    shot.headless = true;
+    shot.screenshot = "s.png";
+    EXPECT_THAT(checkOptions(shot), HasSubstr("--screenshot needs a window"));
+    shot.headless = false;
+    EXPECT_EQ(checkOptions(shot), "");
+
+    Options log;
+    std::ofstream(dir.path() / "file") << "x";
+    for (const std::filesystem::path& bad : {dir.path(), dir.path() / "file" / "run.log"}) {
+        log.logFile = bad.string();
+        EXPECT_THAT(checkOptions(log), HasSubstr("--log: cannot open")) << bad;
+    }
+    // A log that can be written is left as it was; the run's own log starts it afresh.
+    log.logFile = (dir.path() / "run.log").string();
+    std::ofstream(log.logFile) << "old\n";
+    EXPECT_EQ(checkOptions(log), "");
+    std::ifstream in(log.logFile);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "old");
+    // As the log itself does, a missing folder is made.
+    log.logFile = (dir.path() / "new" / "run.log").string();
+    EXPECT_EQ(checkOptions(log), "");
 }
 
 Outcome run(const std::string& args, const std::string& env = {}) {
@@ -56,6 +112,36 @@ TEST(Binary, BadArgumentExitsTwoAndHelpExitsZero) {
     Outcome help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("--headless"));
+}
+
+TEST(Binary, RefusedOptionsExitTwoWithTheReason) {
+    TempDir dir;
+    const std::string data = " --data-dir " + (dir.path() / "data").string();
+    struct Case {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--headless --log " + (dir.path() / "file" / "run.log").string() + data, "--log: cannot open"},
+        {"--headless --log " + dir.path().string() + data, "--log: cannot open"},
+        {"--headless --seconds inf" + data, "--seconds takes a positive number"},
+        {"--headless --frames 4294967296" + data, "--frames takes a positive count"},
+        {"--headless --screenshot s.png" + data, "--screenshot needs a window"},
+        {"--headless --data-dir ''", "--data-dir takes a folder"},
+    };
+    std::ofstream(dir.path() / "file") << "x";
+    for (const Case& c : cases) {
+        Outcome r = runBinary("BRICKWAY_ASSETS=" + std::string(BRICKWAY_TEST_DATA), c.args, true);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_THAT(r.out, HasSubstr(c.says)) << c.args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data")) << "a refused run must not open the store";
+}
+
+TEST(Binary, TinySecondsRunOneFrame) {
+    TempDir dir;
+    Outcome r = runDemo("", "--headless --scene 0 --seconds 1e-300 --data-dir " + dir.path().string(), false);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, HasSubstr(R"("frames":1,)"));
 }
 
 TEST(Binary, HeadlessDemoReportsOneJsonLine) {

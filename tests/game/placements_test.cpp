@@ -82,6 +82,19 @@ TEST_F(GamePlacements, AVideoForCoinsWatchedToTheEndPaysTheRewardFromNothing) {
     EXPECT_EQ(stored("coins"), 50);
 }
 
+TEST_F(GamePlacements, TheRewardStopsAtTheLargestBalanceAndANegativeOneCountsAsNone) {
+    struct Case {
+        int32_t before, after;
+    } cases[] = {{INT32_MAX - 5, INT32_MAX}, {INT32_MAX, INT32_MAX}, {-100, 25}, {INT32_MIN, 25}};
+    for (const Case& c : cases) {
+        put("coins", c.before);
+        placements().ShowRewardedVideoForCoins();
+        watchToTheEnd();
+        EXPECT_EQ(stored("coins"), c.after) << c.before;
+        EXPECT_EQ(balance(), std::to_string(c.after)) << c.before;
+    }
+}
+
 TEST_F(GamePlacements, AVideoClosedEarlyPaysNothing) {
     ads().settings().rewardedOutcome = RewardedOutcome::ClosedEarly;
     placements().ShowRewardedVideoForCoins();

@@ -1,6 +1,8 @@
 // The player's runner: the start, steering, falling out, the finish steps and
 // their coins, the win on the stairs, and losing at the finish line.
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/level_bed.h"
@@ -138,6 +140,48 @@ TEST_F(GamePlayer, EachFinishStepStoresTheHeldBalancePlusFiftyTimesItsNumber) {
     EXPECT_EQ(log().count("addPos!"), 3);
     EXPECT_EQ(plays("final"), 3);
     EXPECT_FALSE(player().isStopped) << "no hop, so no stop";
+}
+
+TEST_F(GamePlayer, AFinishStepOnABalanceNearTheTopStoresTheTop) {
+    put("coins", INT32_MAX - 10);
+    openLevel();
+    for (int n = 1; n <= 2; ++n) {
+        place("Player", onStep(n));
+        step();
+        EXPECT_EQ(stored("coins"), INT32_MAX) << "after step " << n;
+    }
+    EXPECT_EQ(log().count(std::to_string(INT32_MAX)), 2);
+}
+
+// A store that notes each write in the log, so a test can see where the write
+// fell among the game's own lines.
+class WriteNotingStore final : public SettingsStore {
+public:
+    explicit WriteNotingStore(Log& log) : log_(log) {}
+    int32_t read(std::string_view key, int32_t fallback) const override { return inner_.read(key, fallback); }
+    void write(std::string_view key, int32_t value) override {
+        inner_.write(key, value);
+        log_.info("wrote " + std::string(key) + "=" + std::to_string(value));
+    }
+
+private:
+    Log& log_;
+    MemoryStore inner_;
+};
+
+TEST_F(GamePlayer, TheCoinTotalIsLoggedOnlyOnceItIsWritten) {
+    engine->setStore(std::make_unique<WriteNotingStore>(log()));
+    openLevel();
+    log().clearCaptured();
+    place("Player", onStep(2));
+    step();
+    std::vector<std::string> lines;
+    for (const LogLine& line : log().captured()) lines.push_back(line.text);
+    const auto wrote = std::find(lines.begin(), lines.end(), "wrote coins=100");
+    const auto total = std::find(lines.begin(), lines.end(), "100");
+    ASSERT_NE(wrote, lines.end());
+    ASSERT_NE(total, lines.end());
+    EXPECT_LT(wrote, total) << "a process killed between the two would have logged a total it never stored";
 }
 
 TEST_F(GamePlayer, AStepAfterTheHopOnTheStairsStopsTheRunnerAndWins) {

@@ -53,7 +53,8 @@ TEST_P(Labels, ShowTheStoredLevelBalanceAndReward) {
 
 INSTANTIATE_TEST_SUITE_P(Game, Labels,
                          ::testing::Values(LabelCase{"NothingStored", {}, {}, "Level 1", "0"},
-                                           LabelCase{"Stored", 7, 120, "Level 7", "120"}),
+                                           LabelCase{"Stored", 7, 120, "Level 7", "120"},
+                                           LabelCase{"NegativeBalanceCountsAsNone", 7, -2147483349, "Level 7", "0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Moves between scenes ---
@@ -96,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Past the last scene the cycle goes on at the first level (docs/DECISIONS.md).
                       MoveCase{"NextLevelOnTheLastScene", &canvasManager::NextLevel, 5, 9, 2, 10, 2},
                       MoveCase{"Loop", &canvasManager::loopmethod, 3, 20, 2, 21, 2},
+                      MoveCase{"NextLevelAtTheLargestLevelNumber", &canvasManager::NextLevel, 4, INT32_MAX, 5,
+                               INT32_MAX, 5},
                       MoveCase{"Retry", &canvasManager::RetryMethod, 3, 7, {}, 7, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -25,7 +25,7 @@
 #include "platform/core/log.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
-#include "support/temp_dir.h"
+#include "store/store_support.h"
 
 namespace bw {
 namespace {
@@ -35,43 +35,11 @@ namespace fs = std::filesystem;
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-// A temporary folder with the store's file name in it.
-class TempDir : public test::TempDir {
-public:
-    TempDir() : test::TempDir("brickway-store") {}
-    fs::path db() const { return path() / SqliteStore::kFileName; }
-};
-
-// Stores are opened against a silent, capturing log so the tests can read what the store said.
-struct QuietLog : Log {
-    QuietLog() {
-        setQuiet(true);
-        capture(true);
-    }
-};
-
-std::vector<std::string> warnings(const Log& log) {
-    std::vector<std::string> out;
-    for (const LogLine& line : log.captured())
-        if (line.level == LogLevel::Warning) out.push_back(line.text);
-    return out;
-}
-
-bool isOnDisk(const SettingsStore& store) {
-    return dynamic_cast<const SqliteStore*>(&store) != nullptr;
-}
-
-// The files a damaged store was moved to (not their -wal/-shm companions).
-std::vector<fs::path> asideFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
-        if (name.starts_with(std::string(SqliteStore::kFileName) + ".corrupt-") && !companion)
-            out.push_back(entry.path());
-    }
-    return out;
-}
+using TempDir = test::StoreDir;
+using test::asideFiles;
+using test::isOnDisk;
+using test::QuietLog;
+using test::warnings;
 
 std::string slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

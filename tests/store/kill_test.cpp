@@ -1,0 +1,115 @@
+// The game killed at random moments while the bot plays level after level: every
+// reopened store must hold at least what the game logged as saved before it
+// died, open without a word, and keep everything the previous kills left.
+//
+// A few dozen kills run with the suite; BRICKWAY_KILLS=5000 runs thousands.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store/store_support.h"
+
+extern char** environ;
+
+namespace bw::test {
+namespace {
+
+// The last coin total the log shows as stored: the game logs "addPos!", the finish step's name and then,
+// once it is written, the total. A line cut short by the kill is not counted.
+std::optional<int64_t> lastLoggedTotal(const std::filesystem::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    auto message = [](const std::string& line) {
+        const std::size_t close = line.find("] ");
+        return close == std::string::npos ? std::string() : line.substr(close + 2);
+    };
+    std::optional<int64_t> total;
+    for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+        if (message(lines[i]) != "addPos!") continue;
+        const std::string value = message(lines[i + 2]);
+        if (value.empty() || value.find_first_not_of("-0123456789") != std::string::npos) continue;
+        total = std::stoll(value);
+    }
+    return total;
+}
+
+pid_t start(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    return rc == 0 ? pid : -1;
+}
+
+TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
+    const char* env = std::getenv("BRICKWAY_KILLS");
+    const int kills = env ? std::atoi(env) : 24;
+    StoreDir dir;
+    const std::filesystem::path data = dir.path() / "data";
+    const std::filesystem::path log = dir.path() / "run.log";
+    std::mt19937 random(1414);
+
+    int64_t kept = 0;  // the balance the last reopened store held
+    int withTotal = 0, deaths = 0, losses = 0;
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k));
+        std::filesystem::remove(log);
+        // Some 11 levels a second headless; a kill anywhere in the first 0.8 s falls in start-up, in the
+        // middle of a level, on the stairs or in the move to the next.
+        const pid_t pid = start({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--seed",
+                                 std::to_string(k + 1), "--frames", "100000", "--data-dir", data.string(), "--log",
+                                 log.string()});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 800'000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        deaths += WIFSIGNALED(status);
+
+        const std::optional<int64_t> logged = lastLoggedTotal(log);
+        QuietLog quiet;
+        auto store = SqliteStore::open(data, quiet);
+        if (!std::filesystem::exists(data / SqliteStore::kFileName)) continue;  // killed before the store opened
+        ASSERT_TRUE(isOnDisk(*store));
+        EXPECT_TRUE(warnings(quiet).empty()) << warnings(quiet)[0];
+        ASSERT_TRUE(asideFiles(data).empty()) << "a killed game's store was set aside";
+        const int64_t coins = store->read("coins", 0);
+        // The bot never spends, so the balance only grows: a smaller one lost a saved value.
+        if (logged) {
+            ++withTotal;
+            if (coins < *logged) ++losses;
+            EXPECT_GE(coins, *logged) << "the log said " << *logged << " was saved";
+        }
+        EXPECT_GE(coins, kept) << "a value kept by an earlier kill was lost";
+        kept = coins;
+    }
+    std::printf("[   NOTE   ] %d kills (%d by the signal), %d after a logged total, %d losses, %lld coins kept\n",
+                kills, deaths, withTotal, losses, static_cast<long long>(kept));
+    EXPECT_GT(withTotal, 0) << "no kill came after a saved total: the test proved nothing";
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -1,0 +1,271 @@
+// The progress store on a disk that misbehaves, through a VFS of our own: full,
+// failing, read-only, without a shared-memory index, and locked by another
+// process. Nothing the file acknowledged may be lost, nothing healthy may be
+// set aside, and what the run reports as kept must be what the file holds.
+#include <gtest/gtest.h>
+
+#include "levels/game.h"
+#include "platform/engine/game.h"
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/app/run_report.h"
+#include "platform/engine/engine.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
+#include "store/fault_vfs.h"
+#include "store/store_support.h"
+
+namespace bw::test {
+namespace {
+
+// The whole of a store file's table, read with SQLite directly as a later run would find it.
+std::map<std::string, int64_t> onDisk(const std::filesystem::path& db) {
+    std::map<std::string, int64_t> out;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT key, value FROM settings", -1, &select, nullptr) == SQLITE_OK)
+            while (sqlite3_step(select) == SQLITE_ROW)
+                out[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] = sqlite3_column_int64(select, 1);
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(raw);
+    return out;
+}
+
+class StoreFaults : public ::testing::Test {
+protected:
+    // A healthy file from an earlier run: 900 coins at level 5, closed properly.
+    void SetUp() override {
+        QuietLog log;
+        auto store = SqliteStore::open(dir.path(), log);
+        ASSERT_TRUE(isOnDisk(*store));
+        store->write("coins", 900);
+        store->write("level", 5);
+    }
+    StoreDir dir;
+    FaultVfs vfs;
+};
+
+struct StartFault {
+    const char* name;
+    std::function<void(FaultPlan&)> apply;
+};
+
+TEST_F(StoreFaults, AHealthyFileThatCannotBeWrittenAtStartIsPlayedFromAndSavedLater) {
+    const std::vector<StartFault> faults = {
+        {"disk full", [](FaultPlan& p) { p.writeFault = SQLITE_FULL; }},
+        {"failing disk",
+         [](FaultPlan& p) {
+             p.writeFault = SQLITE_IOERR_WRITE;
+             p.failSync = true;
+         }},
+        {"read-only file", [](FaultPlan& p) { p.readOnlyDatabases = true; }},
+    };
+    for (const StartFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        {
+            QuietLog reset;
+            auto store = SqliteStore::open(dir.path(), reset);
+            store->write("coins", 900);
+            store->write("level", 5);
+        }
+        fault.apply(vfs.plan);
+        QuietLog log;
+        {
+            auto store = SqliteStore::open(dir.path(), log);
+            ASSERT_TRUE(isOnDisk(*store));
+            EXPECT_TRUE(asideFiles(dir.path()).empty()) << "a healthy file was set aside";
+            EXPECT_EQ(store->read("coins", -1), 900) << "the game plays from the file's values";
+            EXPECT_EQ(store->read("level", -1), 5);
+
+            store->write("coins", 1000);
+            store->write("level", 6);
+            store->checkpoint();  // a pause: the disk still refuses
+            EXPECT_EQ(store->read("coins", -1), 1000) << "this run reads what it wrote";
+            EXPECT_EQ(store->stored("coins", -1), 900) << "but does not claim the file holds it";
+            EXPECT_EQ(store->unsaved(), 2u);
+            EXPECT_EQ(warnings(log).size(), 1u) << "one line says the file cannot be written";
+            EXPECT_EQ(onDisk(dir.db())["coins"], 900);
+
+            // Space is freed, or the permission given back: the next save takes everything waiting.
+            vfs.plan.heal();
+            store->write("coins", 1000);
+            EXPECT_EQ(store->unsaved(), 0u);
+            EXPECT_EQ(store->stored("coins", -1), 1000);
+            EXPECT_EQ(store->stored("level", -1), 6);
+            EXPECT_EQ(warnings(log).size(), 1u);
+        }
+        QuietLog reopenLog;
+        auto reopened = SqliteStore::open(dir.path(), reopenLog);
+        EXPECT_EQ(reopened->read("coins", -1), 1000);
+        EXPECT_EQ(reopened->read("level", -1), 6);
+        EXPECT_TRUE(warnings(reopenLog).empty());
+    }
+}
+
+TEST_F(StoreFaults, AFileThatCannotBeReadAtAllIsLeftAsItIs) {
+    const std::string before = fmt::format("{}", onDisk(dir.db())["coins"]);
+    vfs.plan.failShm = true;  // the write-ahead log's index cannot be made, so nothing can be read
+    QuietLog log;
+    {
+        auto store = SqliteStore::open(dir.path(), log);
+        EXPECT_FALSE(isOnDisk(*store));
+        store->write("coins", 50);  // kept for this run only; the file must not be touched
+    }
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+    ASSERT_EQ(warnings(log).size(), 1u);
+    EXPECT_NE(warnings(log)[0].find("left as it is"), std::string::npos) << warnings(log)[0];
+    vfs.plan.heal();
+    QuietLog reopenLog;
+    auto reopened = SqliteStore::open(dir.path(), reopenLog);
+    EXPECT_EQ(reopened->read("coins", -1), 900);
+    EXPECT_EQ(before, "900");
+}
+
+TEST_F(StoreFaults, TheExitLineReportsWhatTheFileHoldsAndCatchesUpOnceSpaceReturns) {
+    EngineDef def;
+    Engine engine(def);
+    engine.log().setQuiet(true);
+    engine.setStore(SqliteStore::open(dir.path(), engine.log()));
+    engine.store().write("coins", 600);
+
+    vfs.plan.writeFault = SQLITE_FULL;  // the disk fills up during play
+    engine.store().write("coins", 1000);
+    engine.store().write("levelshow", 4);
+    engine.store().checkpoint();
+    const std::string full = runReportJson(engine, brickwayGame(), 0);
+    EXPECT_NE(full.find(R"("coins":600,)"), std::string::npos) << full;
+    EXPECT_NE(full.find(R"("levelshow":1,)"), std::string::npos) << full;
+
+    vfs.plan.heal();
+    engine.store().checkpoint();  // the exit (or the next pause, or the next write)
+    const std::string freed = runReportJson(engine, brickwayGame(), 0);
+    EXPECT_NE(freed.find(R"("coins":1000,)"), std::string::npos) << freed;
+    EXPECT_NE(freed.find(R"("levelshow":4,)"), std::string::npos) << freed;
+    EXPECT_EQ(onDisk(dir.db())["coins"], 1000);
+}
+
+TEST_F(StoreFaults, ALockHeldByAnotherProcessHoldsUpNoFrame) {
+    QuietLog log;
+    auto store = SqliteStore::open(dir.path(), log);
+    ASSERT_TRUE(isOnDisk(*store));
+
+    // Another process (a second copy of the game, a tool) holds the write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Well under a frame of 1/60 s per write, however many writes meet the lock.
+    constexpr int64_t kFrameMicros = 16'667;
+    for (int i = 1; i <= 5; ++i) {
+        vfs.resetSleep();
+        store->write("coins", 900 + 10 * i);
+        EXPECT_LT(vfs.sleptMicros(), kFrameMicros / 4) << "write " << i << " waited for the lock";
+        EXPECT_EQ(store->read("coins", -1), 900 + 10 * i);
+    }
+    EXPECT_EQ(store->stored("coins", -1), 900);
+    EXPECT_EQ(store->unsaved(), 1u);
+    EXPECT_EQ(warnings(log).size(), 1u);
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store->write("level", 6);  // the next write takes what waited along
+    EXPECT_EQ(store->unsaved(), 0u);
+    EXPECT_EQ(onDisk(dir.db())["coins"], 950);
+    EXPECT_EQ(onDisk(dir.db())["level"], 6);
+}
+
+// Random faults over many rounds of play: after each round a look at the file with the faults gone
+// must find every value the store reported as stored (or the newer one it was still trying to save).
+TEST_F(StoreFaults, RandomFaultsLoseNothingTheFileAcknowledged) {
+    const char* env = std::getenv("BRICKWAY_FAULT_ROUNDS");
+    const int rounds = env ? std::atoi(env) : 300;
+    std::mt19937 random(14);
+    auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    const std::vector<std::string> keys = {"coins", "level", "levelshow", "charno", "bg", "matno", "skin1"};
+
+    auto log = std::make_unique<QuietLog>();
+    std::unique_ptr<SettingsStore> store = SqliteStore::open(dir.path(), *log);
+    int refused = 0, reopened = 0;
+    std::map<std::string, int64_t> acknowledged = onDisk(dir.db());
+    std::map<std::string, int64_t> closedWith;  // what the last store closed holding
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(fmt::format("round {}", round));
+        switch (random() % 6) {
+            case 0: vfs.plan.heal(); break;
+            case 1:
+            case 2:
+                vfs.plan.writeFault = SQLITE_FULL;
+                vfs.plan.writeBudget = int64_t(random() % 20000);
+                break;
+            case 3:
+                vfs.plan.writeFault = SQLITE_IOERR_WRITE;
+                vfs.plan.writeBudget = int64_t(random() % 20000);
+                vfs.plan.failSync = chance(50);
+                break;
+            case 4: vfs.plan.readOnlyDatabases = true; break;
+            case 5: vfs.plan.failShm = chance(30); break;
+        }
+        if (chance(15)) {  // the game is closed and started again on the misbehaving disk
+            // Closing may still save what was waiting.
+            closedWith.clear();
+            for (const std::string& key : keys) closedWith[key] = store->read(key, -999999);
+            store.reset();
+            log = std::make_unique<QuietLog>();
+            store = SqliteStore::open(dir.path(), *log);
+            ++reopened;
+        }
+        const int writes = 1 + int(random() % 8);
+        for (int w = 0; w < writes; ++w)
+            store->write(keys[random() % keys.size()], int32_t(random() % 100000) - 1000);
+        if (chance(30)) store->checkpoint();
+        refused += int(store->unsaved() > 0);
+
+        vfs.plan.heal();
+        const std::map<std::string, int64_t> disk = onDisk(dir.db());
+        if (!isOnDisk(*store)) {
+            // The stand-in of a file that could not be read must leave the file exactly as it was,
+            // and must not report anything as stored.
+            for (const std::string& key : keys) {
+                auto it = disk.find(key);
+                const int64_t found = it == disk.end() ? -999999 : it->second;
+                const int64_t before = acknowledged.count(key) ? acknowledged.at(key) : -999999;
+                if (found != before && found != closedWith[key])
+                    ADD_FAILURE() << key << ": the file changed to " << found << " under a store that could not read it";
+                EXPECT_EQ(store->stored(key, -999999), -999999) << key;
+            }
+            acknowledged = disk;
+            continue;
+        }
+        for (const std::string& key : keys) {
+            const int32_t kept = store->stored(key, -999999);
+            const int32_t latest = store->read(key, -999999);
+            auto it = disk.find(key);
+            const int64_t found = it == disk.end() ? -999999 : it->second;
+            if (found != kept && found != latest)
+                ADD_FAILURE() << key << ": the file holds " << found << ", the store said " << kept
+                              << " was stored (latest " << latest << ")";
+        }
+        ASSERT_TRUE(asideFiles(dir.path()).empty()) << "a healthy file was set aside";
+        acknowledged = disk;
+    }
+    store.reset();
+    std::printf("[   NOTE   ] %d rounds, %d with values waiting, %d restarts, %d writes refused\n", rounds, refused,
+                reopened, vfs.refusedWrites());
+    EXPECT_GT(refused, rounds / 10) << "the faults did not bite";
+}
+
+}  // namespace
+}  // namespace bw::test
