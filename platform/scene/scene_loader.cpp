@@ -444,6 +444,8 @@ std::optional<LoadError> SceneLoader::loadBuildList() {
     build_.clear();
     for (const json& s : j["scenes"]) {
         if (!s.is_string()) return err(path.string(), "", "scenes", "scene names are strings");
+        if (!plainName(s.get<std::string>()))
+            return err(path.string(), "", "scenes", "'" + s.get<std::string>() + "' is not a scene file name");
         build_.push_back(s.get<std::string>());
     }
     return std::nullopt;
