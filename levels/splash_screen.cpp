@@ -46,7 +46,8 @@ void levelloader::start() {
     // level opens instead.
     if (levelno < keys::kFirstLevelScene || levelno >= engine().scenes().sceneCount())
         levelno = keys::kFirstLevelScene;
-    engine().scenes().requestLoad(levelno);
+    // A level that cannot be opened gives way to the next one that can.
+    engine().scenes().requestLoad(levelno, keys::kFirstLevelScene);
 }
 
 }  // namespace bw

@@ -12,6 +12,7 @@ void aiScript::describe(TypeBuilder<aiScript>& b) {
         .field("rb", &aiScript::rb)
         .field("playerAnim", &aiScript::playerAnim)
         .field("speed", &aiScript::speed)
+        .range(0, 100)
         .field("rotSpeed", &aiScript::rotSpeed)
         .field("_CollectBrickPos", &aiScript::_CollectBrickPos)
         .field("addValue", &aiScript::addValue)

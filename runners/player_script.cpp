@@ -21,6 +21,7 @@ void PlayerScript::describe(TypeBuilder<PlayerScript>& b) {
         .field("rb", &PlayerScript::rb)
         .field("playerAnim", &PlayerScript::playerAnim)
         .field("speed", &PlayerScript::speed)
+        .range(0, 100)
         .field("rotSpeed", &PlayerScript::rotSpeed)
         .field("_CollectBrickPos", &PlayerScript::_CollectBrickPos)
         .field("addValue", &PlayerScript::addValue)

@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/texture.h"
+#include "platform/render/particle_system.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/device.h"
 #include "platform/core/settings_store.h"
@@ -32,7 +33,9 @@ void canvasManager::describe(TypeBuilder<canvasManager>& b) {
         .field("coinText", &canvasManager::coinText)
         .field("CoinShopText", &canvasManager::CoinShopText)
         .field("RewardCoinAmount", &canvasManager::RewardCoinAmount)
+        .range(0, 1e6)
         .field("coinsNo", &canvasManager::coinsNo)
+        .range(0, kMaxParticleCount)
         .field("shopParent", &canvasManager::shopParent)
         .field("charIcons", &canvasManager::charIcons)
         .operation("CoinUpdate", &canvasManager::CoinUpdate)
@@ -98,7 +101,7 @@ void canvasManager::advanceTo(int32_t index) {
     engine().store().write(keys::kLevel, sceneIndex);
     engine().store().write(keys::kLevelShow, levelShow);
     if (Implementation::instance) Implementation::instance->ShowInterstitial();
-    engine().scenes().requestLoad(sceneIndex);
+    engine().scenes().requestLoad(sceneIndex, keys::kFirstLevelScene);
 }
 
 void canvasManager::NextLevel() {
@@ -113,7 +116,7 @@ void canvasManager::loopmethod() { advanceTo(keys::kFirstLevelScene); }
 
 void canvasManager::RetryMethod() {
     engine().log().info("show banner Top");
-    engine().scenes().requestLoad(sceneIndex);
+    engine().scenes().requestLoad(sceneIndex, keys::kFirstLevelScene);
     if (Implementation::instance) Implementation::instance->ShowInterstitial();
 }
 

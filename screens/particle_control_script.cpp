@@ -16,6 +16,7 @@ namespace bw {
 void ParticleControlScript::describe(TypeBuilder<ParticleControlScript>& b) {
     b.name("ParticleControlScript")
         .field("coinsCount", &ParticleControlScript::coinsCount)
+        .range(0, kMaxParticleCount)
         .field("releaseCoinsSound", &ParticleControlScript::releaseCoinsSound)
         .field("coinSound", &ParticleControlScript::coinSound)
         .field("pTime", &ParticleControlScript::pTime);

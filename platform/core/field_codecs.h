@@ -1,6 +1,7 @@
 #pragma once
 // How each kind of scene-data field is read from JSON. Included by
 // type_registry.h; add a specialisation here to support a new field type.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -12,6 +13,16 @@ namespace bw {
 
 namespace detail {
 inline const char* jsonKind(const nlohmann::json& j) { return j.type_name(); }
+/// A JSON number as a float, refusing one a float cannot hold (it would become ±inf).
+inline bool toFloat(const nlohmann::json& j, float& out, std::string& error) {
+    const double d = j.get<double>();
+    if (!(std::abs(d) <= double(std::numeric_limits<float>::max()))) {
+        error = "number " + j.dump() + " does not fit in a float";
+        return false;
+    }
+    out = float(d);
+    return true;
+}
 inline bool expected(std::string& error, const char* what, const nlohmann::json& j) {
     error = std::string("expected ") + what + ", got " + jsonKind(j);
     return false;
@@ -37,8 +48,10 @@ template <>
 struct FieldCodec<int32_t> {
     static bool load(int32_t& v, const nlohmann::json& j, FieldResolver&, std::string& e) {
         if (!j.is_number_integer()) return detail::expected(e, "an integer", j);
-        int64_t x = j.get<int64_t>();
-        if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max()) {
+        // An unsigned value past INT64_MAX would read as a negative signed one.
+        const bool huge = j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max());
+        int64_t x = huge ? 0 : j.get<int64_t>();
+        if (huge || x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max()) {
             e = "integer out of 32-bit range";
             return false;
         }
@@ -51,8 +64,7 @@ template <>
 struct FieldCodec<float> {
     static bool load(float& v, const nlohmann::json& j, FieldResolver&, std::string& e) {
         if (!j.is_number()) return detail::expected(e, "a number", j);
-        v = j.get<float>();
-        return true;
+        return detail::toFloat(j, v, e);
     }
 };
 
@@ -74,7 +86,7 @@ inline bool loadFloats(float* out, const nlohmann::json& j, std::string& e) {
     }
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) return expected(e, "numbers in the array", j[i]);
-        out[i] = j[i].get<float>();
+        if (!toFloat(j[i], out[i], e)) return false;
     }
     return true;
 }
@@ -96,7 +108,13 @@ struct FieldCodec<Vec3> {
 template <>
 struct FieldCodec<Color> {
     static bool load(Color& v, const nlohmann::json& j, FieldResolver&, std::string& e) {
-        return detail::loadFloats<4>(&v.x, j, e);
+        if (!detail::loadFloats<4>(&v.x, j, e)) return false;
+        for (int i = 0; i < 4; ++i)
+            if (!(v[i] >= 0.f && v[i] <= 1.f)) {
+                e = "colour channels lie in [0, 1], got " + j[i].dump();
+                return false;
+            }
+        return true;
     }
 };
 

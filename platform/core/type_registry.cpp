@@ -1,6 +1,27 @@
 #include "platform/core/type_registry.h"
 
+#include <fmt/format.h>
+
 namespace bw {
+
+bool detail::checkRange(const nlohmann::json& j, const FieldRange& range, std::string& error) {
+    if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!checkRange(j[i], range, error)) {
+                if (j.size() > 1) error = "[" + std::to_string(i) + "]: " + error;
+                return false;
+            }
+        return true;
+    }
+    if (!j.is_number()) return true;  // the field's own codec judges other kinds
+    // At these magnitudes a double holds every integer the file can give closely enough.
+    const double x = j.is_number_unsigned() ? double(j.get<uint64_t>())
+                     : j.is_number_integer() ? double(j.get<int64_t>())
+                                             : j.get<double>();
+    if (x >= range.min && x <= range.max) return true;
+    error = fmt::format("{} is out of range [{}, {}]", j.dump(), range.min, range.max);
+    return false;
+}
 
 const FieldOf<Component>* TypeInfo::field(std::string_view n) const {
     for (const auto& f : fields)

@@ -40,11 +40,32 @@ public:
 template <class M, class Enable = void>
 struct FieldCodec;
 
+/// The interval every number of a field's value must lie in: the number
+/// itself, each component of a vector, each entry of a list (objects inside
+/// a list are structs whose own fields carry their own ranges). Scene data
+/// never needs numbers beyond a million, and a value past what the engine can
+/// simulate or allocate is a fault of the file, so fields that must stay
+/// smaller say so with `.range(min, max)` where they are declared.
+struct FieldRange {
+    double min = -1e6;
+    double max = 1e6;
+};
+
+namespace detail {
+/// Checks every number in `j` against `range`; false with a reason in `error`.
+bool checkRange(const nlohmann::json& j, const FieldRange& range, std::string& error);
+}  // namespace detail
+
 /// A named, typed field of a struct or component, loaded from JSON.
 template <class S>
 struct FieldOf {
     std::string name;
-    std::function<bool(S&, const nlohmann::json&, FieldResolver&, std::string&)> load;
+    FieldRange range;
+    std::function<bool(S&, const nlohmann::json&, FieldResolver&, std::string&)> read;
+    /// Checks the numbers of `j` against `range`, then reads the value into `s`.
+    bool load(S& s, const nlohmann::json& j, FieldResolver& r, std::string& error) const {
+        return detail::checkRange(j, range, error) && read(s, j, r, error);
+    }
 };
 
 /// Collects the fields of a plain struct (e.g. a list entry inside a component).
@@ -53,10 +74,15 @@ class StructBuilder {
 public:
     template <class M>
     StructBuilder& field(std::string name, M S::*member) {
-        fields.push_back({std::move(name), [member](S& s, const nlohmann::json& j, FieldResolver& r,
-                                                    std::string& e) {
+        fields.push_back({std::move(name), FieldRange{}, [member](S& s, const nlohmann::json& j, FieldResolver& r,
+                                                                  std::string& e) {
                               return FieldCodec<M>::load(s.*member, j, r, e);
                           }});
+        return *this;
+    }
+    /// Narrows (or widens) the interval the last declared field's numbers must lie in.
+    StructBuilder& range(double min, double max) {
+        fields.back().range = {min, max};
         return *this;
     }
     std::vector<FieldOf<S>> fields;
@@ -96,10 +122,16 @@ public:
     }
     template <class M>
     TypeBuilder& field(std::string n, M T::*member) {
-        info_.fields.push_back({std::move(n), [member](Component& c, const nlohmann::json& j,
-                                                       FieldResolver& r, std::string& e) {
+        info_.fields.push_back({std::move(n), FieldRange{}, [member](Component& c, const nlohmann::json& j,
+                                                                     FieldResolver& r, std::string& e) {
                                     return FieldCodec<M>::load(static_cast<T&>(c).*member, j, r, e);
                                 }});
+        return *this;
+    }
+    /// Narrows (or widens) the interval the last declared field's numbers must
+    /// lie in: `.field("mass", &Rigidbody::mass).range(0, 1e4)`.
+    TypeBuilder& range(double min, double max) {
+        info_.fields.back().range = {min, max};
         return *this;
     }
     TypeBuilder& operation(std::string n, void (T::*fn)()) {

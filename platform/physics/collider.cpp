@@ -30,7 +30,7 @@ void Collider::onDisable() {
 void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {
     b.name("BoxCollider");
     describeBase(b);
-    b.field("size", &BoxCollider::size);
+    b.field("size", &BoxCollider::size).range(0, kMaxColliderExtent);
 }
 
 ColliderShape BoxCollider::shape() const {
@@ -43,7 +43,7 @@ ColliderShape BoxCollider::shape() const {
 void SphereCollider::describe(TypeBuilder<SphereCollider>& b) {
     b.name("SphereCollider");
     describeBase(b);
-    b.field("radius", &SphereCollider::radius);
+    b.field("radius", &SphereCollider::radius).range(0, kMaxColliderExtent);
 }
 
 ColliderShape SphereCollider::shape() const {
@@ -56,7 +56,10 @@ ColliderShape SphereCollider::shape() const {
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& b) {
     b.name("CapsuleCollider");
     describeBase(b);
-    b.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+    b.field("radius", &CapsuleCollider::radius)
+        .range(0, kMaxColliderExtent)
+        .field("height", &CapsuleCollider::height)
+        .range(0, kMaxColliderExtent);
 }
 
 ColliderShape CapsuleCollider::shape() const {

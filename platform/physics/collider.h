@@ -60,13 +60,19 @@ protected:
     template <class T>
     static void describeBase(TypeBuilder<T>& b) {
         b.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
-            .field("center", static_cast<Vec3 T::*>(&Collider::center));
+            .field("center", static_cast<Vec3 T::*>(&Collider::center))
+            .range(-1e5, 1e5);
     }
 
 private:
     friend struct PhysicsWorld::Impl;
     std::unique_ptr<detail::ColliderState> state_;  // present while joined
 };
+
+/// Largest size, radius or height scene data may give a collider, in scene
+/// units: far larger shapes swamp the broadphase's precision and no contact
+/// on them would be decided reliably.
+inline constexpr float kMaxColliderExtent = 1e4f;
 
 /// An axis-aligned box in the node's frame.
 class BoxCollider final : public Collider {

@@ -7,7 +7,9 @@
 
 namespace bw {
 
-void LayerPair::describe(StructBuilder<LayerPair>& b) { b.field("a", &LayerPair::a).field("b", &LayerPair::b); }
+void LayerPair::describe(StructBuilder<LayerPair>& b) {
+    b.field("a", &LayerPair::a).range(0, 31).field("b", &LayerPair::b).range(0, 31);
+}
 
 void PhysicsSettings::describe(TypeBuilder<PhysicsSettings>& b) {
     b.name("PhysicsSettings").field("ignore", &PhysicsSettings::ignore);

@@ -22,11 +22,11 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
     b.name("Rigidbody")
-        .field("mass", &Rigidbody::mass)
+        .field("mass", &Rigidbody::mass).range(0, 1e4)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotation", &Rigidbody::freezeRotation)
-        .field("linearDamping", &Rigidbody::linearDamping);
+        .field("linearDamping", &Rigidbody::linearDamping).range(0, 1e3);
 }
 
 void Rigidbody::onEnable() {

@@ -5,8 +5,11 @@ namespace bw {
 void Camera::describe(TypeBuilder<Camera>& b) {
     b.name("Camera")
         .field("fieldOfView", &Camera::fieldOfView)
+        .range(1, 179)
         .field("nearClipPlane", &Camera::nearClipPlane)
+        .range(1e-4, 1e4)
         .field("farClipPlane", &Camera::farClipPlane)
+        .range(1e-3, 1e6)
         .field("backgroundColor", &Camera::backgroundColor);
 }
 

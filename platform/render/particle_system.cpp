@@ -22,16 +22,24 @@ constexpr int kMaxCyclesPerStep = 64;
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& b) {
     b.name("ParticleSystem")
         .field("duration", &ParticleSystem::duration)
+        .range(0, 1e4)
         .field("looping", &ParticleSystem::looping)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
         .field("startLifetime", &ParticleSystem::startLifetime)
+        .range(0, 1e4)
         .field("startSpeed", &ParticleSystem::startSpeed)
+        .range(-1e4, 1e4)
         .field("startSize", &ParticleSystem::startSize)
+        .range(0, 1e4)
         .field("startColor", &ParticleSystem::startColor)
         .field("gravityModifier", &ParticleSystem::gravityModifier)
+        .range(-1e3, 1e3)
         .field("maxParticles", &ParticleSystem::maxParticles)
+        .range(0, kMaxParticleCount)
         .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .range(0, 1e5)
         .field("shapeRadius", &ParticleSystem::shapeRadius)
+        .range(0, 1e4)
         .field("simulationSpace", &ParticleSystem::simulationSpace)
         .field("bursts", &ParticleSystem::bursts)
         .field("material", &ParticleSystem::material)
@@ -134,6 +142,10 @@ void ParticleSystem::emitWindow(float from, float to) {
     for (const Burst& b : bursts)
         if (b.time >= from && b.time < to) emit(b.count);
     rateCarry_ += std::max(rateOverTime, 0.f) * (to - from);
+    // Emission past maxParticles is dropped anyway; holding the carry there also
+    // keeps a huge (or NaN) rate from reaching an int conversion it does not fit.
+    const float room = float(std::max(maxParticles, 0));
+    if (!(rateCarry_ <= room)) rateCarry_ = room;
     int n = int(rateCarry_);
     rateCarry_ -= float(n);
     emit(n);

@@ -11,6 +11,9 @@
 
 namespace bw {
 
+/// Most particles one system may hold or one burst may emit (what scene data may ask for).
+inline constexpr int32_t kMaxParticleCount = 10000;
+
 /// One entry of a particle system's burst table: emit `count` particles when
 /// the emission clock reaches `time` (seconds into the cycle; 0 is the first
 /// simulation after `play()`). Bursts at or past `duration` never fire.
@@ -20,7 +23,7 @@ struct Burst {
 
     /// Scene data: {"time": seconds, "count": n}.
     static void describe(StructBuilder<Burst>& b) {
-        b.field("time", &Burst::time).field("count", &Burst::count);
+        b.field("time", &Burst::time).range(0, 1e4).field("count", &Burst::count).range(0, kMaxParticleCount);
     }
 };
 

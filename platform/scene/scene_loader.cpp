@@ -1,5 +1,9 @@
 #include "platform/scene/scene_loader.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "platform/core/context.h"
@@ -24,37 +28,126 @@ SceneLoader::~SceneLoader() = default;
 
 namespace {
 
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+
 LoadError err(const std::string& file, const std::string& node, const std::string& field, std::string reason) {
     return {file, node, field, std::move(reason)};
 }
 
+// Scene files are tens of kilobytes; anything far larger is not a scene file
+// and would only exhaust memory.
+constexpr uintmax_t kMaxFileBytes = uintmax_t(16) << 20;
+// Deeper JSON than this is no scene file either; the bound also keeps every
+// recursive walk over a document short.
+constexpr int kMaxJsonDepth = 256;
+
+struct JsonFault {
+    std::string key;
+    std::string reason;
+};
+
+// Parses `text`, refusing a key given twice in one object (the parser would
+// silently keep the last) and nesting past kMaxJsonDepth.
+json parseStrict(const std::string& text) {
+    std::vector<std::string> keys;      // keys of the objects open at the moment
+    std::vector<size_t> objectStarts;   // where each open object's keys begin in `keys`
+    auto check = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (depth > kMaxJsonDepth)
+            throw JsonFault{"", "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+        switch (event) {
+            case json::parse_event_t::object_start: objectStarts.push_back(keys.size()); break;
+            case json::parse_event_t::key: keys.push_back(parsed.get<std::string>()); break;
+            case json::parse_event_t::object_end: {
+                auto first = keys.begin() + std::ptrdiff_t(objectStarts.back());
+                std::sort(first, keys.end());
+                auto twice = std::adjacent_find(first, keys.end());
+                if (twice != keys.end()) throw JsonFault{*twice, "key given twice in one object"};
+                keys.erase(first, keys.end());
+                objectStarts.pop_back();
+                break;
+            }
+            default: break;
+        }
+        return true;
+    };
+    return json::parse(text.data(), text.data() + text.size(), check);
+}
+
 std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return err(path.string(), "", "", "cannot open the file");
-    std::string text(size_t(in.tellg()), '\0');
-    in.seekg(0);
+    const std::string file = path.string();
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return err(file, "", "", "cannot open the file");
+    // A directory has no size to read and a FIFO blocks the loop until someone writes to it.
+    if (!std::filesystem::is_regular_file(status)) return err(file, "", "", "cannot open: not a regular file");
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return err(file, "", "", "cannot open the file");
+    if (size > kMaxFileBytes)
+        return err(file, "", "", "file of " + std::to_string(size) + " bytes is larger than the 16 MiB a scene file may be");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return err(file, "", "", "cannot open the file");
+    std::string text(size_t(size), '\0');
     in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));  // the file may have shrunk since its size was taken
     try {
-        out = json::parse(text.data(), text.data() + text.size());
-    } catch (const json::parse_error& e) {
-        return err(path.string(), "", "", std::string("bad JSON: ") + e.what());
+        out = parseStrict(text);
+    } catch (const JsonFault& f) {
+        return err(file, "", f.key, f.reason);
+    } catch (const json::exception& e) {
+        // Parse errors and numbers too large for a double alike.
+        return err(file, "", "", std::string("bad JSON: ") + e.what());
     }
     return std::nullopt;
 }
 
+// Template and scene names are plain file names inside their folder.
+bool plainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+// Reads N numbers, each within ±limit; the reason goes to `why`.
 template <int N>
-bool floats(const json& j, float* out) {
+bool floats(const json& j, float* out, float limit, std::string& why) {
     if (!j.is_array() || j.size() != N) return false;
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        const double x = j[i].get<double>();
+        if (!(std::abs(x) <= double(limit))) {
+            why = j[i].dump() + " is out of range [" + fmt::format("{}, {}", -limit, limit) + "]";
+            return false;
+        }
+        out[i] = float(x);
     }
     return true;
 }
 
-// Checks one node object and its subtree into `d`. `path` names the node for errors.
+// A layer index 0…31; unsigned and 64-bit values are never cut down to fit.
+bool layerIndex(const json& j, int& out) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned() ? j.get<uint64_t>() >= 32 : (j.get<int64_t>() < 0 || j.get<int64_t>() >= 32))
+        return false;
+    out = int(j.get<int64_t>());
+    return true;
+}
+
+// Positions beyond this lose the precision physics needs; scales beyond it make
+// shapes no level could be played on.
+constexpr float kMaxPosition = 1e5f;
+constexpr float kMaxScale = 1e4f;
+constexpr float kMaxAngle = 1e6f;
+
+// Checks one node object and its subtree into `d`. `path` names the node for
+// errors; `depth` counts from 1 at the file's roots.
 std::optional<LoadError> parseNode(const json& j, const std::string& file, const std::string& parentPath,
-                                   const TypeRegistry& types, NodeDesc& d) {
+                                   const TypeRegistry& types, NodeDesc& d, int depth) {
+    if (depth > kMaxNodeDepth)
+        return err(file, parentPath, "children",
+                   "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
     if (!j.is_object()) return err(file, parentPath, "", "a node must be a JSON object");
     if (j.contains("name") && !j["name"].is_string()) return err(file, parentPath, "name", "expected a string");
     if (j.contains("template") && !j["template"].is_string())
@@ -68,20 +161,23 @@ std::optional<LoadError> parseNode(const json& j, const std::string& file, const
         const json& v = it.value();
         if (k == "name" || k == "template" || k == "components" || k == "children") continue;
         bool ok = true;
+        std::string why;
         if (k == "tag") ok = v.is_string() && (d.tag = v.get<std::string>(), true);
-        else if (k == "layer") ok = v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32 && (d.layer = v.get<int>(), true);
-        else if (k == "active") ok = v.is_boolean() && (d.active = v.get<bool>(), true);
+        else if (k == "layer") {
+            ok = layerIndex(v, d.layer);
+            if (!ok && v.is_number_integer()) why = "layer " + v.dump() + " is not in 0 … 31";
+        } else if (k == "active") ok = v.is_boolean() && (d.active = v.get<bool>(), true);
         else if (k == "keep") ok = v.is_boolean() && (d.keep = v.get<bool>(), true);
-        else if (k == "position") ok = floats<3>(v, &d.position.x);
-        else if (k == "scale") ok = floats<3>(v, &d.scale.x);
+        else if (k == "position") ok = floats<3>(v, &d.position.x, kMaxPosition, why);
+        else if (k == "scale") ok = floats<3>(v, &d.scale.x, kMaxScale, why);
         else if (k == "rotation") {
             Vec3 e{};
-            ok = floats<3>(v, &e.x);
+            ok = floats<3>(v, &e.x, kMaxAngle, why);
             d.rotation = eulerDegrees(e);
         } else {
             return err(file, path, k, "unknown node key");
         }
-        if (!ok) return err(file, path, k, std::string("wrong value type (") + v.type_name() + ")");
+        if (!ok) return err(file, path, k, why.empty() ? std::string("wrong value type (") + v.type_name() + ")" : why);
     }
     if (j.contains("components")) {
         const json& cs = j["components"];
@@ -107,7 +203,7 @@ std::optional<LoadError> parseNode(const json& j, const std::string& file, const
         if (!ch.is_array()) return err(file, path, "children", "expected an array");
         for (const json& c : ch) {
             NodeDesc cd;
-            if (auto e = parseNode(c, file, path, types, cd)) return e;
+            if (auto e = parseNode(c, file, path, types, cd, depth + 1)) return e;
             d.children.push_back(std::move(cd));
         }
     }
@@ -136,20 +232,35 @@ struct SceneLoader::Build final : FieldResolver {
     Build(SceneLoader& l, std::string f) : loader(l), file(std::move(f)) {}
 
     Node* resolveNode(std::string_view path, std::string& error) override {
-        Node* n = nullptr;
+        // Every node the path can name is followed, so a name shared by
+        // siblings is told apart from a missing one.
+        std::vector<Node*> at;
+        std::string_view rest = path;
         if (templateScope) {
-            n = roots.empty() ? nullptr : roots[0]->findPath(path);
+            if (!roots.empty()) at.push_back(roots[0]);
         } else {
-            size_t slash = path.find('/');
-            std::string_view head = path.substr(0, slash);
+            size_t slash = rest.find('/');
             for (Node* r : roots)
-                if (r->name() == head) {
-                    n = slash == std::string_view::npos ? r : r->findPath(path.substr(slash + 1));
-                    break;
-                }
+                if (r->name() == rest.substr(0, slash)) at.push_back(r);
+            rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         }
-        if (!n) error = "no node at path '" + std::string(path) + "'";
-        return n;
+        while (!rest.empty() && !at.empty()) {
+            size_t slash = rest.find('/');
+            std::string_view part = rest.substr(0, slash);
+            std::vector<Node*> next;
+            for (Node* n : at)
+                for (const auto& c : n->children())
+                    if (c->name() == part) next.push_back(c.get());
+            at = std::move(next);
+            rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        }
+        if (at.size() == 1) return at[0];
+        if (at.empty())
+            error = "no node at path '" + std::string(path) + "'";
+        else
+            error = "path '" + std::string(path) + "' is ambiguous: " + std::to_string(at.size()) +
+                    " nodes match it (sibling nodes share a name)";
+        return nullptr;
     }
     TemplateRef resolveTemplate(std::string_view name, std::string& error) override {
         std::optional<LoadError> e;
@@ -165,6 +276,14 @@ struct SceneLoader::Build final : FieldResolver {
 
     std::unique_ptr<Node> make(const NodeDesc& d, const std::string& parentPath) {
         std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
+        // Each file bounds its own nesting; this bounds the tree that templates
+        // inside templates add up to.
+        DepthGuard guard(loader.buildDepth_);
+        if (loader.buildDepth_ > kMaxNodeDepth) {
+            nested = err(file, path, d.templateName.empty() ? "children" : "template",
+                         "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels, templates included");
+            return nullptr;
+        }
         std::unique_ptr<Node> n;
         if (!d.templateName.empty()) {
             std::optional<LoadError> e;
@@ -225,7 +344,7 @@ std::optional<LoadError> SceneLoader::parseFile(const std::filesystem::path& fil
         if (it.key() != "nodes") return err(f, "", it.key(), "unknown top-level key");
     for (const json& n : j["nodes"]) {
         NodeDesc d;
-        if (auto e = parseNode(n, f, "", context_.types(), d)) return e;
+        if (auto e = parseNode(n, f, "", context_.types(), d, 1)) return e;
         out.push_back(std::move(d));
     }
     return std::nullopt;
@@ -255,7 +374,29 @@ std::optional<LoadError> SceneLoader::buildTemplate(const Template& t, std::uniq
 TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadError>* error) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
+    auto fail = [&](LoadError e) -> TemplateRef {
+        if (error) *error = std::move(e);
+        return nullptr;
+    };
+    if (!plainName(name))
+        return fail(err((assetDir_ / "templates").string(), "", "template", "'" + std::string(name) + "' is not a template name"));
     auto path = assetDir_ / "templates" / (std::string(name) + ".json");
+    // A template still being checked that asks for itself again, by containing
+    // or naming itself through any chain of others, would never finish.
+    auto open = std::find(loading_.begin(), loading_.end(), name);
+    if (open != loading_.end()) {
+        std::string chain;
+        for (auto c = open; c != loading_.end(); ++c) chain += *c + " → ";
+        return fail(err(path.string(), "", "template", "template '" + std::string(name) + "' includes itself: " + chain + std::string(name)));
+    }
+    if (loading_.size() >= size_t(kMaxTemplateChain))
+        return fail(err(path.string(), "", "template",
+                        "templates include one another more than " + std::to_string(kMaxTemplateChain) + " deep"));
+    loading_.emplace_back(name);
+    struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{loading_};
     std::vector<NodeDesc> descs;
     auto t = std::make_shared<Template>();
     std::optional<LoadError> e = parseFile(path, descs, t->document);
@@ -304,6 +445,8 @@ std::optional<LoadError> SceneLoader::loadBuildList() {
     build_.clear();
     for (const json& s : j["scenes"]) {
         if (!s.is_string()) return err(path.string(), "", "scenes", "scene names are strings");
+        if (!plainName(s.get<std::string>()))
+            return err(path.string(), "", "scenes", "'" + s.get<std::string>() + "' is not a scene file name");
         build_.push_back(s.get<std::string>());
     }
     return std::nullopt;
@@ -318,9 +461,15 @@ std::optional<LoadError> SceneLoader::openNow(int index) {
 std::optional<LoadError> SceneLoader::openFile(const std::filesystem::path& file, int index) {
     std::vector<NodeDesc> descs;
     std::shared_ptr<const json> document;
-    if (auto e = parseFile(file, descs, document)) return e;
     std::vector<std::unique_ptr<Node>> roots;
-    if (auto e = buildTree(file.string(), descs, roots)) return e;
+    try {
+        if (auto e = parseFile(file, descs, document)) return e;
+        if (auto e = buildTree(file.string(), descs, roots)) return e;
+    } catch (const json::exception& x) {
+        // Every reader checks a value's kind before taking it; this only keeps
+        // a slip in one of them from ending the game.
+        return err(file.string(), "", "", std::string("unreadable value: ") + x.what());
+    }
     World& w = context_.world();
     w.clearScene();
     active_ = index;
@@ -334,8 +483,28 @@ std::optional<LoadError> SceneLoader::openFile(const std::filesystem::path& file
 
 void SceneLoader::applyPending() {
     if (pending_ < 0) return;
-    int index = std::exchange(pending_, -1);
-    if (auto e = openNow(index)) context_.log().warn("scene not opened: " + e->message());
+    const int index = std::exchange(pending_, -1);
+    const int from = std::exchange(pendingFallback_, -1);
+    auto e = openNow(index);
+    if (!e) return;
+    std::string line = "scene " + std::to_string(index) + " not opened: " + e->message();
+    if (from < 0 || from >= sceneCount()) {
+        context_.log().warn(line);
+        return;
+    }
+    // After the requested scene first, so a damaged level is skipped rather than
+    // replaced by an earlier one the player has already played.
+    const int span = sceneCount() - from;
+    const int start = index >= from && index < sceneCount() ? index - from + 1 : 0;
+    for (int k = 0; k < span; ++k) {
+        const int candidate = from + (start + k) % span;
+        if (candidate == index) continue;
+        if (!openNow(candidate)) {
+            context_.log().warn(line + "; opened scene " + std::to_string(candidate) + " instead");
+            return;
+        }
+    }
+    context_.log().warn(line + "; no other scene from " + std::to_string(from) + " on opens either");
 }
 
 }  // namespace bw

@@ -16,6 +16,12 @@ namespace bw {
 class Context;
 class Node;
 
+/// Deepest node tree a scene or template file may build, the nodes of the
+/// templates it contains included (shipped levels use fewer than ten).
+inline constexpr int kMaxNodeDepth = 64;
+/// Longest chain of templates that contain or name one another while loading.
+inline constexpr int kMaxTemplateChain = 32;
+
 /// Why a scene or template file could not be opened: the file, the node path
 /// within it, the field (or "type" / a node key) and the reason.
 struct LoadError {
@@ -76,8 +82,16 @@ public:
     /// Build index of the open scene (−1 before the first).
     int activeIndex() const { return active_; }
 
-    /// Asks for scene `index` to replace the open one at the start of the next frame.
-    void requestLoad(int index) { pending_ = index; }
+    /// Asks for scene `index` to replace the open one at the start of the next
+    /// frame. If it cannot be opened the open scene stays and a warning says why,
+    /// unless `fallbackFrom` ≥ 0: then the next scene that does open takes its
+    /// place, searched in build order after `index` and round again from
+    /// `fallbackFrom` (the first level), and one warning names both. So a damaged
+    /// level is skipped and never strands the player or loops.
+    void requestLoad(int index, int fallbackFrom = -1) {
+        pending_ = index;
+        pendingFallback_ = fallbackFrom;
+    }
     /// Frame phase 1: performs a requested load; an error is logged.
     void applyPending();
     /// Opens scene `index` now (start-up and tests); on error the open scene stays.
@@ -85,8 +99,12 @@ public:
     /// Opens a scene file given by path now (tests, tools).
     std::optional<LoadError> openFile(const std::filesystem::path& file, int index = -1);
 
-    /// The template NAME, loaded and checked on first use; nullptr and `error` if it fails.
+    /// The template NAME, loaded and checked on first use; nullptr and `error`
+    /// if it fails (a template that includes itself reports the chain).
     TemplateRef findTemplate(std::string_view name, std::optional<LoadError>* error = nullptr);
+    /// Forgets every loaded template, so the next use reads its file again
+    /// (tools and the fuzzer rewrite template files). Nodes made from them keep theirs.
+    void forgetTemplates() { templates_.clear(); }
     /// A new copy of `tmpl` as a root (or under `parent`) at world `position`
     /// and `rotation`; its components wake at once.
     Node& instantiate(const Template& tmpl, Vec3 position, Quat rotation, Node* parent = nullptr);
@@ -107,8 +125,11 @@ private:
     std::filesystem::path assetDir_;
     std::vector<std::string> build_;
     std::map<std::string, TemplateRef, std::less<>> templates_;
+    std::vector<std::string> loading_;  // templates being checked, outermost first
+    int buildDepth_ = 0;                // nodes being made, templates included
     int active_ = -1;
     int pending_ = -1;
+    int pendingFallback_ = -1;
 };
 
 }  // namespace bw

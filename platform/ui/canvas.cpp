@@ -18,7 +18,9 @@ void Canvas::onDisable() {
 void Canvas::describe(TypeBuilder<Canvas>& b) {
     b.name("Canvas")
         .field("referenceResolution", &Canvas::referenceResolution)
+        .range(1, 1e5)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .range(0, 1)
         .field("sortingOrder", &Canvas::sortingOrder);
 }
 

@@ -22,6 +22,7 @@ void Image::describe(TypeBuilder<Image>& b) {
         .field("sprite", &Image::sprite)
         .field("fillMethod", &Image::fillMethod)
         .field("fillAmount", &Image::fill_)
+        .range(0, 1)
         .field("raycastTarget", &Image::raycastTarget);
 }
 

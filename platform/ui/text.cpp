@@ -19,6 +19,7 @@ void Text::describe(TypeBuilder<Text>& b) {
         .field("text", &Text::text)
         .field("color", &Text::color)
         .field("fontSize", &Text::fontSize)
+        .range(0, 1000)
         .field("alignment", &Text::alignment)
         .field("raycastTarget", &Text::raycastTarget);
 }

@@ -182,6 +182,19 @@ TEST_F(Particles, RateGravityAndOutwardSpeed) {
         EXPECT_GE(live[i].remainingLifetime, live[i - 1].remainingLifetime);
 }
 
+// A rate far beyond what fits an int (set by code, past what scene data may
+// give) still fills the system to its cap instead of emitting nothing.
+TEST_F(Particles, HugeRateFillsToTheCap) {
+    for (float rate : {1e12f, 3e38f}) {
+        ParticleSystem& ps = makeSystem();
+        ps.maxParticles = 50;
+        ps.rateOverTime = rate;
+        ps.play();
+        frames(3);
+        EXPECT_EQ(ps.particleCount(), 50) << rate;
+    }
+}
+
 std::vector<Particle> runWithSeed(uint64_t seed) {
     EngineDef def;
     def.seed = seed;
