@@ -19,7 +19,6 @@
 #include "platform/engine/stores.h"
 #include "platform/engine/window.h"
 #include "platform/input/input.h"
-#include "platform/services/device.h"
 
 namespace bw {
 
@@ -168,8 +167,7 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
 
     int status = 0;
     if (!opt.screenshot.empty()) {
-        const std::optional<RgbImage> shot = window->takeCapture();
-        const std::vector<uint8_t> png = shot ? encodePng(*shot) : std::vector<uint8_t>{};
+        const std::vector<uint8_t> png = window->takeCapturePng();
         if (png.empty() || !writeBytes(opt.screenshot, png)) {
             std::fprintf(stderr, "%s: the screenshot could not be written to %s\n", game.name.c_str(),
                          opt.screenshot.c_str());

@@ -70,7 +70,10 @@ bool Window::handle(const SDL_Event& e) {
     return quit;
 }
 
-std::optional<RgbImage> Window::takeCapture() { return std::exchange(impl_->shot, std::nullopt); }
+std::vector<uint8_t> Window::takeCapturePng() {
+    const std::optional<RgbImage> shot = std::exchange(impl_->shot, std::nullopt);
+    return shot ? encodePng(*shot) : std::vector<uint8_t>{};
+}
 
 void Window::finish() { impl_->surface->finish(); }
 

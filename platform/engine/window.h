@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/image.h"
 
@@ -35,8 +36,9 @@ public:
     bool handle(const SDL_Event& event);
     /// Reads the frame presented next, before it is shown (`--screenshot`).
     void captureNextFrame() { capture_ = true; }
-    /// The frame read by `captureNextFrame`, once presented.
-    std::optional<RgbImage> takeCapture();
+    /// The frame read by `captureNextFrame`, once presented, as PNG bytes
+    /// (empty when no frame was read or it could not be encoded).
+    std::vector<uint8_t> takeCapturePng();
     /// Waits until the GPU has drawn everything sent to it.
     void finish();
 
