@@ -83,7 +83,17 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
                                  std::to_string(k + 1), "--frames", "100000", "--data-dir", data.string(), "--log",
                                  log.string()});
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 800'000));
+        // Every fourth kill waits for the game's first saved total, then strikes within the next
+        // 50 ms (on the stairs, or in the move on), so the test proves something however slow the
+        // build or the machine; the others strike anywhere in the first 0.8 s.
+        if (k % 4 == 3) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!lastLoggedTotal(log) && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 50'000));
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 800'000));
+        }
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
