@@ -27,6 +27,9 @@ constexpr int64_t kMaxUnboundedTicks = 10 * 60 * 60;
 constexpr int64_t kSettleTicks = 2 * 60;
 
 bool hasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     const char* d = std::getenv("SDL_VIDEODRIVER");

@@ -1,6 +1,9 @@
 #include "platform/app/window_loop.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +30,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // While paused the loop only waits for the app to come back, checking this often.
-constexpr int kPausedWaitMs = 100;
+[[maybe_unused]] constexpr int kPausedWaitMs = 100;
+
+#ifdef __EMSCRIPTEN__
+// The page has no threads: std::async would abort. Deferred, the engine starts
+// on this thread when the window asks for it.
+constexpr std::launch kEngineLaunch = std::launch::deferred;
+#else
+constexpr std::launch kEngineLaunch = std::launch::async;
+#endif
 
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -55,6 +66,14 @@ Lifecycle lifecycleOf(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
                     return Lifecycle::Resume;
+#ifdef __EMSCRIPTEN__
+                // The page's visibilitychange: a hidden tab gets no frames, and
+                // the time it spends away is not game time.
+                case SDL_WINDOWEVENT_HIDDEN:
+                    return Lifecycle::Pause;
+                case SDL_WINDOWEVENT_SHOWN:
+                    return Lifecycle::Resume;
+#endif
                 case SDL_WINDOWEVENT_CLOSE:
                     return Lifecycle::Quit;
                 default:
@@ -90,7 +109,7 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
     // meshes, the store, the first scene) costs nothing extra. Nothing of it
     // touches SDL or GL; this thread takes the engine over once both are done.
     std::future<StartedEngine> engineStarted =
-        std::async(std::launch::async, [&opt, &game] { return startEngine(opt, game); });
+        std::async(kEngineLaunch, [&opt, &game] { return startEngine(opt, game); });
 
     std::string error;
     std::unique_ptr<Window> window = Window::open(game.title, error);
@@ -114,7 +133,9 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
     bool quitAsked = false;
     Clock::time_point last = Clock::now();
     bool measured = false;  // a previous frame to measure against
-    for (;;) {
+    // One pass of the loop: the window's events, the ticks the time since the
+    // last pass holds, one drawn frame. False once the run is over.
+    auto pass = [&]() -> bool {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (lifecycleOf(e)) {
@@ -140,16 +161,19 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
         }
         // A screenshot asked for is still taken when the window is closed
         // early: one more frame is drawn to be captured.
-        if (quitAsked && (opt.screenshot.empty() || engine.paused())) break;
+        if (quitAsked && (opt.screenshot.empty() || engine.paused())) return false;
         if (engine.paused()) {
             // Ticks still run (no game time passes) so audio stays suspended
-            // and ads close; nothing is drawn while the app is away.
+            // and ads close; nothing is drawn while the app is away. The
+            // browser paces a hidden page itself and cannot block.
             engine.runTicks(0);
+#ifndef __EMSCRIPTEN__
             SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
-            continue;
+#endif
+            return true;
         }
-        // The real time since the last frame, or a display of `--fps` frames a second.
-        // The first frame has no previous one to measure against: it is one tick.
+        // The real time since the last frame, or a display of `--fps` frames a
+        // second; the first frame has no previous one to measure against: one tick.
         const Clock::time_point now = Clock::now();
         const double dt = opt.fps      ? 1.0 / *opt.fps
                           : measured ? std::chrono::duration<double>(now - last).count()
@@ -161,21 +185,47 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
         const bool final = quitAsked || (limit && engine.frames() >= *limit);
         if (final && !opt.screenshot.empty()) window->captureNextFrame();
         engine.draw();
-        if (final) break;
-    }
-    // The store is checkpointed and closed as the process ends (endProcess).
+        return !final;
+    };
 
-    int status = 0;
-    if (!opt.screenshot.empty()) {
-        const std::vector<uint8_t> png = window->takeCapturePng();
-        if (png.empty() || !writeBytes(opt.screenshot, png)) {
-            std::fprintf(stderr, "%s: the screenshot could not be written to %s\n", game.name.c_str(),
-                         opt.screenshot.c_str());
-            status = 1;
+    // The end of the run: the screenshot, the exit line, the process's end.
+    // The store is checkpointed and closed as the process ends (endProcess).
+    auto finish = [&]() -> int {
+        int status = 0;
+        if (!opt.screenshot.empty()) {
+            const std::vector<uint8_t> png = window->takeCapturePng();
+            if (png.empty() || !writeBytes(opt.screenshot, png)) {
+                std::fprintf(stderr, "%s: the screenshot could not be written to %s\n", game.name.c_str(),
+                             opt.screenshot.c_str());
+                status = 1;
+            }
         }
+        std::puts(runReportJson(engine, game, msSince(started)).c_str());
+        return status;
+    };
+
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: it calls one pass per animation frame, and a
+    // blocking loop would never let it draw. With the simulated infinite loop
+    // the call does not return, so this function's locals live for every pass.
+    struct PageLoop {
+        decltype(pass)& pass;
+        decltype(finish)& finish;
+        Engine& engine;
+        Window& window;
+    };
+    static PageLoop* page = new PageLoop{pass, finish, engine, *window};
+    emscripten_set_main_loop(
+        [] {
+            if (page->pass()) return;
+            emscripten_cancel_main_loop();
+            endProcess(page->engine, page->window, page->finish());
+        },
+        0, true);
+#endif
+    while (pass()) {
     }
-    std::puts(runReportJson(engine, game, msSince(started)).c_str());
-    endProcess(engine, *window, status);
+    endProcess(engine, *window, finish());
 }
 
 }  // namespace bw
