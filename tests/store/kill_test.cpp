@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/spawn.h"
 #include "store/store_support.h"
 
 extern char** environ;
@@ -50,20 +51,6 @@ std::optional<int64_t> lastLoggedTotal(const std::filesystem::path& log) {
     return total;
 }
 
-pid_t start(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    return rc == 0 ? pid : -1;
-}
-
 TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
     const char* env = std::getenv("BRICKWAY_KILLS");
     const int kills = env ? std::atoi(env) : 24;
@@ -79,7 +66,7 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         std::filesystem::remove(log);
         // Some 11 levels a second headless; a kill anywhere in the first 0.8 s falls in start-up, in the
         // middle of a level, on the stairs or in the move to the next.
-        const pid_t pid = start({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--seed",
+        const pid_t pid = bench::spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--seed",
                                  std::to_string(k + 1), "--frames", "100000", "--data-dir", data.string(), "--log",
                                  log.string()});
         ASSERT_GT(pid, 0);
