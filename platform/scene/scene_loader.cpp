@@ -459,6 +459,8 @@ std::optional<LoadError> SceneLoader::openNow(int index) {
 }
 
 std::optional<LoadError> SceneLoader::openFile(const std::filesystem::path& file, int index) {
+    // The new scene's components wake in this engine, whichever engine ran last on the thread.
+    ContextScope scope(context_);
     std::vector<NodeDesc> descs;
     std::shared_ptr<const json> document;
     std::vector<std::unique_ptr<Node>> roots;
