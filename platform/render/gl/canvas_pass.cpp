@@ -79,7 +79,8 @@ void CanvasPass::visit(Frame& f, Node& node, Vec2 rectMin, Vec2 rectSize) {
     const bool isButton = node.getComponent<Button>() != nullptr;
     for (const auto& c : node.components()) {
         if (c->isRemoved()) continue;
-        const auto& t = typeid(*c);
+        const Component& component = *c;
+        const auto& t = typeid(component);
         if (t == typeid(Image)) {
             const auto& img = static_cast<const Image&>(*c);
             if (img.color.a <= 0 || rectSize.x <= 0 || rectSize.y <= 0) continue;

@@ -110,8 +110,8 @@ struct Collector {
         Mat4 correction = parentCorrection;
         bool smoothed = false;
         for (const auto& c : node.components()) {
-            const auto& t = typeid(*c);
-            if (t == typeid(Canvas)) return;  // the canvas pass draws it
+            const Component& component = *c;
+            if (typeid(component) == typeid(Canvas)) return;  // the canvas pass draws it
             const Component::StepMotion motion = c->stepMotion();
             if (motion != Component::StepMotion::None && !smoothed && parentCorrection == Mat4(1.f) &&
                 !isNested(node)) {
@@ -123,7 +123,8 @@ struct Collector {
         const Mat4 world = correction * node.worldMatrix();
         for (const auto& c : node.components()) {
             if (c->isRemoved()) continue;
-            const auto& t = typeid(*c);
+            const Component& component = *c;
+            const auto& t = typeid(component);
             if (t == typeid(MeshRenderer)) {
                 const auto& r = static_cast<const MeshRenderer&>(*c);
                 if (r.mesh && r.mesh->vertexCount() > 0) addMesh(r, r.mesh, world, -1);
