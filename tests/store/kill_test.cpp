@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -65,25 +67,41 @@ pid_t start(const std::vector<std::string>& args) {
 }
 
 TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
-    const char* env = std::getenv("BRICKWAY_KILLS");
-    const int kills = env ? std::atoi(env) : 24;
     StoreDir dir;
     const std::filesystem::path data = dir.path() / "data";
     const std::filesystem::path log = dir.path() / "run.log";
     std::mt19937 random(1414);
+
+    // How long this build takes to start and play about three levels: kills fall in that time.
+    // A sanitizer build is many times slower, so it gets fewer kills in the same budget.
+    using Clock = std::chrono::steady_clock;
+    const auto calibrationStart = Clock::now();
+    const pid_t calibration = start({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--frames", "5400",
+                                     "--data-dir", (dir.path() / "calibration").string()});
+    ASSERT_GT(calibration, 0);
+    int calibrationStatus = 0;
+    ASSERT_EQ(waitpid(calibration, &calibrationStatus, 0), calibration);
+    ASSERT_TRUE(WIFEXITED(calibrationStatus) && WEXITSTATUS(calibrationStatus) == 0);
+    const auto window = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - calibrationStart);
+    constexpr double kBudgetSeconds = 20;
+    const char* env = std::getenv("BRICKWAY_KILLS");
+    const int kills = env ? std::atoi(env)
+                          : std::clamp(int(kBudgetSeconds / (double(window.count()) * 0.5e-6 + 0.05)), 6, 24);
 
     int64_t kept = 0;  // the balance the last reopened store held
     int withTotal = 0, deaths = 0, losses = 0;
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
         std::filesystem::remove(log);
-        // Some 11 levels a second headless; a kill anywhere in the first 0.8 s falls in start-up, in the
-        // middle of a level, on the stairs or in the move to the next.
+        // A kill falls in start-up, in the middle of a level, on the stairs or in the move to the next.
         const pid_t pid = start({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--seed",
                                  std::to_string(k + 1), "--frames", "100000", "--data-dir", data.string(), "--log",
                                  log.string()});
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 800'000));
+        // Every other kill comes late enough that a level has been won and its coins saved.
+        const uint64_t span = uint64_t(window.count());
+        const uint64_t after = k % 2 ? span / 3 : 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(after + random() % (span - after)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -106,8 +124,9 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         EXPECT_GE(coins, kept) << "a value kept by an earlier kill was lost";
         kept = coins;
     }
-    std::printf("[   NOTE   ] %d kills (%d by the signal), %d after a logged total, %d losses, %lld coins kept\n",
-                kills, deaths, withTotal, losses, static_cast<long long>(kept));
+    std::printf("[   NOTE   ] %d kills within %.2f s of start (%d by the signal), %d after a logged total, "
+                "%d losses, %lld coins kept\n",
+                kills, double(window.count()) * 1e-6, deaths, withTotal, losses, static_cast<long long>(kept));
     EXPECT_GT(withTotal, 0) << "no kill came after a saved total: the test proved nothing";
 }
 
