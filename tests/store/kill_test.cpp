@@ -108,9 +108,9 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         deaths += WIFSIGNALED(status);
 
         const std::optional<int64_t> logged = lastLoggedTotal(log);
+        if (!std::filesystem::exists(data / SqliteStore::kFileName)) continue;  // killed before the store opened
         QuietLog quiet;
         auto store = SqliteStore::open(data, quiet);
-        if (!std::filesystem::exists(data / SqliteStore::kFileName)) continue;  // killed before the store opened
         ASSERT_TRUE(isOnDisk(*store));
         EXPECT_TRUE(warnings(quiet).empty()) << warnings(quiet)[0];
         ASSERT_TRUE(asideFiles(data).empty()) << "a killed game's store was set aside";
