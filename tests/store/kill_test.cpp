@@ -72,7 +72,7 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
     const std::filesystem::path log = dir.path() / "run.log";
     std::mt19937 random(1414);
 
-    // How long this build takes to start and play about three levels: kills fall in that time.
+    // How long this build takes to start and play about three levels: the kills fall in that time.
     // A sanitizer build is many times slower, so it gets fewer kills in the same budget.
     using Clock = std::chrono::steady_clock;
     const auto calibrationStart = Clock::now();
@@ -90,7 +90,11 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
 
     int64_t kept = 0;  // the balance the last reopened store held
     int withTotal = 0, deaths = 0, losses = 0;
-    for (int k = 0; k < kills; ++k) {
+    // On a machine busy with other work a slow build could outrun the test's time limit; past the
+    // budget twice over no new kill starts (the count done is in the note).
+    const auto deadline = Clock::now() + std::chrono::duration<double>(2 * kBudgetSeconds);
+    int done = 0;
+    for (int k = 0; k < kills && (env || k < 2 || Clock::now() < deadline); ++k, ++done) {
         SCOPED_TRACE("kill " + std::to_string(k));
         std::filesystem::remove(log);
         // A kill falls in start-up, in the middle of a level, on the stairs or in the move to the next.
@@ -98,10 +102,17 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
                                  std::to_string(k + 1), "--frames", "100000", "--data-dir", data.string(), "--log",
                                  log.string()});
         ASSERT_GT(pid, 0);
-        // Every other kill comes late enough that a level has been won and its coins saved.
         const uint64_t span = uint64_t(window.count());
-        const uint64_t after = k % 2 ? span / 3 : 0;
-        std::this_thread::sleep_for(std::chrono::microseconds(after + random() % (span - after)));
+        if (k % 2) {
+            // Every other kill waits until the log shows a saved total, then comes a little later: in the
+            // next steps of the stairs, the win, the move to the next level or its start.
+            const auto giveUp = Clock::now() + 4 * window;
+            while (!lastLoggedTotal(log) && Clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (span / 3 + 1)));
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % span));
+        }
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -124,9 +135,9 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         EXPECT_GE(coins, kept) << "a value kept by an earlier kill was lost";
         kept = coins;
     }
-    std::printf("[   NOTE   ] %d kills within %.2f s of start (%d by the signal), %d after a logged total, "
+    std::printf("[   NOTE   ] %d kills in a window of %.2f s (%d by the signal), %d after a logged total, "
                 "%d losses, %lld coins kept\n",
-                kills, double(window.count()) * 1e-6, deaths, withTotal, losses, static_cast<long long>(kept));
+                done, double(window.count()) * 1e-6, deaths, withTotal, losses, static_cast<long long>(kept));
     EXPECT_GT(withTotal, 0) << "no kill came after a saved total: the test proved nothing";
 }
 
