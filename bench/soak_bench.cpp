@@ -69,8 +69,16 @@ void BM_SoakThousandLevelsHeadless(benchmark::State& state) {
     state.counters["rss_level100_MB"] = level100Mb;
     state.counters["rss_end_MB"] = endMb;
     state.counters["rss_growth_MB"] = endMb - startMb;
-    if (levels < kLevels) state.SkipWithError("the bot stopped getting through levels");
-    else if (endMb - startMb > kFlatMb) state.SkipWithError("resident memory grew by more than 1 MB");
+    // A failed run prints no counters, so the message carries the figures.
+    char why[160];
+    if (levels < kLevels) {
+        std::snprintf(why, sizeof why, "the bot stopped getting through levels (%d of %d)", levels, kLevels);
+        state.SkipWithError(why);
+    } else if (endMb - startMb > kFlatMb) {
+        std::snprintf(why, sizeof why, "resident memory grew by %.2f MB (%.2f MB at level %d, %.2f MB at level 100, "
+                      "%.2f MB at the end)", endMb - startMb, startMb, kWarmUpLevels, level100Mb, endMb);
+        state.SkipWithError(why);
+    }
 }
 BENCHMARK(BM_SoakThousandLevelsHeadless)->Unit(benchmark::kSecond)->Iterations(1);
 

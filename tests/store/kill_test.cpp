@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,34 +54,51 @@ std::optional<int64_t> lastLoggedTotal(const std::filesystem::path& log) {
 }
 
 TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
-    const char* env = std::getenv("BRICKWAY_KILLS");
-    const int kills = env ? std::atoi(env) : 24;
     StoreDir dir;
     const std::filesystem::path data = dir.path() / "data";
     const std::filesystem::path log = dir.path() / "run.log";
     std::mt19937 random(1414);
 
+    // How long this build takes to start and play about three levels: the kills fall in that time.
+    // A sanitizer build is many times slower, so it gets fewer kills in the same budget.
+    using Clock = std::chrono::steady_clock;
+    const auto calibrationStart = Clock::now();
+    const pid_t calibration = bench::spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--frames", "5400",
+                                     "--data-dir", (dir.path() / "calibration").string()});
+    ASSERT_GT(calibration, 0);
+    int calibrationStatus = 0;
+    ASSERT_EQ(waitpid(calibration, &calibrationStatus, 0), calibration);
+    ASSERT_TRUE(WIFEXITED(calibrationStatus) && WEXITSTATUS(calibrationStatus) == 0);
+    const auto window = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - calibrationStart);
+    constexpr double kBudgetSeconds = 20;
+    const char* env = std::getenv("BRICKWAY_KILLS");
+    const int kills = env ? std::atoi(env)
+                          : std::clamp(int(kBudgetSeconds / (double(window.count()) * 0.5e-6 + 0.05)), 6, 24);
+
     int64_t kept = 0;  // the balance the last reopened store held
     int withTotal = 0, deaths = 0, losses = 0;
-    for (int k = 0; k < kills; ++k) {
+    // On a machine busy with other work a slow build could outrun the test's time limit; past the
+    // budget twice over no new kill starts (the count done is in the note).
+    const auto deadline = Clock::now() + std::chrono::duration<double>(2 * kBudgetSeconds);
+    int done = 0;
+    for (int k = 0; k < kills && (env || k < 2 || Clock::now() < deadline); ++k, ++done) {
         SCOPED_TRACE("kill " + std::to_string(k));
         std::filesystem::remove(log);
-        // Some 11 levels a second headless; a kill anywhere in the first 0.8 s falls in start-up, in the
-        // middle of a level, on the stairs or in the move to the next.
+        // A kill falls in start-up, in the middle of a level, on the stairs or in the move to the next.
         const pid_t pid = bench::spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--seed",
                                  std::to_string(k + 1), "--frames", "100000", "--data-dir", data.string(), "--log",
                                  log.string()});
         ASSERT_GT(pid, 0);
-        // Every fourth kill waits for the game's first saved total, then strikes within the next
-        // 50 ms (on the stairs, or in the move on), so the test proves something however slow the
-        // build or the machine; the others strike anywhere in the first 0.8 s.
-        if (k % 4 == 3) {
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!lastLoggedTotal(log) && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 50'000));
+        const uint64_t span = uint64_t(window.count());
+        if (k % 2) {
+            // Every other kill waits until the log shows a saved total, then comes a little later: in the
+            // next steps of the stairs, the win, the move to the next level or its start.
+            const auto giveUp = Clock::now() + 4 * window;
+            while (!lastLoggedTotal(log) && Clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (span / 3 + 1)));
         } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 800'000));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % span));
         }
         kill(pid, SIGKILL);
         int status = 0;
@@ -87,9 +106,9 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         deaths += WIFSIGNALED(status);
 
         const std::optional<int64_t> logged = lastLoggedTotal(log);
+        if (!std::filesystem::exists(data / SqliteStore::kFileName)) continue;  // killed before the store opened
         QuietLog quiet;
         auto store = SqliteStore::open(data, quiet);
-        if (!std::filesystem::exists(data / SqliteStore::kFileName)) continue;  // killed before the store opened
         ASSERT_TRUE(isOnDisk(*store));
         EXPECT_TRUE(warnings(quiet).empty()) << warnings(quiet)[0];
         ASSERT_TRUE(asideFiles(data).empty()) << "a killed game's store was set aside";
@@ -103,8 +122,9 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         EXPECT_GE(coins, kept) << "a value kept by an earlier kill was lost";
         kept = coins;
     }
-    std::printf("[   NOTE   ] %d kills (%d by the signal), %d after a logged total, %d losses, %lld coins kept\n",
-                kills, deaths, withTotal, losses, static_cast<long long>(kept));
+    std::printf("[   NOTE   ] %d kills in a window of %.2f s (%d by the signal), %d after a logged total, "
+                "%d losses, %lld coins kept\n",
+                done, double(window.count()) * 1e-6, deaths, withTotal, losses, static_cast<long long>(kept));
     EXPECT_GT(withTotal, 0) << "no kill came after a saved total: the test proved nothing";
 }
 

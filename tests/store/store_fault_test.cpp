@@ -123,6 +123,9 @@ TEST_F(StoreFaults, AFileThatCannotBeReadAtAllIsLeftAsItIs) {
         auto store = SqliteStore::open(dir.path(), log);
         EXPECT_FALSE(isOnDisk(*store));
         store->write("coins", 50);  // kept for this run only; the file must not be touched
+        EXPECT_EQ(store->read("coins", -1), 50);
+        EXPECT_EQ(store->stored("coins", -1), -1) << "nothing of this run will be there after a restart";
+        EXPECT_EQ(store->unsaved(), 1u);
     }
     EXPECT_TRUE(asideFiles(dir.path()).empty());
     ASSERT_EQ(warnings(log).size(), 1u);
