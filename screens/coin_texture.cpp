@@ -14,7 +14,7 @@ float ramp(float from, float to, float x) {
 }
 
 uint8_t toByte(float v) {
-    return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 
 }  // namespace

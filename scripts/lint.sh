@@ -9,6 +9,8 @@ jobs=$(nproc)
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 clang-format-14 --dry-run -Werror "${files[@]}"
 echo "clang-format: ${#files[@]} files laid out as .clang-format says"
-run-clang-tidy-14 -p "$build" -j "$jobs" -quiet 'platform/|levels/|runners/|screens/|services/|tools/' \
+# Our own code only (not the tests); g++'s own warning flags mean nothing to clang.
+run-clang-tidy-14 -p "$build" -j "$jobs" -quiet -extra-arg=-Wno-unknown-warning-option \
+  "$PWD/(platform|levels|runners|screens|services|tools)/" \
   >"$build/clang-tidy.log" 2>&1 || { grep -E "error:" "$build/clang-tidy.log" | head -50; exit 1; }
 echo "clang-tidy: no findings"

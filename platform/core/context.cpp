@@ -18,7 +18,7 @@ thread_local Context* tScoped = nullptr;
 
 }  // namespace
 
-Context::Context(ContextDef def)
+Context::Context(const ContextDef& def)
     : random_(def.seed), log_(std::make_unique<Log>(def.logFile)), world_(std::make_unique<World>(*this)) {
     tLive.push_back(this);
 }

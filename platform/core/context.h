@@ -32,7 +32,7 @@ struct ContextDef {
 /// provides the services and runs the frames.
 class Context {
 public:
-    explicit Context(ContextDef def = {});
+    explicit Context(const ContextDef& def = {});
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
