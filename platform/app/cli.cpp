@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/core/parse.h"
+
 namespace bw {
 
 const char* usageText() {
@@ -24,6 +26,12 @@ template <class T>
 bool number(const std::string& s, T& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool number(const std::string& s, double& out) {
+    const std::optional<double> v = parseDouble(s);
+    if (v) out = *v;
+    return bool(v);
 }
 }  // namespace
 

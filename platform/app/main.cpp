@@ -43,6 +43,9 @@ std::filesystem::path defaultDataDir() {
 }
 
 bool hasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     const char* d = std::getenv("SDL_VIDEODRIVER");

@@ -1,6 +1,9 @@
 #include "platform/app/window.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +39,15 @@ using Clock = std::chrono::steady_clock;
 // The first frame has no previous one to measure against.
 constexpr float kFirstFrame = 1.f / 60.f;
 // While paused the loop only waits for the app to come back, checking this often.
-constexpr int kPausedWaitMs = 100;
+[[maybe_unused]] constexpr int kPausedWaitMs = 100;
+
+#ifdef __EMSCRIPTEN__
+// The page has no threads: std::async would abort. Deferred, the engine starts
+// on this thread when the window asks for it.
+constexpr std::launch kEngineLaunch = std::launch::deferred;
+#else
+constexpr std::launch kEngineLaunch = std::launch::async;
+#endif
 
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -123,7 +134,7 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
     // meshes, the store, the first scene) costs nothing extra. Nothing of it
     // touches SDL or GL; this thread takes the engine over once both are done.
     std::future<StartedEngine> engineStarted =
-        std::async(std::launch::async, [&opt, &def] { return startEngine(opt, def); });
+        std::async(kEngineLaunch, [&opt, &def] { return startEngine(opt, def); });
 
     std::string error;
     gl::GlSurfaceDef surfaceDef;
@@ -175,7 +186,8 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
         if (opt.frames) return framesRun + 1 >= *opt.frames;
         return false;
     };
-    while (running) {
+    // One pass of the loop; false once the run is over.
+    auto step = [&]() -> bool {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (lifecycleOf(e)) {
@@ -203,13 +215,16 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
         }
         // A screenshot asked for is still taken when the window is closed
         // early: one more frame runs to be captured.
-        if (quitAsked && (opt.screenshot.empty() || engine.paused())) break;
+        if (quitAsked && (opt.screenshot.empty() || engine.paused())) return false;
         if (engine.paused()) {
             // Frames still run (no game time passes) so audio stays suspended
-            // and ads close; nothing is drawn while the app is away.
+            // and ads close; nothing is drawn while the app is away. The
+            // browser paces a hidden page itself and cannot block.
             engine.frame(0.f);
+#ifndef __EMSCRIPTEN__
             SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
-            continue;
+#endif
+            return true;
         }
         const Clock::time_point now = Clock::now();
         const float dt = last ? std::chrono::duration<float>(now - *last).count() : kFirstFrame;
@@ -220,23 +235,48 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
         ++framesRun;
         gameTime += dt;
         if (final) running = false;
-    }
-    // The store is checkpointed and closed as the process ends (endProcess).
+        return running;
+    };
 
-    int status = 0;
-    if (!opt.screenshot.empty()) {
-        std::vector<uint8_t> png = shot ? encodePng(*shot) : std::vector<uint8_t>{};
-        if (png.empty() || !writeBytes(opt.screenshot, png)) {
-            std::fprintf(stderr, "brickway: the screenshot could not be written to %s\n",
-                         opt.screenshot.c_str());
-            status = 1;
+    // The end of the run: the screenshot, the report line, the process's end.
+    auto finish = [&]() -> int {
+        int status = 0;
+        if (!opt.screenshot.empty()) {
+            std::vector<uint8_t> png = shot ? encodePng(*shot) : std::vector<uint8_t>{};
+            if (png.empty() || !writeBytes(opt.screenshot, png)) {
+                std::fprintf(stderr, "brickway: the screenshot could not be written to %s\n",
+                             opt.screenshot.c_str());
+                status = 1;
+            }
         }
+        std::string extra;
+        if (auto* probe = engine.world().findObjectOfType<DemoProbe>()) extra = probe->report();
+        const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - def.started).count();
+        std::puts(runReportJson(engine, wallMs, extra).c_str());
+        // The store is checkpointed and closed as the process ends.
+        endProcess(engine, *surface, status);
+    };
+
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: it calls one pass per animation frame, and a
+    // blocking loop would never let it draw. With the simulated infinite loop
+    // this call does not return, so this function's locals stay alive for
+    // every pass.
+    struct PageLoop {
+        decltype(step)& step;
+        decltype(finish)& finish;
+    };
+    static PageLoop* page = new PageLoop{step, finish};
+    emscripten_set_main_loop([] {
+        if (page->step()) return;
+        emscripten_cancel_main_loop();
+        page->finish();
+    }, 0, true);
+#else
+    while (step()) {
     }
-    std::string extra;
-    if (auto* probe = engine.world().findObjectOfType<DemoProbe>()) extra = probe->report();
-    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - def.started).count();
-    std::puts(runReportJson(engine, wallMs, extra).c_str());
-    endProcess(engine, *surface, status);
+#endif
+    return finish();
 }
 
 }  // namespace bw

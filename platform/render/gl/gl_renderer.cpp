@@ -78,7 +78,7 @@ struct GlRenderer::Impl {
 };
 
 std::unique_ptr<GlRenderer> GlRenderer::create(GlRendererDef def, std::string& error) {
-    if (epoxy_gl_version() < 30) {
+    if (gl::contextVersion() < 30) {
         error = "no OpenGL ES 3.0 context is current";
         return nullptr;
     }
