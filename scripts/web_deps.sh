@@ -14,7 +14,7 @@ SDL_VERSION=2.26
 BULLET_VERSION=3.24
 SQLITE_VERSION=3.40
 
-PACKAGES=(emscripten dpkg-dev xz-utils tcl fonts-dejavu-core
+PACKAGES=(emscripten cmake ninja-build pkg-config make gcc dpkg-dev xz-utils tcl fonts-dejavu-core
   libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev)
 
 missing=()

@@ -75,6 +75,14 @@ Lifecycle lifecycleOf(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
                     return Lifecycle::Resume;
+#ifdef __EMSCRIPTEN__
+                // The page's visibilitychange: a hidden tab gets no frames, and
+                // the time it spends away is not game time.
+                case SDL_WINDOWEVENT_HIDDEN:
+                    return Lifecycle::Pause;
+                case SDL_WINDOWEVENT_SHOWN:
+                    return Lifecycle::Resume;
+#endif
                 case SDL_WINDOWEVENT_CLOSE:
                     return Lifecycle::Quit;
                 default:
@@ -181,7 +189,10 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
     int64_t framesRun = 0;
     bool running = true;
     bool quitAsked = false;
-    std::optional<Clock::time_point> last;
+    // The previous frame's time, once there is one (a flag, not an optional:
+    // g++ 12 takes an optional read inside the loop's lambda as maybe unset).
+    Clock::time_point last{};
+    bool lastSet = false;
     auto lastFrameReached = [&] {
         if (opt.frames) return framesRun + 1 >= *opt.frames;
         return false;
@@ -204,7 +215,7 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
                     if (engine.paused()) {
                         engine.setPaused(false);
                         // Time spent away is not game time.
-                        last.reset();
+                        lastSet = false;
                     }
                     break;
                 case Lifecycle::None:
@@ -227,8 +238,9 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
             return true;
         }
         const Clock::time_point now = Clock::now();
-        const float dt = last ? std::chrono::duration<float>(now - *last).count() : kFirstFrame;
+        const float dt = lastSet ? std::chrono::duration<float>(now - last).count() : kFirstFrame;
         last = now;
+        lastSet = true;
         const bool final = quitAsked || lastFrameReached() || (opt.seconds && gameTime + dt >= *opt.seconds);
         captureThisFrame = final && !opt.screenshot.empty();
         engine.frame(dt);

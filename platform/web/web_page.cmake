@@ -12,3 +12,9 @@ target_link_options(brickway_platform PUBLIC
 # The packed assets are an input of the link: a changed scene relinks.
 file(GLOB_RECURSE BRICKWAY_WEB_ASSETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 set_property(TARGET brickway_platform APPEND PROPERTY INTERFACE_LINK_DEPENDS ${BRICKWAY_WEB_ASSETS})
+
+# clang, not g++, builds the web: quiet two of its warnings that say nothing
+# here (libc++ 14 has coroutines only as std::experimental; typeid(*component)
+# is meant to look at the object).
+target_compile_options(brickway_warnings INTERFACE
+  -Wno-deprecated-experimental-coroutine -Wno-potentially-evaluated-expression)

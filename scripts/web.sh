@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the game for the web: the wasm libraries once (cached outside the
+# clone, see scripts/web_deps.sh), then the game with the `web` preset, and
+# puts the page together in build/web/site.
+#   scripts/web.sh               build
+#   scripts/web.sh --serve [P]   build, then serve the page on 127.0.0.1:P (default 8080)
+# JOBS sets the parallel compile jobs (default: nproc).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+serve=""
+port=8080
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --serve) serve=1; if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port=$2; shift; fi ;;
+    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "web.sh: unknown argument '$1'" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+JOBS=${JOBS:-$(nproc)}
+export JOBS
+BRICKWAY_WEB_DEPS=$(scripts/web_deps.sh | tail -n1)
+export BRICKWAY_WEB_DEPS
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$JOBS"
+
+site=build/web/site
+rm -rf "$site"
+mkdir -p "$site"
+cp web/index.html web/main.js web/manifest.webmanifest web/icon.svg "$site/"
+cp build/web/brickway.js build/web/brickway.wasm build/web/brickway.data "$site/"
+# The service worker's cache is named after the files it keeps.
+version=$(cat "$site"/* | sha256sum | cut -c1-16)
+sed "s/@BRICKWAY_WEB_VERSION@/$version/" web/sw.js >"$site/sw.js"
+echo "web build: $site ($(du -sh "$site" | cut -f1))" >&2
+
+if [ -n "$serve" ]; then
+  echo "serving on http://127.0.0.1:$port/ (Ctrl-C stops)" >&2
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+fi
