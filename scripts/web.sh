@@ -4,16 +4,19 @@
 # puts the page together in build/web/site.
 #   scripts/web.sh               build
 #   scripts/web.sh --serve [P]   build, then serve the page on 127.0.0.1:P (default 8080)
+#   scripts/web.sh --test        build, then run the browser test (tests/web) on it
 # JOBS sets the parallel compile jobs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 serve=""
+run_test=""
 port=8080
 while [ $# -gt 0 ]; do
   case "$1" in
     --serve) serve=1; if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port=$2; shift; fi ;;
-    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --test) run_test=1 ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -37,6 +40,19 @@ cp build/web/brickway.js build/web/brickway.wasm build/web/brickway.data "$site/
 version=$(cat "$site"/* | sha256sum | cut -c1-16)
 sed "s/@BRICKWAY_WEB_VERSION@/$version/" web/sw.js >"$site/sw.js"
 echo "web build: $site ($(du -sh "$site" | cut -f1))" >&2
+
+if [ -n "$run_test" ]; then
+  # Debian's Chromium draws the page; Playwright's own browser download is not used.
+  if ! command -v chromium >/dev/null && [ -z "${BRICKWAY_CHROMIUM:-}" ]; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium
+  fi
+  if [ ! -d tests/web/node_modules/playwright-core ]; then
+    (cd tests/web && npm ci --no-audit --no-fund --silent)
+  fi
+  node tests/web/page_test.mjs "$site"
+fi
 
 if [ -n "$serve" ]; then
   echo "serving on http://127.0.0.1:$port/ (Ctrl-C stops)" >&2

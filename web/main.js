@@ -113,7 +113,10 @@ async function start() {
     // nothing was ever drawn. Emscripten's own quit throws to stop the caller.
     quit: (status, toThrow) => {
       page.exited = status;
-      if (status !== 0 && page.frames === 0) fail('The game ended: ' + (page.errors.at(-1) || 'status ' + status));
+      if (status !== 0 && page.frames === 0) {
+        const said = page.errors.find((line) => line.startsWith('brickway: '));
+        fail('The game ended: ' + (said ? said.slice(10) : 'status ' + status));
+      }
       throw toThrow;
     },
   };
