@@ -169,6 +169,48 @@ test('the canvas shows the level: sky above, ground below, the HUD text at the t
   await context.close();
 });
 
+// The share of sample points whose colour differs clearly between two shots.
+function changed(a, b) {
+  let n = 0, all = 0;
+  for (let x = 0.02; x < 1; x += 0.03)
+    for (let y = 0.02; y < 1; y += 0.03, ++all) {
+      const p = a.at(x, y), q = b.at(x, y);
+      if (Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 40) ++n;
+    }
+  return n / all;
+}
+
+test('a tap on play and a touch dragged on the canvas run the level: the view moves', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw&scene=2');
+  await firstFrame(page);
+  await page.waitForFunction(() => window.brickway.frames > 30, null, { timeout: kStartTimeoutMs });
+  const canvas = page.locator('#canvas');
+  const waiting = decodePng(await canvas.screenshot());
+  await page.waitForTimeout(1000);
+  const stillWaiting = decodePng(await canvas.screenshot());
+  const idle = changed(waiting, stillWaiting);
+  // Touch events as a phone's browser sends them, through the DevTools protocol.
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  // A tap on the play area (the lower half), then a hold that drags right.
+  await touch('touchStart', 206, 700);
+  await page.waitForTimeout(100);
+  await touch('touchEnd');
+  await page.waitForTimeout(200);
+  await touch('touchStart', 206, 700);
+  for (let i = 1; i <= 15; ++i) {
+    await page.waitForTimeout(100);
+    await touch('touchMove', 206 + 2 * i, 700);
+  }
+  const running = decodePng(await canvas.screenshot());
+  await touch('touchEnd');
+  const moved = changed(stillWaiting, running);
+  figures.touch = `idle ${idle.toFixed(2)}, touched ${moved.toFixed(2)}`;
+  check(idle < 0.1, `the level waits for a touch, but ${(100 * idle).toFixed(0)}% of the view changed`);
+  check(moved > 0.25 && moved > 3 * idle, `after the touches only ${(100 * moved).toFixed(0)}% of the view changed`);
+  await context.close();
+});
+
 test('a timed autoplay run ends with its report line', async (browser, base) => {
   const { context, page } = await startPage(browser, base, '?no-sw&autoplay&seconds=3&seed=7');
   await firstFrame(page);
@@ -234,5 +276,6 @@ await browser.close();
 server.close();
 if (figures.firstFrameMs !== undefined) console.log(`first frame ${figures.firstFrameMs.toFixed(0)} ms after navigation`);
 if (figures.fps !== undefined) console.log(`autoplay ${figures.fps.toFixed(1)} fps`);
+if (figures.touch !== undefined) console.log(`view change: ${figures.touch}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
