@@ -14,7 +14,8 @@ Object.defineProperty(window, 'devicePixelRatio', {
   get: () => Math.min(deviceRatio, kMaxPixelRatio),
 });
 
-const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], errors: [], exited: null });
+// Times are milliseconds since navigation began.
+const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], errors: [], exited: null, times: {} });
 const loading = document.getElementById('loading');
 const fill = document.getElementById('fill');
 const message = document.getElementById('message');
@@ -73,13 +74,17 @@ async function start() {
     const f = total > 0 ? Math.min(done / total, 1) : 1 - 1 / (1 + done / 2e6);
     fill.style.width = (100 * f).toFixed(1) + '%';
   };
-  const wasm = await tracked('brickway.wasm', 'application/wasm', (n) => { got.wasm += n; progress(); });
-  const data = await tracked('brickway.data', 'application/octet-stream', (n) => { got.data += n; progress(); });
+  const wasmFetch = tracked('brickway.wasm', 'application/wasm', (n) => { got.wasm += n; progress(); });
+  const dataFetch = tracked('brickway.data', 'application/octet-stream', (n) => { got.data += n; progress(); });
+  const wasm = await wasmFetch;
+  const data = await dataFetch;
   sizes.wasm = wasm.size;
   sizes.data = data.size;
   const compiled = WebAssembly.compileStreaming(wasm.response);
   const packed = await data.response.arrayBuffer();
+  page.times.data = performance.now();
   const module = await compiled;
+  page.times.wasm = performance.now();
   message.textContent = 'Starting…';
 
   let lastCount = 0;
@@ -91,6 +96,7 @@ async function start() {
     printErr: (line) => { page.errors.push(line); console.warn(line); },
     // The packed assets were fetched above; the loader takes them from here.
     getPreloadedPackage: () => packed,
+    onRuntimeInitialized: () => { page.times.main = performance.now(); },
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module),
                                                     (e) => fail('The game could not start: ' + e));
@@ -99,7 +105,7 @@ async function start() {
     postMainLoop() {
       const now = performance.now();
       if (page.frames++ === 0) {
-        page.firstFrameMs = now;  // since navigation began
+        page.firstFrameMs = now;
         loading.classList.add('done');
       }
       if (now - lastAt >= 1000) {

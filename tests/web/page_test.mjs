@@ -135,6 +135,7 @@ test('the first frame arrives, at the capped pixel ratio, and the loading bar go
   const { context, page, problems } = await startPage(browser, base, '?no-sw');
   const s = await firstFrame(page);
   figures.firstFrameMs = s.firstFrameMs;
+  figures.times = s.times;
   const size = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return { w: c.width, h: c.height, css: [c.clientWidth, c.clientHeight] };
@@ -274,7 +275,11 @@ for (const t of tests) {
 }
 await browser.close();
 server.close();
-if (figures.firstFrameMs !== undefined) console.log(`first frame ${figures.firstFrameMs.toFixed(0)} ms after navigation`);
+if (figures.firstFrameMs !== undefined) {
+  const t = figures.times;
+  console.log(`first frame ${figures.firstFrameMs.toFixed(0)} ms after navigation ` +
+              `(data ${t.data.toFixed(0)}, wasm compiled ${t.wasm.toFixed(0)}, main ${t.main.toFixed(0)})`);
+}
 if (figures.fps !== undefined) console.log(`autoplay ${figures.fps.toFixed(1)} fps`);
 if (figures.touch !== undefined) console.log(`view change: ${figures.touch}`);
 console.log(`${passed} passed, ${failed} failed`);
