@@ -33,7 +33,13 @@ bool handleKey(const SDL_Event& e, Engine& engine, SdlInput& pointer) {
     switch (e.key.keysym.sym) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
+#ifdef __EMSCRIPTEN__
+            // A page is left through the browser's own back and close; ending
+            // the game here would leave a frozen picture behind.
+            return false;
+#else
             return true;
+#endif
         case SDLK_SPACE:
         case SDLK_RETURN:
         case SDLK_KP_ENTER: {

@@ -224,6 +224,18 @@ test('a timed autoplay run ends with its report line', async (browser, base) => 
   await context.close();
 });
 
+test('Escape does not end the game in a page', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw');
+  await firstFrame(page);
+  await page.keyboard.press('Escape');
+  const before = (await state(page)).frames;
+  await page.waitForFunction((n) => window.brickway.frames > n + 10 || window.brickway.exited !== null, before,
+                             { timeout: kStartTimeoutMs });
+  const s = await state(page);
+  check(s.exited === null, 'the game ended with status ' + s.exited);
+  await context.close();
+});
+
 test('a bad parameter is said on the page', async (browser, base) => {
   const { context, page } = await startPage(browser, base, '?no-sw&bogus');
   await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: kStartTimeoutMs });
