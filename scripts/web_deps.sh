@@ -48,6 +48,15 @@ JOBS=${JOBS:-$(nproc)}
 WORK="$CACHE_ROOT/work-$KEY"
 rm -rf "$WORK" "$PREFIX"
 mkdir -p "$WORK" "$PREFIX/include" "$PREFIX/lib/pkgconfig"
+LOG="$WORK/build.log"
+# Each step's output goes to the log, which is shown when a step fails.
+quiet() {
+  if ! "$@" >>"$LOG" 2>&1; then
+    tail -n 40 "$LOG" >&2
+    echo "web_deps.sh: failed: $* (the whole log: $LOG)" >&2
+    exit 1
+  fi
+}
 
 # --- Sources: apt-get source through a private list of deb-src lines ---------
 # The deb-src lines mirror the deb lines the system already uses, so the
@@ -92,10 +101,10 @@ APT_OPTS=(-o "Dir::Etc::SourceList=$APT/sources.list" -o "Dir::Etc::SourceParts=
 if [ "$(id -u)" -eq 0 ]; then APT_OPTS+=(-o "APT::Sandbox::User=root"); fi
 
 echo "Fetching sources..." >&2
-apt-get "${APT_OPTS[@]}" -qq update
+quiet apt-get "${APT_OPTS[@]}" update
 SRC="$WORK/src"
 mkdir -p "$SRC"
-(cd "$SRC" && apt-get "${APT_OPTS[@]}" -qq source libsdl2 bullet sqlite3 >/dev/null)
+(cd "$SRC" && quiet apt-get "${APT_OPTS[@]}" source libsdl2 bullet sqlite3)
 
 srcdir() {  # the unpacked tree of a source package whose upstream version starts with $2
   local d
@@ -112,27 +121,27 @@ echo "Building SQLite..." >&2
 (
   mkdir -p "$WORK/sqlite" && cd "$WORK/sqlite"
   if [ ! -f "$SQLITE_SRC/sqlite3.c" ]; then
-    "$SQLITE_SRC/configure" --disable-tcl >/dev/null
-    make -s sqlite3.c >/dev/null
+    quiet "$SQLITE_SRC/configure" --disable-tcl
+    quiet make sqlite3.c
     src=$PWD
   else
     src=$SQLITE_SRC
   fi
   # No threads on the page; no shared-library loading either.
-  emcc -O2 -c "$src/sqlite3.c" -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+  quiet emcc -O2 -c "$src/sqlite3.c" -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
     -DSQLITE_OMIT_DEPRECATED -DSQLITE_DEFAULT_MEMSTATUS=0
-  emar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o
+  quiet emar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o
   cp "$src/sqlite3.h" "$src/sqlite3ext.h" "$PREFIX/include/"
 )
 
 # --- Bullet: the three libraries the physics needs ---------------------------
 echo "Building Bullet..." >&2
-emcmake cmake -S "$BULLET_SRC" -B "$WORK/bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+quiet emcmake cmake -S "$BULLET_SRC" -B "$WORK/bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON \
   -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
   -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
-  -DUSE_GRAPHICAL_BENCHMARK=OFF -DBULLET2_MULTITHREADING=OFF -DUSE_DOUBLE_PRECISION=OFF >/dev/null
-cmake --build "$WORK/bullet" -j"$JOBS" --target BulletDynamics BulletCollision LinearMath >/dev/null
+  -DUSE_GRAPHICAL_BENCHMARK=OFF -DBULLET2_MULTITHREADING=OFF -DUSE_DOUBLE_PRECISION=OFF
+quiet cmake --build "$WORK/bullet" -j"$JOBS" --target BulletDynamics BulletCollision LinearMath
 mkdir -p "$PREFIX/include/bullet"
 (cd "$BULLET_SRC/src" && find . -name '*.h' -exec cp --parents {} "$PREFIX/include/bullet/" \;)
 find "$WORK/bullet" -name 'libBulletDynamics.a' -o -name 'libBulletCollision.a' -o -name 'libLinearMath.a' |
@@ -152,12 +161,12 @@ EOF
 # --- SDL2: video, events and timers on emscripten's html5 layer -------------
 # SDL's own CMake build: the audio goes through OpenAL, so SDL's is off.
 echo "Building SDL2..." >&2
-emcmake cmake -S "$SDL_SRC" -B "$WORK/sdl" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+quiet emcmake cmake -S "$SDL_SRC" -B "$WORK/sdl" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$PREFIX" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_AUDIO=OFF -DSDL_SENSOR=OFF -DSDL_HAPTIC=OFF \
-  -DSDL_POWER=OFF -DSDL_FILESYSTEM=ON -DSDL_CPUINFO=OFF -DSDL_ASSEMBLY=OFF -DSDL_ATOMIC=ON >/dev/null
-cmake --build "$WORK/sdl" -j"$JOBS" >/dev/null
-cmake --install "$WORK/sdl" >/dev/null
+  -DSDL_POWER=OFF -DSDL_FILESYSTEM=ON -DSDL_CPUINFO=OFF -DSDL_ASSEMBLY=OFF -DSDL_ATOMIC=ON
+quiet cmake --build "$WORK/sdl" -j"$JOBS"
+quiet cmake --install "$WORK/sdl"
 
 # --- Header-only libraries: the same headers as the native build ------------
 for d in glm nlohmann spdlog fmt stb; do
