@@ -5,6 +5,7 @@
 #   scripts/web.sh               build
 #   scripts/web.sh --serve [P]   build, then serve the page on 127.0.0.1:P (default 8080)
 #   scripts/web.sh --test        build, then run the browser test (tests/web) on it
+#                                (it builds the native release binary too, to compare runs)
 # JOBS sets the parallel compile jobs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --serve) serve=1; if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port=$2; shift; fi ;;
     --test) run_test=1 ;;
-    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -48,6 +49,10 @@ if [ -n "$run_test" ]; then
     if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium
   fi
+  # The test compares a headless run in the page with the native binary's.
+  bash scripts/deps.sh
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j"$JOBS" --target brickway
   if [ ! -d tests/web/node_modules/playwright-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund --silent)
   fi

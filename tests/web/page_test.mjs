@@ -2,11 +2,14 @@
 // drawing WebGL 2 through SwiftShader, at a phone's viewport with touch. It
 // serves the built page (build/web/site, or the folder given as the first
 // argument) from 127.0.0.1, loads it, and checks the first frame, the
-// pixels of the canvas, a timed autoplay run, a bad parameter and offline
-// play. Ends with one line: "N passed, N failed".
+// pixels of the canvas, touch, a timed autoplay run, a headless run against
+// the native binary's (BRICKWAY_NATIVE, or build/release/brickway), a bad
+// parameter and offline play. Ends with one line: "N passed, N failed".
 import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -221,6 +224,36 @@ test('a timed autoplay run ends with its report line', async (browser, base) => 
   const report = JSON.parse(s.lines.at(-1));
   check(typeof report.outcome === 'string' && report.frames > 0, 'report line ' + s.lines.at(-1));
   figures.fps = report.frames / 3;  // game seconds run at real-time pace
+  await context.close();
+});
+
+// The report line without its wall time, which is the one field allowed to differ.
+const outcomeOf = (line) => {
+  const r = JSON.parse(line);
+  delete r.wall_ms;
+  return JSON.stringify(r);
+};
+
+test('a headless autoplay run in the page ends as the native one with the same seed', async (browser, base) => {
+  const native = process.env.BRICKWAY_NATIVE || path.join(here, '../../build/release/brickway');
+  check(fs.existsSync(native), `no native binary at ${native} (build the release preset, or set BRICKWAY_NATIVE)`);
+  const args = ['--headless', '--autoplay', '--seed', '11', '--scene', '2'];
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'brickway-web-test-'));
+  let nativeLine;
+  try {
+    const out = execFileSync(native, [...args, '--data-dir', dataDir], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    nativeLine = out.trim().split('\n').at(-1);
+  } finally {
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  }
+  // The page's progress store starts empty, like the fresh folder above.
+  const { context, page } = await startPage(browser, base, '?no-sw&headless&autoplay&seed=11&scene=2');
+  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
+  const s = await state(page);
+  check(s.exited === 0, 'exit status ' + s.exited);
+  const webLine = s.lines.at(-1);
+  check(JSON.parse(nativeLine).outcome !== 'running', 'the native run was not decided: ' + nativeLine);
+  check(outcomeOf(webLine) === outcomeOf(nativeLine), `page ${webLine}, native ${nativeLine}`);
   await context.close();
 });
 
