@@ -118,6 +118,13 @@ async function startPage(browser, base, query, contextOptions = {}) {
 
 const state = (page) => page.evaluate(() => ({ ...window.brickway, message: document.getElementById('message').textContent }));
 
+// Waits until the game has run `n` more frames: steps of the test follow the
+// game's pace, however slow the machine.
+async function framesPass(page, n) {
+  const from = await page.evaluate(() => window.brickway.frames);
+  await page.waitForFunction(([f, k]) => window.brickway.frames >= f + k, [from, n], { timeout: kStartTimeoutMs });
+}
+
 async function firstFrame(page) {
   await page.waitForFunction(() => window.brickway && (window.brickway.frames > 0 || window.brickway.exited !== null),
                              null, { timeout: kStartTimeoutMs });
@@ -190,7 +197,7 @@ test('a tap on play and a touch dragged on the canvas run the level: the view mo
   await page.waitForFunction(() => window.brickway.frames > 30, null, { timeout: kStartTimeoutMs });
   const canvas = page.locator('#canvas');
   const waiting = decodePng(await canvas.screenshot());
-  await page.waitForTimeout(1000);
+  await framesPass(page, 20);
   const stillWaiting = decodePng(await canvas.screenshot());
   const idle = changed(waiting, stillWaiting);
   // Touch events as a phone's browser sends them, through the DevTools protocol.
@@ -198,12 +205,12 @@ test('a tap on play and a touch dragged on the canvas run the level: the view mo
   const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
   // A tap on the play area (the lower half), then a hold that drags right.
   await touch('touchStart', 206, 700);
-  await page.waitForTimeout(100);
+  await framesPass(page, 3);
   await touch('touchEnd');
-  await page.waitForTimeout(200);
+  await framesPass(page, 3);
   await touch('touchStart', 206, 700);
   for (let i = 1; i <= 15; ++i) {
-    await page.waitForTimeout(100);
+    await framesPass(page, 3);
     await touch('touchMove', 206 + 2 * i, 700);
   }
   const running = decodePng(await canvas.screenshot());
