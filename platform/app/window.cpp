@@ -279,11 +279,13 @@ int runWindowed(const Options& opt, const WindowRunDef& def) {
         decltype(finish)& finish;
     };
     static PageLoop* page = new PageLoop{step, finish};
-    emscripten_set_main_loop([] {
-        if (page->step()) return;
-        emscripten_cancel_main_loop();
-        page->finish();
-    }, 0, true);
+    emscripten_set_main_loop(
+        [] {
+            if (page->step()) return;
+            emscripten_cancel_main_loop();
+            page->finish();
+        },
+        0, true);
 #else
     while (step()) {
     }
