@@ -45,11 +45,12 @@ std::filesystem::path defaultDataDir() {
 bool hasDisplay() {
 #ifdef __EMSCRIPTEN__
     return true;  // the page's canvas
-#endif
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     const char* d = std::getenv("SDL_VIDEODRIVER");
     return (x && *x) || (w && *w) || (d && *d);
+#endif
 }
 
 }  // namespace
