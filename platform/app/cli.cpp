@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/core/parse.h"
+
 namespace bw {
 
 std::string usageText(const std::string& program, const std::vector<std::string>& fields) {
@@ -35,6 +37,12 @@ template <class T>
 bool number(const std::string& s, T& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool number(const std::string& s, double& out) {
+    const std::optional<double> v = parseDouble(s);
+    if (v) out = *v;
+    return bool(v);
 }
 
 // The frame counter and everything that reports it are 32-bit; a longer run

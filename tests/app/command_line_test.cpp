@@ -30,6 +30,9 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.dataDir, "d");
     EXPECT_EQ(r.options.screenshot, "s.png");
     EXPECT_EQ(r.options.logFile, "l.txt");
+    auto timed = parseCommandLine({"--seconds", "2.5"});
+    ASSERT_EQ(timed.error, "");
+    EXPECT_EQ(timed.options.seconds, 2.5);
 }
 
 TEST(CommandLine, BadArgumentsSayWhat) {
@@ -42,6 +45,8 @@ TEST(CommandLine, BadArgumentsSayWhat) {
         {{"--scene", "x"}, "--scene takes a build index"},
         {{"--frames", "0"}, "--frames takes a positive count"},
         {{"--seconds", "-1"}, "--seconds takes a positive number"},
+        {{"--seconds", "1,5"}, "--seconds takes a positive number"},
+        {{"--seconds", "0"}, "--seconds takes a positive number"},
         {{"--frames", "5", "--seconds", "1"}, "exclude each other"},
         // Values that parse as numbers but cannot be a run's length.
         {{"--seconds", "inf"}, "--seconds takes a positive number"},

@@ -85,6 +85,19 @@ TEST(Parse, DecimalIntegers) {
     for (const Case& c : cases) EXPECT_EQ(parseInt(c.text), c.want) << c.text;
 }
 
+TEST(Parse, DecimalNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<double> want;
+    } cases[] = {{"1.5", 1.5},  {"-0.25", -0.25}, {"3", 3.0},   {".5", 0.5},  {"2.", 2.0},
+                 {"1e3", 1e3},  {"1E-2", 1e-2},   {"4e+1", 40}, {"0.1", 0.1}, {"", std::nullopt},
+                 {"-", std::nullopt}, {".", std::nullopt},  {"+1", std::nullopt}, {" 1", std::nullopt},
+                 {"1 ", std::nullopt}, {"1e", std::nullopt}, {"1e+", std::nullopt}, {"e5", std::nullopt},
+                 {"0x10", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1,5", std::nullopt},
+                 {"1.2.3", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(parseDouble(c.text), c.want) << c.text;
+}
+
 TEST(RandomSource, RangesAndDeterminism) {
     Random a(5), b(5), c(6);
     bool differs = false;

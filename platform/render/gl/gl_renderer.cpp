@@ -24,6 +24,14 @@ namespace {
 constexpr uint64_t kCollectEvery = 300;
 // GLSL ES 3.00 guarantees 256 vertex uniform vectors; the palette leaves room for the rest.
 constexpr int kBoneCap = 64;
+#ifdef __EMSCRIPTEN__
+// A browser hides which GPU it draws with, and a phone's page is as many
+// pixels as its screen (the page caps the ratio at 2): the 3D pass keeps to
+// the pixel budget there whatever draws it; the canvas stays at full size.
+constexpr bool kBudgetEverywhere = true;
+#else
+constexpr bool kBudgetEverywhere = false;
+#endif
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -77,7 +85,7 @@ struct GlRenderer::Impl {
 };
 
 std::unique_ptr<GlRenderer> GlRenderer::create(GlRendererDef def, std::string& error) {
-    if (epoxy_gl_version() < 30) {
+    if (gl::contextVersion() < 30) {
         error = "no OpenGL ES 3.0 context is current";
         return nullptr;
     }
@@ -118,7 +126,8 @@ void GlRenderer::render(World& world, const DrawFrame& frame) {
     // Glyphs new this frame go into the atlas while text is laid out; each
     // draw asks for the atlas, which is uploaded again only when it grew.
     const std::function<unsigned()> font = [&m] { return m.uploadFont(); };
-    const double budget = m.software ? m.def.scenePixelBudget : std::numeric_limits<double>::infinity();
+    const double budget =
+        m.software || kBudgetEverywhere ? m.def.scenePixelBudget : std::numeric_limits<double>::infinity();
     const float scale = gl::sceneScale(viewport, m.def.sceneScale, budget);
     m.sceneSize = glm::max(glm::ivec2(glm::round(Vec2(viewport) * scale)), glm::ivec2(1));
     const bool scaled = m.sceneSize != viewport;

@@ -20,11 +20,11 @@ struct GlRendererDef {
     /// The 3D pass's resolution as a share of the screen's, in (0, 1]; the
     /// canvas is always drawn at the screen's full size. 0 picks it: full
     /// size on a GPU; on a software rasteriser, which pays for every pixel,
-    /// full size up to `scenePixelBudget` pixels and scaled down above (a
-    /// 1080 × 1920 screen gets a 3D pass of about half its size, see
-    /// docs/RENDERING.md).
+    /// and in a browser, full size up to `scenePixelBudget` pixels and scaled
+    /// down above (a 1080 × 1920 screen gets a 3D pass of about half its
+    /// size, see docs/RENDERING.md).
     float sceneScale = 0.f;
-    /// Pixels the 3D pass may have when `sceneScale` is 0 on a software rasteriser.
+    /// Pixels the 3D pass may have when `sceneScale` is 0 on a software rasteriser or in a browser.
     double scenePixelBudget = 540.0 * 960.0;
 };
 

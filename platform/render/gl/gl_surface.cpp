@@ -1,7 +1,9 @@
 #include "platform/render/gl/gl_surface.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include "platform/render/gl/gl_api.h"
 
@@ -46,9 +48,12 @@ std::unique_ptr<GlSurface> GlSurface::create(const GlSurfaceDef& def, std::strin
     // uses: about 15 ms of a start-up. Once libGL is loaded the probe succeeds,
     // is remembered, and finds no GLX context, so epoxy still takes the EGL
     // path. The library stays loaded for the process's life (epoxy keeps the
-    // handle); where there is none this does nothing.
+    // handle); where there is none this does nothing. The browser has no
+    // epoxy and no shared libraries (dlopen aborts the page there).
+#ifndef __EMSCRIPTEN__
     dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (epoxy_gl_version() < 30 || epoxy_is_desktop_gl()) {
+#endif
+    if (contextVersion() < 30 || contextIsDesktop()) {
         error = "the context is not OpenGL ES 3.0";
         return nullptr;
     }

@@ -1,0 +1,20 @@
+# How the browser build links: WebGL 2 is the GLES 3.0 the renderer needs
+# (glReadBuffer, glTexStorage2D and the rest of 3.0 exist only there), memory
+# grows with the level instead of being reserved up front, and the assets are
+# packed into one data file that the page loads beside the wasm and mounts at
+# /assets. Every executable that links the engine gets these; on the web that
+# is the game alone (no tests, benchmarks or tools are built).
+target_link_options(bw_engine PUBLIC
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
+# The packed assets are an input of the link: a changed scene relinks.
+file(GLOB_RECURSE BRICKWAY_WEB_ASSETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+set_property(TARGET bw_engine APPEND PROPERTY INTERFACE_LINK_DEPENDS ${BRICKWAY_WEB_ASSETS})
+
+# clang, not g++, builds the web: quiet two of its warnings that say nothing
+# here (libc++ 14 has coroutines only as std::experimental; typeid(*component)
+# is meant to look at the object).
+target_compile_options(brickway_warnings INTERFACE
+  -Wno-deprecated-experimental-coroutine -Wno-potentially-evaluated-expression)

@@ -1,0 +1,338 @@
+// The web build in a real browser: Chromium (found on PATH, or BRICKWAY_CHROMIUM)
+// drawing WebGL 2 through SwiftShader, at a phone's viewport with touch. It
+// serves the built page (build/web/site, or the folder given as the first
+// argument) from 127.0.0.1, loads it, and checks the first frame, the
+// pixels of the canvas, touch, a timed autoplay run, a headless run against
+// the native binary's (BRICKWAY_NATIVE, or build/release/brickway), a bad
+// parameter and offline play. Ends with one line: "N passed, N failed".
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const site = path.resolve(process.argv[2] || path.join(here, '../../build/web/site'));
+const kPhone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, hasTouch: true, isMobile: true };
+const kMaxPixelRatio = 2;  // the page's cap (web/main.js)
+const kStartTimeoutMs = 30000;
+
+// --- a static server for the page -------------------------------------------
+const kTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
+};
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, body) => {
+      if (error) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                           'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+      res.end(body);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- PNG screenshots to pixels (8-bit RGB or RGBA, not interlaced) -----------
+function decodePng(png) {
+  let pos = 8;
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < png.length) {
+    const length = png.readUInt32BE(pos);
+    const type = png.toString('latin1', pos + 4, pos + 8);
+    const data = png.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('unexpected PNG format');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (!channels) throw new Error('unexpected PNG colour type ' + data[9]);
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 3);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 255;
+    }
+    for (let x = 0; x < width; ++x) line.copy(out, (y * width + x) * 3, x * channels, x * channels + 3);
+    prev = line;
+  }
+  return { width, height, at: (fx, fy) => {
+    const i = (Math.min(height - 1, Math.floor(fy * height)) * width + Math.min(width - 1, Math.floor(fx * width))) * 3;
+    return [out[i], out[i + 1], out[i + 2]];
+  } };
+}
+
+// --- the browser --------------------------------------------------------------
+function findChromium() {
+  if (process.env.BRICKWAY_CHROMIUM) return process.env.BRICKWAY_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const file = path.join(dir, name);
+      if (fs.existsSync(file)) return file;
+    }
+  }
+  throw new Error('no chromium on PATH (Debian: apt-get install chromium), or set BRICKWAY_CHROMIUM');
+}
+
+async function startPage(browser, base, query, contextOptions = {}) {
+  const context = await browser.newContext({ ...kPhone, ...contextOptions });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(base + query);
+  return { context, page, problems };
+}
+
+const state = (page) => page.evaluate(() => ({ ...window.brickway, message: document.getElementById('message').textContent }));
+
+// Waits until the game has run `n` more frames: steps of the test follow the
+// game's pace, however slow the machine.
+async function framesPass(page, n) {
+  const from = await page.evaluate(() => window.brickway.frames);
+  await page.waitForFunction(([f, k]) => window.brickway.frames >= f + k, [from, n], { timeout: kStartTimeoutMs });
+}
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.brickway && (window.brickway.frames > 0 || window.brickway.exited !== null),
+                             null, { timeout: kStartTimeoutMs });
+  const s = await state(page);
+  if (!(s.frames > 0)) throw new Error('no frame; the page says: ' + s.message);
+  return s;
+}
+
+// --- the tests ----------------------------------------------------------------
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+const check = (ok, what) => {
+  if (!ok) throw new Error(what);
+};
+const figures = {};
+
+test('the first frame arrives, at the capped pixel ratio, and the loading bar goes', async (browser, base) => {
+  const { context, page, problems } = await startPage(browser, base, '?no-sw');
+  const s = await firstFrame(page);
+  figures.firstFrameMs = s.firstFrameMs;
+  figures.times = s.times;
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height, css: [c.clientWidth, c.clientHeight] };
+  });
+  const ratio = Math.min(kPhone.deviceScaleFactor, kMaxPixelRatio);
+  check(size.css[0] === kPhone.viewport.width && size.css[1] === kPhone.viewport.height,
+        `the canvas fills the viewport (css ${size.css})`);
+  check(size.w === Math.floor(kPhone.viewport.width * ratio) && size.h === Math.floor(kPhone.viewport.height * ratio),
+        `the drawing buffer is ${size.w}x${size.h}, not the viewport at ratio ${ratio}`);
+  await page.waitForFunction(() => document.getElementById('loading').classList.contains('done'));
+  check(problems.length === 0, 'page errors: ' + problems.join('; '));
+  await context.close();
+});
+
+test('the canvas shows the level: sky above, ground below, the HUD text at the top', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw&scene=2');  // the first level
+  await firstFrame(page);
+  await page.waitForFunction(() => window.brickway.frames > 30, null, { timeout: kStartTimeoutMs });
+  const png = await page.locator('#canvas').screenshot();
+  if (process.env.BRICKWAY_WEB_SHOTS) fs.writeFileSync(path.join(process.env.BRICKWAY_WEB_SHOTS, 'level.png'), png);
+  const shot = decodePng(png);
+  const sky = shot.at(0.5, 0.2), ground = shot.at(0.5, 0.75);
+  check(sky[2] > sky[0] + 20 && sky[2] > 150, `sky at (0.5, 0.2) is blue, got ${sky}`);
+  check(ground[1] > ground[0] + 20 && ground[1] > ground[2] + 20, `ground at (0.5, 0.75) is green, got ${ground}`);
+  let white = 0;
+  for (let x = 0.05; x < 0.95; x += 0.005)
+    for (let y = 0.02; y < 0.1; y += 0.005) if (shot.at(x, y).every((v) => v > 235)) ++white;
+  check(white > 10, `white HUD text in the top band (${white} samples)`);
+  const colours = new Set();
+  for (let x = 0.02; x < 1; x += 0.04) for (let y = 0.02; y < 1; y += 0.04) colours.add(shot.at(x, y).map((v) => v >> 4).join());
+  check(colours.size > 15, `a drawn scene, not a flat fill (${colours.size} colours)`);
+  await context.close();
+});
+
+// The share of sample points whose colour differs clearly between two shots.
+function changed(a, b) {
+  let n = 0, all = 0;
+  for (let x = 0.02; x < 1; x += 0.03)
+    for (let y = 0.02; y < 1; y += 0.03, ++all) {
+      const p = a.at(x, y), q = b.at(x, y);
+      if (Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 40) ++n;
+    }
+  return n / all;
+}
+
+test('a tap on play and a touch dragged on the canvas run the level: the view moves', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw&scene=2');
+  await firstFrame(page);
+  await page.waitForFunction(() => window.brickway.frames > 30, null, { timeout: kStartTimeoutMs });
+  const canvas = page.locator('#canvas');
+  const waiting = decodePng(await canvas.screenshot());
+  await framesPass(page, 20);
+  const stillWaiting = decodePng(await canvas.screenshot());
+  const idle = changed(waiting, stillWaiting);
+  // Touch events as a phone's browser sends them, through the DevTools protocol.
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  // A tap on the play area (the lower half), then a hold that drags right.
+  await touch('touchStart', 206, 700);
+  await framesPass(page, 3);
+  await touch('touchEnd');
+  await framesPass(page, 3);
+  await touch('touchStart', 206, 700);
+  for (let i = 1; i <= 15; ++i) {
+    await framesPass(page, 3);
+    await touch('touchMove', 206 + 2 * i, 700);
+  }
+  const running = decodePng(await canvas.screenshot());
+  await touch('touchEnd');
+  const moved = changed(stillWaiting, running);
+  figures.touch = `idle ${idle.toFixed(2)}, touched ${moved.toFixed(2)}`;
+  check(idle < 0.1, `the level waits for a touch, but ${(100 * idle).toFixed(0)}% of the view changed`);
+  check(moved > 0.25 && moved > 3 * idle, `after the touches only ${(100 * moved).toFixed(0)}% of the view changed`);
+  await context.close();
+});
+
+test('a timed autoplay run ends with its report line', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw&autoplay&seconds=3&seed=7');
+  await firstFrame(page);
+  await page.waitForFunction(() => window.brickway.exited !== null, null, { timeout: 60000 });
+  const s = await state(page);
+  check(s.exited === 0, 'exit status ' + s.exited);
+  const report = JSON.parse(s.lines.at(-1));
+  check(typeof report.outcome === 'string' && report.frames > 0, 'report line ' + s.lines.at(-1));
+  figures.fps = report.frames / 3;  // game seconds run at real-time pace
+  await context.close();
+});
+
+// The report line without its wall time, which is the one field allowed to differ.
+const outcomeOf = (line) => {
+  const r = JSON.parse(line);
+  delete r.wall_ms;
+  return JSON.stringify(r);
+};
+
+test('a headless autoplay run in the page ends as the native one with the same seed', async (browser, base) => {
+  const native = process.env.BRICKWAY_NATIVE || path.join(here, '../../build/release/brickway');
+  check(fs.existsSync(native), `no native binary at ${native} (build the release preset, or set BRICKWAY_NATIVE)`);
+  const args = ['--headless', '--autoplay', '--seed', '11', '--scene', '2'];
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'brickway-web-test-'));
+  let nativeLine;
+  try {
+    const out = execFileSync(native, [...args, '--data-dir', dataDir], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    nativeLine = out.trim().split('\n').at(-1);
+  } finally {
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  }
+  // The page's progress store starts empty, like the fresh folder above.
+  const { context, page } = await startPage(browser, base, '?no-sw&headless&autoplay&seed=11&scene=2');
+  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
+  const s = await state(page);
+  check(s.exited === 0, 'exit status ' + s.exited);
+  const webLine = s.lines.at(-1);
+  check(JSON.parse(nativeLine).outcome !== 'running', 'the native run was not decided: ' + nativeLine);
+  check(outcomeOf(webLine) === outcomeOf(nativeLine), `page ${webLine}, native ${nativeLine}`);
+  await context.close();
+});
+
+test('Escape does not end the game in a page', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw');
+  await firstFrame(page);
+  await page.keyboard.press('Escape');
+  const before = (await state(page)).frames;
+  await page.waitForFunction((n) => window.brickway.frames > n + 10 || window.brickway.exited !== null, before,
+                             { timeout: kStartTimeoutMs });
+  const s = await state(page);
+  check(s.exited === null, 'the game ended with status ' + s.exited);
+  await context.close();
+});
+
+test('a bad parameter is said on the page', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw&bogus');
+  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: kStartTimeoutMs });
+  const s = await state(page);
+  check(s.exited === 2, 'exit status ' + s.exited);
+  check(s.message.includes("unknown argument '--bogus'"), 'message: ' + s.message);
+  await context.close();
+});
+
+test('once loaded, the page plays offline', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '');
+  await firstFrame(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    const cache = names.length ? await caches.open(names[0]) : null;
+    return cache && (await cache.keys()).length >= 8;
+  }, null, { timeout: kStartTimeoutMs });
+  await context.setOffline(true);
+  await page.reload();
+  const s = await firstFrame(page);
+  check(s.frames > 0, 'no frame offline');
+  await context.close();
+});
+
+// --- run ------------------------------------------------------------------------
+if (!fs.existsSync(path.join(site, 'index.html'))) {
+  console.error(`no page in ${site}: build it with scripts/web.sh`);
+  process.exit(2);
+}
+const server = await serve(site);
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  // WebGL 2 on the CPU; no background traffic to a network the test does not need.
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+});
+let passed = 0, failed = 0;
+for (const t of tests) {
+  try {
+    await t.fn(browser, base);
+    ++passed;
+    console.log('ok    ' + t.name);
+  } catch (e) {
+    ++failed;
+    console.log('FAIL  ' + t.name + ': ' + e.message.split('\n')[0]);
+  }
+}
+await browser.close();
+server.close();
+if (figures.firstFrameMs !== undefined) {
+  const t = figures.times;
+  console.log(`first frame ${figures.firstFrameMs.toFixed(0)} ms after navigation ` +
+              `(data ${t.data.toFixed(0)}, wasm compiled ${t.wasm.toFixed(0)}, main ${t.main.toFixed(0)})`);
+}
+if (figures.fps !== undefined) console.log(`autoplay ${figures.fps.toFixed(1)} fps`);
+if (figures.touch !== undefined) console.log(`view change: ${figures.touch}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

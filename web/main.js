@@ -1,0 +1,140 @@
+// The page around the game: sizes the canvas, shows a loading bar while the
+// wasm and the packed assets arrive, hands the URL's parameters to the game as
+// its command line, and counts frames so a test (or a curious player) can read
+// how the start went from `window.brickway`.
+'use strict';
+
+// A phone's pixel ratio can be 3 or more; the fill rate of a 3D pass at that
+// many pixels is not affordable. SDL reads the ratio from the window, so the
+// page caps it where SDL looks.
+const kMaxPixelRatio = 2;
+const deviceRatio = window.devicePixelRatio || 1;
+Object.defineProperty(window, 'devicePixelRatio', {
+  configurable: true,
+  get: () => Math.min(deviceRatio, kMaxPixelRatio),
+});
+
+// Times are milliseconds since navigation began.
+const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], errors: [], exited: null, times: {} });
+const loading = document.getElementById('loading');
+const fill = document.getElementById('fill');
+const message = document.getElementById('message');
+const canvas = document.getElementById('canvas');
+
+function fail(text) {
+  page.errors.push(text);
+  message.textContent = text;
+  loading.classList.remove('done');
+}
+
+// Parameters for the page itself, not the game.
+const kPageParameters = new Set(['no-sw']);
+
+// `?autoplay&seed=3` becomes `--autoplay --seed 3`.
+function commandLine() {
+  const args = [];
+  for (const [key, value] of new URLSearchParams(location.search)) {
+    if (kPageParameters.has(key)) continue;
+    args.push('--' + key);
+    if (value !== '') args.push(value);
+  }
+  return args;
+}
+
+// Fetches `url`, reporting each chunk as it arrives. The body is handed on as
+// a stream, so the wasm compiles while it downloads.
+async function tracked(url, type, onBytes) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+  // Content-Length is the size on the wire; a compressed transfer arrives larger.
+  const encoded = response.headers.get('Content-Encoding');
+  const size = encoded ? 0 : Number(response.headers.get('Content-Length')) || 0;
+  const reader = response.body.getReader();
+  const body = new ReadableStream({
+    async pull(controller) {
+      const { done, value } = await reader.read();
+      if (done) {
+        controller.close();
+        return;
+      }
+      onBytes(value.length);
+      controller.enqueue(value);
+    },
+  });
+  return { size, response: new Response(body, { headers: { 'Content-Type': type } }) };
+}
+
+async function start() {
+  const sizes = {};
+  const got = { wasm: 0, data: 0 };
+  const progress = () => {
+    const total = (sizes.wasm || 0) + (sizes.data || 0);
+    const done = got.wasm + got.data;
+    // Without sizes the bar still moves, slowing as it nears the end.
+    const f = total > 0 ? Math.min(done / total, 1) : 1 - 1 / (1 + done / 2e6);
+    fill.style.width = (100 * f).toFixed(1) + '%';
+  };
+  const wasmFetch = tracked('brickway.wasm', 'application/wasm', (n) => { got.wasm += n; progress(); });
+  const dataFetch = tracked('brickway.data', 'application/octet-stream', (n) => { got.data += n; progress(); });
+  const wasm = await wasmFetch;
+  const data = await dataFetch;
+  sizes.wasm = wasm.size;
+  sizes.data = data.size;
+  const compiled = WebAssembly.compileStreaming(wasm.response);
+  const packed = await data.response.arrayBuffer();
+  page.times.data = performance.now();
+  const module = await compiled;
+  page.times.wasm = performance.now();
+  message.textContent = 'Starting…';
+
+  let lastCount = 0;
+  let lastAt = performance.now();
+  window.Module = {
+    canvas,
+    arguments: commandLine(),
+    print: (line) => { page.lines.push(line); console.log(line); },
+    printErr: (line) => { page.errors.push(line); console.warn(line); },
+    // The packed assets were fetched above; the loader takes them from here.
+    getPreloadedPackage: () => packed,
+    onRuntimeInitialized: () => { page.times.main = performance.now(); },
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module),
+                                                    (e) => fail('The game could not start: ' + e));
+      return {};
+    },
+    postMainLoop() {
+      const now = performance.now();
+      if (page.frames++ === 0) {
+        page.firstFrameMs = now;
+        loading.classList.add('done');
+      }
+      if (now - lastAt >= 1000) {
+        page.fps = (1000 * (page.frames - lastCount)) / (now - lastAt);
+        lastCount = page.frames;
+        lastAt = now;
+      }
+    },
+    onAbort: (what) => fail('The game stopped: ' + what),
+    // The game ended (a bad parameter, or a run with a length): say so when
+    // nothing was ever drawn. Emscripten's own quit throws to stop the caller.
+    quit: (status, toThrow) => {
+      page.exited = status;
+      if (status !== 0 && page.frames === 0) {
+        const said = page.errors.find((line) => line.startsWith('brickway: '));
+        fail('The game ended: ' + (said ? said.slice(10) : 'status ' + status));
+      }
+      throw toThrow;
+    },
+  };
+  const script = document.createElement('script');
+  script.src = 'brickway.js';
+  script.onerror = () => fail('brickway.js did not load');
+  document.body.appendChild(script);
+}
+
+start().catch((e) => fail('The game could not load: ' + e.message));
+
+// Offline play once loaded: the service worker keeps the page's files.
+if ('serviceWorker' in navigator && !new URLSearchParams(location.search).has('no-sw')) {
+  window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+}
