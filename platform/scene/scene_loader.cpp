@@ -52,14 +52,18 @@ struct JsonFault {
 // Parses `text`, refusing a key given twice in one object (the parser would
 // silently keep the last) and nesting past kMaxJsonDepth.
 json parseStrict(const std::string& text) {
-    std::vector<std::string> keys;      // keys of the objects open at the moment
-    std::vector<size_t> objectStarts;   // where each open object's keys begin in `keys`
+    std::vector<std::string> keys;     // keys of the objects open at the moment
+    std::vector<size_t> objectStarts;  // where each open object's keys begin in `keys`
     auto check = [&](int depth, json::parse_event_t event, json& parsed) {
         if (depth > kMaxJsonDepth)
             throw JsonFault{"", "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
         switch (event) {
-            case json::parse_event_t::object_start: objectStarts.push_back(keys.size()); break;
-            case json::parse_event_t::key: keys.push_back(parsed.get<std::string>()); break;
+            case json::parse_event_t::object_start:
+                objectStarts.push_back(keys.size());
+                break;
+            case json::parse_event_t::key:
+                keys.push_back(parsed.get<std::string>());
+                break;
             case json::parse_event_t::object_end: {
                 auto first = keys.begin() + std::ptrdiff_t(objectStarts.back());
                 std::sort(first, keys.end());
@@ -69,7 +73,8 @@ json parseStrict(const std::string& text) {
                 objectStarts.pop_back();
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return true;
     };
@@ -82,11 +87,14 @@ std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) 
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) return err(file, "", "", "cannot open the file");
     // A directory has no size to read and a FIFO blocks the loop until someone writes to it.
-    if (!std::filesystem::is_regular_file(status)) return err(file, "", "", "cannot open: not a regular file");
+    if (!std::filesystem::is_regular_file(status))
+        return err(file, "", "", "cannot open: not a regular file");
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return err(file, "", "", "cannot open the file");
     if (size > kMaxFileBytes)
-        return err(file, "", "", "file of " + std::to_string(size) + " bytes is larger than the 16 MiB a scene file may be");
+        return err(
+            file, "", "",
+            "file of " + std::to_string(size) + " bytes is larger than the 16 MiB a scene file may be");
     std::ifstream in(path, std::ios::binary);
     if (!in) return err(file, "", "", "cannot open the file");
     std::string text(size_t(size), '\0');
@@ -105,8 +113,8 @@ std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) 
 
 // Template and scene names are plain file names inside their folder.
 bool plainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 // Reads N numbers, each within ±limit; the reason goes to `why`.
@@ -161,22 +169,29 @@ std::optional<LoadError> parseNode(const json& j, const std::string& file, const
         if (k == "name" || k == "template" || k == "components" || k == "children") continue;
         bool ok = true;
         std::string why;
-        if (k == "tag") ok = v.is_string() && (d.tag = v.get<std::string>(), true);
-        else if (k == "layer") {
+        if (k == "tag") {
+            ok = v.is_string() && (d.tag = v.get<std::string>(), true);
+        } else if (k == "layer") {
             ok = layerIndex(v, d.layer);
             if (!ok && v.is_number_integer()) why = "layer " + v.dump() + " is not in 0 … 31";
-        } else if (k == "active") ok = v.is_boolean() && (d.active = v.get<bool>(), true);
-        else if (k == "keep") ok = v.is_boolean() && (d.keep = v.get<bool>(), true);
-        else if (k == "position") ok = floats<3>(v, &d.position.x, kMaxPosition, why);
-        else if (k == "scale") ok = floats<3>(v, &d.scale.x, kMaxScale, why);
-        else if (k == "rotation") {
+        } else if (k == "active") {
+            ok = v.is_boolean() && (d.active = v.get<bool>(), true);
+        } else if (k == "keep") {
+            ok = v.is_boolean() && (d.keep = v.get<bool>(), true);
+        } else if (k == "position") {
+            ok = floats<3>(v, &d.position.x, kMaxPosition, why);
+        } else if (k == "scale") {
+            ok = floats<3>(v, &d.scale.x, kMaxScale, why);
+        } else if (k == "rotation") {
             Vec3 e{};
             ok = floats<3>(v, &e.x, kMaxAngle, why);
             d.rotation = eulerDegrees(e);
         } else {
             return err(file, path, k, "unknown node key");
         }
-        if (!ok) return err(file, path, k, why.empty() ? std::string("wrong value type (") + v.type_name() + ")" : why);
+        if (!ok)
+            return err(file, path, k,
+                       why.empty() ? std::string("wrong value type (") + v.type_name() + ")" : why);
     }
     if (j.contains("components")) {
         const json& cs = j["components"];
@@ -279,8 +294,9 @@ struct SceneLoader::Build final : FieldResolver {
         // inside templates add up to.
         DepthGuard guard(loader.buildDepth_);
         if (loader.buildDepth_ > kMaxNodeDepth) {
-            nested = err(file, path, d.templateName.empty() ? "children" : "template",
-                         "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels, templates included");
+            nested = err(
+                file, path, d.templateName.empty() ? "children" : "template",
+                "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels, templates included");
             return nullptr;
         }
         std::unique_ptr<Node> n;
@@ -378,7 +394,8 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
         return nullptr;
     };
     if (!plainName(name))
-        return fail(err((assetDir_ / "templates").string(), "", "template", "'" + std::string(name) + "' is not a template name"));
+        return fail(err((assetDir_ / "templates").string(), "", "template",
+                        "'" + std::string(name) + "' is not a template name"));
     auto path = assetDir_ / "templates" / (std::string(name) + ".json");
     // A template still being checked that asks for itself again, by containing
     // or naming itself through any chain of others, would never finish.
@@ -386,11 +403,14 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
     if (open != loading_.end()) {
         std::string chain;
         for (auto c = open; c != loading_.end(); ++c) chain += *c + " → ";
-        return fail(err(path.string(), "", "template", "template '" + std::string(name) + "' includes itself: " + chain + std::string(name)));
+        return fail(
+            err(path.string(), "", "template",
+                "template '" + std::string(name) + "' includes itself: " + chain + std::string(name)));
     }
     if (loading_.size() >= size_t(kMaxTemplateChain))
-        return fail(err(path.string(), "", "template",
-                        "templates include one another more than " + std::to_string(kMaxTemplateChain) + " deep"));
+        return fail(
+            err(path.string(), "", "template",
+                "templates include one another more than " + std::to_string(kMaxTemplateChain) + " deep"));
     loading_.emplace_back(name);
     struct Pop {
         std::vector<std::string>& v;
@@ -445,7 +465,8 @@ std::optional<LoadError> SceneLoader::loadBuildList() {
     for (const json& s : j["scenes"]) {
         if (!s.is_string()) return err(path.string(), "", "scenes", "scene names are strings");
         if (!plainName(s.get<std::string>()))
-            return err(path.string(), "", "scenes", "'" + s.get<std::string>() + "' is not a scene file name");
+            return err(path.string(), "", "scenes",
+                       "'" + s.get<std::string>() + "' is not a scene file name");
         build_.push_back(s.get<std::string>());
     }
     return std::nullopt;
