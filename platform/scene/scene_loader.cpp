@@ -49,37 +49,76 @@ struct JsonFault {
     std::string reason;
 };
 
-// Parses `text`, refusing a key given twice in one object (the parser would
-// silently keep the last) and nesting past kMaxJsonDepth.
-json parseStrict(const std::string& text) {
-    std::vector<std::string> keys;     // keys of the objects open at the moment
-    std::vector<size_t> objectStarts;  // where each open object's keys begin in `keys`
-    auto check = [&](int depth, json::parse_event_t event, json& parsed) {
-        if (depth > kMaxJsonDepth)
-            throw JsonFault{"", "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
-        switch (event) {
-            case json::parse_event_t::object_start:
-                objectStarts.push_back(keys.size());
-                break;
-            case json::parse_event_t::key:
-                keys.push_back(parsed.get<std::string>());
-                break;
-            case json::parse_event_t::object_end: {
-                auto first = keys.begin() + std::ptrdiff_t(objectStarts.back());
-                std::sort(first, keys.end());
-                auto twice = std::adjacent_find(first, keys.end());
-                if (twice != keys.end()) throw JsonFault{*twice, "key given twice in one object"};
-                keys.erase(first, keys.end());
-                objectStarts.pop_back();
-                break;
-            }
-            default:
-                break;
-        }
+// Builds the document as the library's own parser would, refusing a key given
+// twice in one object (the library would silently keep the last) and nesting
+// past kMaxJsonDepth. Parse errors, numbers too large for a double among
+// them, end the parse with `error` set.
+class StrictBuilder {
+public:
+    explicit StrictBuilder(json& root) : root_(root) {}
+    std::optional<JsonFault> error;
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(json::number_integer_t v) { return put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return put(v); }
+    bool string(json::string_t& v) { return put(std::move(v)); }
+    bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(json::string_t& k) {
+        json& object = *open_.back();
+        if (object.contains(k)) return fail(k, "key given twice in one object");
+        slot_ = &object[k];
         return true;
-    };
-    return json::parse(text.data(), text.data() + text.size(), check);
-}
+    }
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        return fail("", std::string("bad JSON: ") + e.what());
+    }
+
+private:
+    bool fail(std::string key, std::string reason) {
+        error = JsonFault{std::move(key), std::move(reason)};
+        return false;
+    }
+    // Where the next value goes: the root, the end of the open array or the slot of the last key.
+    json* place(json&& v) {
+        if (open_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        *slot_ = std::move(v);
+        return slot_;
+    }
+    bool put(json&& v) {
+        place(std::move(v));
+        return true;
+    }
+    // Only the open containers are pointed to, and nothing is added to their
+    // parents while they are open, so the pointers stay valid.
+    bool open(json&& v) {
+        if (open_.size() >= size_t(kMaxJsonDepth))
+            return fail("", "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        open_.push_back(place(std::move(v)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    std::vector<json*> open_;
+    json* slot_ = nullptr;
+};
 
 std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) {
     const std::string file = path.string();
@@ -100,13 +139,10 @@ std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) 
     std::string text(size_t(size), '\0');
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(size_t(in.gcount()));  // the file may have shrunk since its size was taken
-    try {
-        out = parseStrict(text);
-    } catch (const JsonFault& f) {
-        return err(file, "", f.key, f.reason);
-    } catch (const json::exception& e) {
-        // Parse errors and numbers too large for a double alike.
-        return err(file, "", "", std::string("bad JSON: ") + e.what());
+    StrictBuilder builder(out);
+    if (!json::sax_parse(text.begin(), text.end(), &builder)) {
+        if (builder.error) return err(file, "", builder.error->key, builder.error->reason);
+        return err(file, "", "", "bad JSON");
     }
     return std::nullopt;
 }
