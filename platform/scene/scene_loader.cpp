@@ -329,6 +329,11 @@ struct SceneLoader::Build final : FieldResolver {
         // Each file bounds its own nesting; this bounds the tree that templates
         // inside templates add up to.
         DepthGuard guard(loader.buildDepth_);
+        if (++loader.nodesBuilt_ > kMaxSceneNodes) {
+            nested = err(file, path, d.templateName.empty() ? "" : "template",
+                         "more than " + std::to_string(kMaxSceneNodes) + " nodes, templates included");
+            return nullptr;
+        }
         if (loader.buildDepth_ > kMaxNodeDepth) {
             nested = err(
                 file, path, d.templateName.empty() ? "children" : "template",
@@ -461,6 +466,7 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
         t->file = path.string();
         t->root = std::move(descs[0]);
         // Build once so every field and reference is checked before first use.
+        if (buildDepth_ == 0) nodesBuilt_ = 0;
         std::unique_ptr<Node> trial;
         e = buildTemplate(*t, trial);
     }
@@ -474,6 +480,7 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
 
 Node& SceneLoader::instantiate(const Template& tmpl, Vec3 position, Quat rotation, Node* parent) {
     std::unique_ptr<Node> root;
+    nodesBuilt_ = 0;
     auto e = buildTemplate(tmpl, root);
     BW_ASSERT(!e, "a checked template failed to build");
     if (parent) {
@@ -520,6 +527,7 @@ std::optional<LoadError> SceneLoader::openFile(const std::filesystem::path& file
     std::vector<std::unique_ptr<Node>> roots;
     try {
         if (auto e = parseFile(file, descs, document)) return e;
+        nodesBuilt_ = 0;
         if (auto e = buildTree(file.string(), descs, roots)) return e;
     } catch (const json::exception& x) {
         // Every reader checks a value's kind before taking it; this only keeps

@@ -142,6 +142,37 @@ TEST_F(SceneInput, DepthLimitCountsTheNodesOfTemplatesToo) {
     EXPECT_THAT(e->reason, HasSubstr("templates included"));
 }
 
+TEST_F(SceneInput, LongChainOfTemplatesIsCut) {
+    // t0 names t1 in a field, t1 names t2, … : no nesting, but each open check waits on the next.
+    for (int i = 0; i < 40; ++i)
+        writeTemplate("t" + std::to_string(i), R"({"nodes": [{"name": "T", "components": [{"type": "RefHolder", "spawn": "t)" +
+                                                    std::to_string(i + 1) + R"("}]}]})");
+    writeTemplate("t40", R"({"nodes": [{"name": "T"}]})");
+    auto e = openText(R"({"nodes": [{"name": "X", "template": "t0"}]})");
+    ASSERT_TRUE(e);
+    EXPECT_THAT(e->message(), HasSubstr("more than 32 deep"));
+    // Within the bound the same kind of chain loads.
+    EXPECT_FALSE(openText(R"({"nodes": [{"name": "X", "template": "t20"}]})"));
+}
+
+TEST_F(SceneInput, TemplatesThatMultiplyAreCut) {
+    // m0 holds four copies of m1, m1 four of m2, …: 4^10 nodes from eleven small files.
+    for (int i = 0; i < 10; ++i) {
+        const std::string next = R"({"name": "C", "template": "m)" + std::to_string(i + 1) + R"("})";
+        writeTemplate("m" + std::to_string(i),
+                      R"({"nodes": [{"name": "M", "children": [)" + next + "," + next + "," + next + "," + next + "]}]}");
+    }
+    writeTemplate("m10", R"({"nodes": [{"name": "Leaf"}]})");
+    auto e = openText(R"({"nodes": [{"name": "X", "template": "m0"}]})");
+    ASSERT_TRUE(e);
+    EXPECT_THAT(e->message(), HasSubstr("more than 100000 nodes"));
+    // A few levels of the same load, and copies of them are made at will.
+    ASSERT_FALSE(openText(R"({"nodes": [{"name": "X", "template": "m7"}]})"));
+    TemplateRef t = engine->scenes().findTemplate("m7");
+    ASSERT_TRUE(t);
+    for (int i = 0; i < 3; ++i) engine->scenes().instantiate(*t, Vec3(0.f), Quat(1.f, 0.f, 0.f, 0.f));
+}
+
 TEST_F(SceneInput, TemplateThatIncludesItselfReportsTheChain) {
     struct Case {
         const char* use;     // what the scene asks for
@@ -207,11 +238,20 @@ TEST_F(SceneInput, OnlyRegularFilesAreRead) {
     EXPECT_THAT(b->reason, HasSubstr("not a regular file"));
 }
 
-TEST_F(SceneInput, BuildListNamesArePlainFileNames) {
-    write(assets.path() / "build.json", R"({"scenes": ["ok", "../../elsewhere"]})");
-    auto e = engine->scenes().loadBuildList();
-    ASSERT_TRUE(e);
-    EXPECT_THAT(e->reason, HasSubstr("../../elsewhere"));
+TEST_F(SceneInput, BuildListFaultsAreLoadErrors) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    for (Case c : {Case{R"({"scenes": ["ok", "../../elsewhere"]})", "'../../elsewhere' is not a scene file name"},
+                   Case{R"({"scenes": ["ok", ""]})", "is not a scene file name"},
+                   Case{R"({"scenes": ["ok"], "scenes": ["other"]})", "key given twice"},
+                   Case{R"({"scenes": ["ok", 1e400]})", "number overflow"}}) {
+        write(assets.path() / "build.json", c.text);
+        auto e = engine->scenes().loadBuildList();
+        ASSERT_TRUE(e) << c.text;
+        EXPECT_THAT(e->reason, HasSubstr(c.reason));
+    }
 }
 
 TEST_F(SceneInput, SiblingsSharingANameAreAmbiguousNotMissing) {
