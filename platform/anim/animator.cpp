@@ -23,7 +23,10 @@ const char* kindName(AnimatorParameterKind k) {
 }  // namespace
 
 void Animator::describe(TypeBuilder<Animator>& b) {
-    b.name("Animator").field("controller", &Animator::controller_).field("speed", &Animator::speed).range(-100, 100);
+    b.name("Animator")
+        .field("controller", &Animator::controller_)
+        .field("speed", &Animator::speed)
+        .range(-100, 100);
 }
 
 void Animator::awake() {

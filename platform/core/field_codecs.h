@@ -49,7 +49,8 @@ struct FieldCodec<int32_t> {
     static bool load(int32_t& v, const nlohmann::json& j, FieldResolver&, std::string& e) {
         if (!j.is_number_integer()) return detail::expected(e, "an integer", j);
         // An unsigned value past INT64_MAX would read as a negative signed one.
-        const bool huge = j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max());
+        const bool huge =
+            j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max());
         int64_t x = huge ? 0 : j.get<int64_t>();
         if (huge || x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max()) {
             e = "integer out of 32-bit range";

@@ -15,7 +15,7 @@ bool detail::checkRange(const nlohmann::json& j, const FieldRange& range, std::s
     }
     if (!j.is_number()) return true;  // the field's own codec judges other kinds
     // At these magnitudes a double holds every integer the file can give closely enough.
-    const double x = j.is_number_unsigned() ? double(j.get<uint64_t>())
+    const double x = j.is_number_unsigned()  ? double(j.get<uint64_t>())
                      : j.is_number_integer() ? double(j.get<int64_t>())
                                              : j.get<double>();
     if (x >= range.min && x <= range.max) return true;

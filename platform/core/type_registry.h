@@ -74,8 +74,8 @@ class StructBuilder {
 public:
     template <class M>
     StructBuilder& field(std::string name, M S::*member) {
-        fields.push_back({std::move(name), FieldRange{}, [member](S& s, const nlohmann::json& j, FieldResolver& r,
-                                                                  std::string& e) {
+        fields.push_back({std::move(name), FieldRange{},
+                          [member](S& s, const nlohmann::json& j, FieldResolver& r, std::string& e) {
                               return FieldCodec<M>::load(s.*member, j, r, e);
                           }});
         return *this;
@@ -122,10 +122,11 @@ public:
     }
     template <class M>
     TypeBuilder& field(std::string n, M T::*member) {
-        info_.fields.push_back({std::move(n), FieldRange{}, [member](Component& c, const nlohmann::json& j,
-                                                                     FieldResolver& r, std::string& e) {
-                                    return FieldCodec<M>::load(static_cast<T&>(c).*member, j, r, e);
-                                }});
+        info_.fields.push_back(
+            {std::move(n), FieldRange{},
+             [member](Component& c, const nlohmann::json& j, FieldResolver& r, std::string& e) {
+                 return FieldCodec<M>::load(static_cast<T&>(c).*member, j, r, e);
+             }});
         return *this;
     }
     /// Narrows (or widens) the interval the last declared field's numbers must

@@ -22,11 +22,13 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
     b.name("Rigidbody")
-        .field("mass", &Rigidbody::mass).range(0, 1e4)
+        .field("mass", &Rigidbody::mass)
+        .range(0, 1e4)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotation", &Rigidbody::freezeRotation)
-        .field("linearDamping", &Rigidbody::linearDamping).range(0, 1e3);
+        .field("linearDamping", &Rigidbody::linearDamping)
+        .range(0, 1e3);
 }
 
 void Rigidbody::onEnable() {

@@ -50,32 +50,76 @@ struct JsonFault {
     std::string reason;
 };
 
-// Parses `text`, refusing a key given twice in one object (the parser would
-// silently keep the last) and nesting past kMaxJsonDepth.
-json parseStrict(const std::string& text) {
-    std::vector<std::string> keys;      // keys of the objects open at the moment
-    std::vector<size_t> objectStarts;   // where each open object's keys begin in `keys`
-    auto check = [&](int depth, json::parse_event_t event, json& parsed) {
-        if (depth > kMaxJsonDepth)
-            throw JsonFault{"", "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
-        switch (event) {
-            case json::parse_event_t::object_start: objectStarts.push_back(keys.size()); break;
-            case json::parse_event_t::key: keys.push_back(parsed.get<std::string>()); break;
-            case json::parse_event_t::object_end: {
-                auto first = keys.begin() + std::ptrdiff_t(objectStarts.back());
-                std::sort(first, keys.end());
-                auto twice = std::adjacent_find(first, keys.end());
-                if (twice != keys.end()) throw JsonFault{*twice, "key given twice in one object"};
-                keys.erase(first, keys.end());
-                objectStarts.pop_back();
-                break;
-            }
-            default: break;
-        }
+// Builds the document as the library's own parser would, refusing a key given
+// twice in one object (the library would silently keep the last) and nesting
+// past kMaxJsonDepth. Parse errors, numbers too large for a double among
+// them, end the parse with `error` set.
+class StrictBuilder {
+public:
+    explicit StrictBuilder(json& root) : root_(root) {}
+    std::optional<JsonFault> error;
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(json::number_integer_t v) { return put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return put(v); }
+    bool string(json::string_t& v) { return put(std::move(v)); }
+    bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(json::string_t& k) {
+        json& object = *open_.back();
+        if (object.contains(k)) return fail(k, "key given twice in one object");
+        slot_ = &object[k];
         return true;
-    };
-    return json::parse(text.data(), text.data() + text.size(), check);
-}
+    }
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        return fail("", std::string("bad JSON: ") + e.what());
+    }
+
+private:
+    bool fail(std::string key, std::string reason) {
+        error = JsonFault{std::move(key), std::move(reason)};
+        return false;
+    }
+    // Where the next value goes: the root, the end of the open array or the slot of the last key.
+    json* place(json&& v) {
+        if (open_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        *slot_ = std::move(v);
+        return slot_;
+    }
+    bool put(json&& v) {
+        place(std::move(v));
+        return true;
+    }
+    // Only the open containers are pointed to, and nothing is added to their
+    // parents while they are open, so the pointers stay valid.
+    bool open(json&& v) {
+        if (open_.size() >= size_t(kMaxJsonDepth))
+            return fail("", "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        open_.push_back(place(std::move(v)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    std::vector<json*> open_;
+    json* slot_ = nullptr;
+};
 
 std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) {
     const std::string file = path.string();
@@ -83,31 +127,31 @@ std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) 
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) return err(file, "", "", "cannot open the file");
     // A directory has no size to read and a FIFO blocks the loop until someone writes to it.
-    if (!std::filesystem::is_regular_file(status)) return err(file, "", "", "cannot open: not a regular file");
+    if (!std::filesystem::is_regular_file(status))
+        return err(file, "", "", "cannot open: not a regular file");
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return err(file, "", "", "cannot open the file");
     if (size > kMaxFileBytes)
-        return err(file, "", "", "file of " + std::to_string(size) + " bytes is larger than the 16 MiB a scene file may be");
+        return err(
+            file, "", "",
+            "file of " + std::to_string(size) + " bytes is larger than the 16 MiB a scene file may be");
     std::ifstream in(path, std::ios::binary);
     if (!in) return err(file, "", "", "cannot open the file");
     std::string text(size_t(size), '\0');
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(size_t(in.gcount()));  // the file may have shrunk since its size was taken
-    try {
-        out = parseStrict(text);
-    } catch (const JsonFault& f) {
-        return err(file, "", f.key, f.reason);
-    } catch (const json::exception& e) {
-        // Parse errors and numbers too large for a double alike.
-        return err(file, "", "", std::string("bad JSON: ") + e.what());
+    StrictBuilder builder(out);
+    if (!json::sax_parse(text.begin(), text.end(), &builder)) {
+        if (builder.error) return err(file, "", builder.error->key, builder.error->reason);
+        return err(file, "", "", "bad JSON");
     }
     return std::nullopt;
 }
 
 // Template and scene names are plain file names inside their folder.
 bool plainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 // Reads N numbers, each within ±limit; the reason goes to `why`.
@@ -162,22 +206,29 @@ std::optional<LoadError> parseNode(const json& j, const std::string& file, const
         if (k == "name" || k == "template" || k == "components" || k == "children") continue;
         bool ok = true;
         std::string why;
-        if (k == "tag") ok = v.is_string() && (d.tag = v.get<std::string>(), true);
-        else if (k == "layer") {
+        if (k == "tag") {
+            ok = v.is_string() && (d.tag = v.get<std::string>(), true);
+        } else if (k == "layer") {
             ok = layerIndex(v, d.layer);
             if (!ok && v.is_number_integer()) why = "layer " + v.dump() + " is not in 0 … 31";
-        } else if (k == "active") ok = v.is_boolean() && (d.active = v.get<bool>(), true);
-        else if (k == "keep") ok = v.is_boolean() && (d.keep = v.get<bool>(), true);
-        else if (k == "position") ok = floats<3>(v, &d.position.x, kMaxPosition, why);
-        else if (k == "scale") ok = floats<3>(v, &d.scale.x, kMaxScale, why);
-        else if (k == "rotation") {
+        } else if (k == "active") {
+            ok = v.is_boolean() && (d.active = v.get<bool>(), true);
+        } else if (k == "keep") {
+            ok = v.is_boolean() && (d.keep = v.get<bool>(), true);
+        } else if (k == "position") {
+            ok = floats<3>(v, &d.position.x, kMaxPosition, why);
+        } else if (k == "scale") {
+            ok = floats<3>(v, &d.scale.x, kMaxScale, why);
+        } else if (k == "rotation") {
             Vec3 e{};
             ok = floats<3>(v, &e.x, kMaxAngle, why);
             d.rotation = eulerDegrees(e);
         } else {
             return err(file, path, k, "unknown node key");
         }
-        if (!ok) return err(file, path, k, why.empty() ? std::string("wrong value type (") + v.type_name() + ")" : why);
+        if (!ok)
+            return err(file, path, k,
+                       why.empty() ? std::string("wrong value type (") + v.type_name() + ")" : why);
     }
     if (j.contains("components")) {
         const json& cs = j["components"];
@@ -279,9 +330,15 @@ struct SceneLoader::Build final : FieldResolver {
         // Each file bounds its own nesting; this bounds the tree that templates
         // inside templates add up to.
         DepthGuard guard(loader.buildDepth_);
+        if (++loader.nodesBuilt_ > kMaxSceneNodes) {
+            nested = err(file, path, d.templateName.empty() ? "" : "template",
+                         "more than " + std::to_string(kMaxSceneNodes) + " nodes, templates included");
+            return nullptr;
+        }
         if (loader.buildDepth_ > kMaxNodeDepth) {
-            nested = err(file, path, d.templateName.empty() ? "children" : "template",
-                         "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels, templates included");
+            nested = err(
+                file, path, d.templateName.empty() ? "children" : "template",
+                "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels, templates included");
             return nullptr;
         }
         std::unique_ptr<Node> n;
@@ -379,7 +436,8 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
         return nullptr;
     };
     if (!plainName(name))
-        return fail(err((assetDir_ / "templates").string(), "", "template", "'" + std::string(name) + "' is not a template name"));
+        return fail(err((assetDir_ / "templates").string(), "", "template",
+                        "'" + std::string(name) + "' is not a template name"));
     auto path = assetDir_ / "templates" / (std::string(name) + ".json");
     // A template still being checked that asks for itself again, by containing
     // or naming itself through any chain of others, would never finish.
@@ -387,11 +445,14 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
     if (open != loading_.end()) {
         std::string chain;
         for (auto c = open; c != loading_.end(); ++c) chain += *c + " → ";
-        return fail(err(path.string(), "", "template", "template '" + std::string(name) + "' includes itself: " + chain + std::string(name)));
+        return fail(
+            err(path.string(), "", "template",
+                "template '" + std::string(name) + "' includes itself: " + chain + std::string(name)));
     }
     if (loading_.size() >= size_t(kMaxTemplateChain))
-        return fail(err(path.string(), "", "template",
-                        "templates include one another more than " + std::to_string(kMaxTemplateChain) + " deep"));
+        return fail(
+            err(path.string(), "", "template",
+                "templates include one another more than " + std::to_string(kMaxTemplateChain) + " deep"));
     loading_.emplace_back(name);
     struct Pop {
         std::vector<std::string>& v;
@@ -406,6 +467,7 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
         t->file = path.string();
         t->root = std::move(descs[0]);
         // Build once so every field and reference is checked before first use.
+        if (buildDepth_ == 0) nodesBuilt_ = 0;
         std::unique_ptr<Node> trial;
         e = buildTemplate(*t, trial);
     }
@@ -419,6 +481,7 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
 
 Node& SceneLoader::instantiate(const Template& tmpl, Vec3 position, Quat rotation, Node* parent) {
     std::unique_ptr<Node> root;
+    nodesBuilt_ = 0;
     auto e = buildTemplate(tmpl, root);
     BW_ASSERT(!e, "a checked template failed to build");
     if (parent) {
@@ -446,7 +509,8 @@ std::optional<LoadError> SceneLoader::loadBuildList() {
     for (const json& s : j["scenes"]) {
         if (!s.is_string()) return err(path.string(), "", "scenes", "scene names are strings");
         if (!plainName(s.get<std::string>()))
-            return err(path.string(), "", "scenes", "'" + s.get<std::string>() + "' is not a scene file name");
+            return err(path.string(), "", "scenes",
+                       "'" + s.get<std::string>() + "' is not a scene file name");
         build_.push_back(s.get<std::string>());
     }
     return std::nullopt;
@@ -466,6 +530,7 @@ std::optional<LoadError> SceneLoader::openFile(const std::filesystem::path& file
     std::vector<std::unique_ptr<Node>> roots;
     try {
         if (auto e = parseFile(file, descs, document)) return e;
+        nodesBuilt_ = 0;
         if (auto e = buildTree(file.string(), descs, roots)) return e;
     } catch (const json::exception& x) {
         // Every reader checks a value's kind before taking it; this only keeps

@@ -21,6 +21,10 @@ class Node;
 inline constexpr int kMaxNodeDepth = 64;
 /// Longest chain of templates that contain or name one another while loading.
 inline constexpr int kMaxTemplateChain = 32;
+/// Most nodes one open (or one template) may build, its templates' nodes
+/// included: templates that each hold several copies of the next would
+/// otherwise multiply without bound (shipped levels build about 600).
+inline constexpr int kMaxSceneNodes = 100000;
 
 /// Why a scene or template file could not be opened: the file, the node path
 /// within it, the field (or "type" / a node key) and the reason.
@@ -127,6 +131,7 @@ private:
     std::map<std::string, TemplateRef, std::less<>> templates_;
     std::vector<std::string> loading_;  // templates being checked, outermost first
     int buildDepth_ = 0;                // nodes being made, templates included
+    int nodesBuilt_ = 0;                // by the open, template check or copy under way
     int active_ = -1;
     int pending_ = -1;
     int pendingFallback_ = -1;

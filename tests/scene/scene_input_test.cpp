@@ -1,9 +1,8 @@
 // Scene, template and build-list files that are damaged or hostile: each gives
 // a LoadError naming the file, node and field, never a crash, a hang or a
 // quietly wrong value, and a level that cannot open gives way to one that can.
-#include <sys/stat.h>
-
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -33,7 +32,9 @@ protected:
         std::filesystem::create_directories(assets.path() / "templates");
         registerTestTypes(engine->types());
     }
-    std::filesystem::path scene(const std::string& name) const { return assets.path() / "scenes" / (name + ".json"); }
+    std::filesystem::path scene(const std::string& name) const {
+        return assets.path() / "scenes" / (name + ".json");
+    }
     void write(const std::filesystem::path& file, const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
     }
@@ -61,8 +62,12 @@ std::string chain(int depth, const std::string& leaf = R"({"name": "N"})") {
     return s;
 }
 
-std::string oneNode(const std::string& body) { return R"({"nodes": [{"name": "A", )" + body + "}]}"; }
-std::string component(const std::string& fields) { return oneNode(R"("components": [{)" + fields + "}]"); }
+std::string oneNode(const std::string& body) {
+    return R"({"nodes": [{"name": "A", )" + body + "}]}";
+}
+std::string component(const std::string& fields) {
+    return oneNode(R"("components": [{)" + fields + "}]");
+}
 
 struct Hostile {
     const char* name;
@@ -72,7 +77,9 @@ struct Hostile {
     const char* reason;
 };
 
-void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const Hostile& h, std::ostream* os) {
+    *os << h.name;
+}
 
 class HostileText : public SceneInput, public ::testing::WithParamInterface<Hostile> {};
 
@@ -95,16 +102,17 @@ TEST_P(HostileText, IsRefusedWithFileNodeAndField) {
 const Hostile kHostile[] = {
     // Numbers a double cannot hold used to escape the parser as an exception and end the game.
     {"NumberPastDouble", component(R"("type": "Recorder", "waitFor": 1e400)"), "", "", "bad JSON"},
-    {"NumberPastFloat", component(R"("type": "Recorder", "waitFor": 1e39)"), "A", "Recorder.waitFor", "out of range"},
-    {"UnsignedWrapsToMinusOne", component(R"("type": "Text", "fontSize": 18446744073709551615)"), "A", "Text.fontSize",
+    {"NumberPastFloat", component(R"("type": "Recorder", "waitFor": 1e39)"), "A", "Recorder.waitFor",
      "out of range"},
+    {"UnsignedWrapsToMinusOne", component(R"("type": "Text", "fontSize": 18446744073709551615)"), "A",
+     "Text.fontSize", "out of range"},
     {"LayerWrapsToOne", oneNode(R"("layer": 4294967297)"), "A", "layer", "not in 0"},
     {"PositionFarOut", oneNode(R"("position": [0, 1e7, 0])"), "A", "position", "out of range"},
     {"ScaleHuge", oneNode(R"("scale": [1, 1, 3e38])"), "A", "scale", "out of range"},
     {"ParticleCapExhaustsMemory", component(R"("type": "ParticleSystem", "maxParticles": 100000000)"), "A",
      "ParticleSystem.maxParticles", "out of range [0, 10000]"},
-    {"BurstCount", component(R"("type": "ParticleSystem", "bursts": [{"time": 0, "count": 2000000000}])"), "A",
-     "ParticleSystem.bursts", "count: 2000000000 is out of range"},
+    {"BurstCount", component(R"("type": "ParticleSystem", "bursts": [{"time": 0, "count": 2000000000}])"),
+     "A", "ParticleSystem.bursts", "count: 2000000000 is out of range"},
     {"NegativeMass", component(R"("type": "Rigidbody", "mass": -1)"), "A", "Rigidbody.mass", "out of range"},
     {"ColliderTooLarge", component(R"("type": "BoxCollider", "size": [1, 1e9, 1])"), "A", "BoxCollider.size",
      "[1]: 1000000000.0 is out of range"},
@@ -118,7 +126,8 @@ const Hostile kHostile[] = {
     {"DeepChildren", "{\"nodes\": [" + chain(20000) + "]}", "", "", "nest deeper than 256 levels"},
     {"ChildrenPastTheLimit", "{\"nodes\": [" + chain(kMaxNodeDepth + 1) + "]}", "*", "children",
      "nodes nest deeper than 64 levels"},
-    {"DeepValue", component(R"("type": "RefHolder", "points": )" + std::string(100000, '[') + std::string(100000, ']')),
+    {"DeepValue",
+     component(R"("type": "RefHolder", "points": )" + std::string(100000, '[') + std::string(100000, ']')),
      "", "", "deeper than 256"},
 };
 
@@ -134,6 +143,37 @@ TEST_F(SceneInput, DepthLimitCountsTheNodesOfTemplatesToo) {
     EXPECT_THAT(e->reason, HasSubstr("templates included"));
 }
 
+TEST_F(SceneInput, LongChainOfTemplatesIsCut) {
+    // t0 names t1 in a field, t1 names t2, … : no nesting, but each open check waits on the next.
+    for (int i = 0; i < 40; ++i)
+        writeTemplate("t" + std::to_string(i), R"({"nodes": [{"name": "T", "components": [{"type": "RefHolder", "spawn": "t)" +
+                                                    std::to_string(i + 1) + R"("}]}]})");
+    writeTemplate("t40", R"({"nodes": [{"name": "T"}]})");
+    auto e = openText(R"({"nodes": [{"name": "X", "template": "t0"}]})");
+    ASSERT_TRUE(e);
+    EXPECT_THAT(e->message(), HasSubstr("more than 32 deep"));
+    // Within the bound the same kind of chain loads.
+    EXPECT_FALSE(openText(R"({"nodes": [{"name": "X", "template": "t20"}]})"));
+}
+
+TEST_F(SceneInput, TemplatesThatMultiplyAreCut) {
+    // m0 holds four copies of m1, m1 four of m2, …: 4^10 nodes from eleven small files.
+    for (int i = 0; i < 10; ++i) {
+        const std::string next = R"({"name": "C", "template": "m)" + std::to_string(i + 1) + R"("})";
+        writeTemplate("m" + std::to_string(i),
+                      R"({"nodes": [{"name": "M", "children": [)" + next + "," + next + "," + next + "," + next + "]}]}");
+    }
+    writeTemplate("m10", R"({"nodes": [{"name": "Leaf"}]})");
+    auto e = openText(R"({"nodes": [{"name": "X", "template": "m0"}]})");
+    ASSERT_TRUE(e);
+    EXPECT_THAT(e->message(), HasSubstr("more than 100000 nodes"));
+    // A few levels of the same load, and copies of them are made at will.
+    ASSERT_FALSE(openText(R"({"nodes": [{"name": "X", "template": "m7"}]})"));
+    TemplateRef t = engine->scenes().findTemplate("m7");
+    ASSERT_TRUE(t);
+    for (int i = 0; i < 3; ++i) engine->scenes().instantiate(*t, Vec3(0.f), Quat(1.f, 0.f, 0.f, 0.f));
+}
+
 TEST_F(SceneInput, TemplateThatIncludesItselfReportsTheChain) {
     struct Case {
         const char* use;     // what the scene asks for
@@ -145,9 +185,10 @@ TEST_F(SceneInput, TemplateThatIncludesItselfReportsTheChain) {
     writeTemplate("b", R"({"nodes": [{"name": "B", "children": [{"name": "A", "template": "a"}]}]})");
     writeTemplate("c", R"({"nodes": [{"name": "C", "children": [{"name": "C", "template": "c"}]}]})");
     writeTemplate("d", R"({"nodes": [{"name": "D", "components": [{"type": "RefHolder", "spawn": "d"}]}]})");
-    for (Case c : {Case{"a", "template 'a' includes itself: a → b → a", "template"},
-                   Case{"b", "b → a → b", "template"}, Case{"c", "template 'c' includes itself: c → c", "template"},
-                   Case{"d", "d → d", "RefHolder.spawn"}}) {
+    for (Case c :
+         {Case{"a", "template 'a' includes itself: a → b → a", "template"},
+          Case{"b", "b → a → b", "template"}, Case{"c", "template 'c' includes itself: c → c", "template"},
+          Case{"d", "d → d", "RefHolder.spawn"}}) {
         auto e = openText(R"({"nodes": [{"name": "X", "template": ")" + std::string(c.use) + R"("}]})");
         ASSERT_TRUE(e) << c.use;
         EXPECT_THAT(e->reason, HasSubstr(c.reason));
@@ -198,19 +239,30 @@ TEST_F(SceneInput, OnlyRegularFilesAreRead) {
     EXPECT_THAT(b->reason, HasSubstr("not a regular file"));
 }
 
-TEST_F(SceneInput, BuildListNamesArePlainFileNames) {
-    write(assets.path() / "build.json", R"({"scenes": ["ok", "../../elsewhere"]})");
-    auto e = engine->scenes().loadBuildList();
-    ASSERT_TRUE(e);
-    EXPECT_THAT(e->reason, HasSubstr("../../elsewhere"));
+TEST_F(SceneInput, BuildListFaultsAreLoadErrors) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    for (Case c : {Case{R"({"scenes": ["ok", "../../elsewhere"]})", "'../../elsewhere' is not a scene file name"},
+                   Case{R"({"scenes": ["ok", ""]})", "is not a scene file name"},
+                   Case{R"({"scenes": ["ok"], "scenes": ["other"]})", "key given twice"},
+                   Case{R"({"scenes": ["ok", 1e400]})", "number overflow"}}) {
+        write(assets.path() / "build.json", c.text);
+        auto e = engine->scenes().loadBuildList();
+        ASSERT_TRUE(e) << c.text;
+        EXPECT_THAT(e->reason, HasSubstr(c.reason));
+    }
 }
 
 TEST_F(SceneInput, SiblingsSharingANameAreAmbiguousNotMissing) {
     // Two "Kid"s under "Root"; only the second has a "Leaf".
-    const std::string tree = R"({"name": "Root", "children": [{"name": "Kid"}, {"name": "Kid", "children": [{"name": "Leaf"}]}]})";
+    const std::string tree =
+        R"({"name": "Root", "children": [{"name": "Kid"}, {"name": "Kid", "children": [{"name": "Leaf"}]}]})";
     auto holder = [&](const char* path) {
-        return openText(R"({"nodes": [)" + tree + R"(, {"name": "H", "components": [{"type": "RefHolder", "target": ")" +
-                        path + R"("}]}]})");
+        return openText(R"({"nodes": [)" + tree +
+                        R"(, {"name": "H", "components": [{"type": "RefHolder", "target": ")" + path +
+                        R"("}]}]})");
     };
     auto e = holder("Root/Kid");
     ASSERT_TRUE(e);
@@ -224,7 +276,8 @@ TEST_F(SceneInput, SiblingsSharingANameAreAmbiguousNotMissing) {
                      {"name": "H", "components": [{"type": "RefHolder", "target": "R"}]}]})");
     ASSERT_TRUE(e);
     EXPECT_THAT(e->reason, HasSubstr("ambiguous"));
-    e = openText(R"({"nodes": [{"name": "R"}, {"name": "R"}, {"name": "H", "components": [{"type": "RefHolder", "target": "R/Z"}]}]})");
+    e = openText(
+        R"({"nodes": [{"name": "R"}, {"name": "R"}, {"name": "H", "components": [{"type": "RefHolder", "target": "R/Z"}]}]})");
     ASSERT_TRUE(e);
     EXPECT_THAT(e->reason, HasSubstr("no node at path 'R/Z'"));
 }
@@ -236,7 +289,9 @@ struct FallbackCase {
     int opens;  // −1: the open scene stays
 };
 
-void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FallbackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Fallback : public SceneInput, public ::testing::WithParamInterface<FallbackCase> {};
 
@@ -255,20 +310,21 @@ TEST_P(Fallback, ASceneThatCannotOpenGivesWayToTheNextThatCan) {
     EXPECT_EQ(engine->scenes().activeIndex(), c.opens < 0 ? 0 : c.opens);
     EXPECT_EQ(warnings(), 1);
     ASSERT_FALSE(log().captured().empty());
-    EXPECT_THAT(log().captured().back().text, HasSubstr("scene " + std::to_string(c.request) + " not opened"));
+    EXPECT_THAT(log().captured().back().text,
+                HasSubstr("scene " + std::to_string(c.request) + " not opened"));
     if (c.opens >= 0) {
-        EXPECT_THAT(log().captured().back().text, HasSubstr("opened scene " + std::to_string(c.opens) + " instead"));
+        EXPECT_THAT(log().captured().back().text,
+                    HasSubstr("opened scene " + std::to_string(c.opens) + " instead"));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Builds, Fallback,
-    ::testing::Values(FallbackCase{"SkipsToTheNext", {"ok", "bad", "ok"}, 2, 3},
-                      FallbackCase{"SkipsSeveral", {"ok", "bad", "bad", "ok"}, 2, 4},
-                      FallbackCase{"WrapsToTheFirst", {"ok", "ok", "bad"}, 3, 1},
-                      FallbackCase{"PastTheListFromTheFirst", {"bad", "ok"}, 7, 2},
-                      FallbackCase{"NoneOpens", {"bad", "bad"}, 1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Builds, Fallback,
+                         ::testing::Values(FallbackCase{"SkipsToTheNext", {"ok", "bad", "ok"}, 2, 3},
+                                           FallbackCase{"SkipsSeveral", {"ok", "bad", "bad", "ok"}, 2, 4},
+                                           FallbackCase{"WrapsToTheFirst", {"ok", "ok", "bad"}, 3, 1},
+                                           FallbackCase{"PastTheListFromTheFirst", {"bad", "ok"}, 7, 2},
+                                           FallbackCase{"NoneOpens", {"bad", "bad"}, 1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneInput, WithoutFallbackTheOpenSceneStays) {
     writeScene("start", R"({"nodes": [{"name": "Start"}]})");
