@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/audio/openal_audio.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/sdl_device.h"
 #include "platform/engine/window_keys.h"
@@ -37,6 +39,11 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
     Impl& m = *impl_;
     m.engine = &engine;
     engine.setDevice(std::make_unique<SdlDevice>(*m.surface, appName));
+    std::string audioError;
+    if (auto audio = OpenAlAudio::open(audioError))
+        engine.setAudio(std::move(audio));
+    else
+        engine.log().warn("sound is off: " + audioError);
     // The screenshot is read in the frame's present, after the canvas and the
     // end-of-frame routines and before the buffers swap.
     GlRendererDef def;
