@@ -39,6 +39,7 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
     Impl& m = *impl_;
     m.engine = &engine;
     engine.setDevice(std::make_unique<SdlDevice>(*m.surface, appName));
+    engine.setShare(std::make_unique<DesktopShare>());
     std::string audioError;
     if (auto audio = OpenAlAudio::open(audioError))
         engine.setAudio(std::move(audio));
