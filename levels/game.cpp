@@ -21,6 +21,7 @@
 #include "services/audio_manager.h"
 #include "services/implementation.h"
 #include "services/social_tools.h"
+#include "services/sound_settings.h"
 
 namespace bw {
 
@@ -39,6 +40,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<SocialTools>();
     types.add<Promotion>();
     types.add<CheckInternetCon>();
+    types.add<SoundSettings>();
 }
 
 void installGame(Engine& engine) {
