@@ -3,10 +3,13 @@
 // pacing that keeps interstitials away from a new player's first level.
 #include "platform/engine/ad_overlay.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/engine/window_keys.h"
+#include "platform/input/sdl_input.h"
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
 #include "platform/ui/rect_transform.h"
@@ -139,6 +142,38 @@ TEST_F(AdOverlayTest, InterstitialsWaitForTheFirstLevelAndKeepTheirDistance) {
     pressClose();
     frames(1);
     EXPECT_TRUE(called);
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+SDL_Event keyDown(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+TEST_F(AdOverlayTest, BackOrEscapeClosesAnAdThatMayBeClosedAndOtherwiseQuits) {
+    SdlInput pointer;
+    ads().showRewardedVideo([](bool) {});
+    frames(1);
+    EXPECT_FALSE(handleKey(keyDown(SDLK_AC_BACK), *engine, pointer)) << "the ad takes the back button";
+    frames(1);
+    EXPECT_FALSE(ads().showing());
+
+    ads().showInterstitial();
+    frames(1);
+    EXPECT_TRUE(handleKey(keyDown(SDLK_ESCAPE), *engine, pointer))
+        << "during the countdown Escape still quits";
+    frames(70);
+    EXPECT_FALSE(handleKey(keyDown(SDLK_RETURN), *engine, pointer));
+    frames(1);
+    EXPECT_FALSE(ads().showing());
+    EXPECT_TRUE(handleKey(keyDown(SDLK_ESCAPE), *engine, pointer)) << "no ad: Escape quits";
 }
 
 }  // namespace
