@@ -8,11 +8,11 @@
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
 #include "levels/splash_screen.h"
-#include "platform/engine/game.h"
 #include "platform/core/node.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/type_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game.h"
 #include "runners/ai_script.h"
 #include "runners/platform_spawner.h"
 #include "runners/player_script.h"
@@ -20,6 +20,8 @@
 #include "screens/particle_control_script.h"
 #include "services/audio_manager.h"
 #include "services/implementation.h"
+#include "services/social_tools.h"
+#include "services/sound_settings.h"
 
 namespace bw {
 
@@ -35,6 +37,10 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<ParticleControlScript>();
     types.add<AudioManager>();
     types.add<Implementation>();
+    types.add<SocialTools>();
+    types.add<Promotion>();
+    types.add<CheckInternetCon>();
+    types.add<SoundSettings>();
 }
 
 void installGame(Engine& engine) {

@@ -4,8 +4,8 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 
 namespace bw {
 
@@ -23,7 +23,9 @@ void Sound::describe(StructBuilder<Sound>& b) {
 }
 
 void AudioManager::describe(TypeBuilder<AudioManager>& b) {
-    b.name("AudioManager").field("mixerGroup", &AudioManager::mixerGroup).field("sounds", &AudioManager::sounds);
+    b.name("AudioManager")
+        .field("mixerGroup", &AudioManager::mixerGroup)
+        .field("sounds", &AudioManager::sounds);
 }
 
 void AudioManager::awake() {
@@ -53,9 +55,23 @@ void AudioManager::Play(std::string_view sound) {
     Sound* s = lookup(sound);
     if (!s || !s->source) return;
     Random& rng = engine().random();
-    s->source->setVolume(s->volume * (1.f + rng.range(-s->volumeVariance / 2.f, s->volumeVariance / 2.f)));
+    const float on = (s->loop ? musicOn : effectsOn) ? 1.f : 0.f;
+    s->source->setVolume(on * s->volume *
+                         (1.f + rng.range(-s->volumeVariance / 2.f, s->volumeVariance / 2.f)));
     s->source->setPitch(s->pitch * (1.f + rng.range(-s->pitchVariance / 2.f, s->pitchVariance / 2.f)));
     s->source->play();
+}
+
+void AudioManager::applyMute() {
+    for (Sound& s : sounds) {
+        if (!s.source) continue;
+        const bool on = s.loop ? musicOn : effectsOn;
+        // Effects are short; only what sounds for a while needs its level back at once.
+        if (!on)
+            s.source->setVolume(0.f);
+        else if (s.loop && s.source->volume() == 0.f)
+            s.source->setVolume(s.volume);
+    }
 }
 
 void AudioManager::Pause(std::string_view sound) {

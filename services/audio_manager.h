@@ -25,7 +25,7 @@ struct Sound {
     float pitchVariance = 0.1f;
     bool loop = false;
     std::shared_ptr<AudioMixerGroup> mixerGroup;  ///< carried along; every source uses the manager's group
-    Ref<AudioSource> source;                       ///< made by the manager at creation
+    Ref<AudioSource> source;                      ///< made by the manager at creation
 
     static void describe(StructBuilder<Sound>& b);
 };
@@ -39,6 +39,11 @@ public:
 
     std::shared_ptr<AudioMixerGroup> mixerGroup;  ///< output group of every source
     std::vector<Sound> sounds;                    ///< the named entries, in list order
+    /// The player's settings (SoundSettings): looping entries are music, the
+    /// others effects. A muted entry still plays, silently, so turning it back
+    /// on mid-level brings the music in where it is.
+    bool musicOn = true;
+    bool effectsOn = true;
 
     static void describe(TypeBuilder<AudioManager>& b);
     void awake() override;
@@ -47,6 +52,8 @@ public:
     void Play(std::string_view sound);
     /// Pauses the entry's source.
     void Pause(std::string_view sound);
+    /// Applies `musicOn` and `effectsOn` to the sources now (a setting changed while they sound).
+    void applyMute();
 
 private:
     Sound* lookup(std::string_view sound);

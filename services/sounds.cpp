@@ -85,6 +85,17 @@ std::shared_ptr<AudioClip> musicLoop(std::string name, float bpm) {
             const float hz = midiHz(melody[bar][e]);
             notes.push_back({tone(Wave::Sine, hz, hz, beat * 0.4f, 0.2f, beat * 0.2f), t});
             notes.push_back({tone(Wave::Triangle, hz, hz, beat * 0.4f, 0.08f, beat * 0.2f), t});
+            // A second voice a few cents sharp: the slow beating between the two widens the lead.
+            const float wide = hz * 1.004f;
+            notes.push_back({tone(Wave::Sine, wide, wide, beat * 0.4f, 0.07f, beat * 0.2f), t});
+        }
+        // A soft pad holds the bar's chord under the tune, rising in slowly and
+        // gone before the bar ends, so the loop has no seam.
+        const int chord[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+        for (int n : chord[bar]) {
+            ToneDef pad = tone(Wave::Triangle, midiHz(n), midiHz(n), beat * 3.9f, 0.06f, beat * 1.2f);
+            pad.attack = beat * 0.6f;
+            notes.push_back({pad, bar * 4 * beat});
         }
     }
     return synthClip(std::move(name), notes, 16.f * beat);
@@ -102,8 +113,8 @@ void registerGameSounds(AssetLibrary& assets) {
     // Clips never change once made, so one set serves every engine of the
     // process (tests make hundreds) instead of being rendered for each.
     static const std::vector<std::shared_ptr<AudioClip>> clips = {
-        musicLoop("bg", 120.f), collectClip(), brickClip(),       jumpClip(),
-        deadClip(),           finalClip(),   coinReleaseClip(), coinArriveClip(),
+        musicLoop("bg", 120.f), collectClip(),    brickClip(), jumpClip(), deadClip(), finalClip(),
+        coinReleaseClip(),      coinArriveClip(),
     };
     for (const auto& clip : clips) assets.add<AudioClip>(clip->name(), clip);
 }

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/null_audio.h"
 #include "platform/audio/register.h"
+#include "platform/engine/ad_overlay.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register.h"
@@ -94,6 +95,11 @@ void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
     provideServices();
 }
 
+void Engine::setAdOverlay(bool on) {
+    if (on && !adOverlay_) adOverlay_ = std::make_unique<AdOverlay>();
+    if (!on) adOverlay_.reset();
+}
+
 void Engine::setPaused(bool paused) {
     // Time spent away is not game time, nor owed ticks.
     if (paused_ && !paused) rate_.reset();
@@ -141,6 +147,13 @@ void Engine::tick(float dt) {
     halted_ = paused_ || ads_->showing();
     audio_->setSuspended(halted_);
     if (halted_) {
+        if (adOverlay_ && !paused_) {
+            // Under a full-screen ad only the ad hears the pointer.
+            input_->poll();
+            if (input_->tapped()) adOverlay_->press(*ads_, input_->position());
+            adOverlay_->sync(world, *ads_);
+            layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
+        }
         world.runRemovals();
         return;
     }
@@ -172,6 +185,7 @@ void Engine::tick(float dt) {
     if (accumulator_ < 0) accumulator_ = 0;
 
     world.runUpdates();
+    if (adOverlay_) adOverlay_->sync(world, *ads_);
     layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
     world.scheduler().runDue();
     tweens_->update();

@@ -10,6 +10,7 @@
 namespace bw {
 
 class AdMediation;
+class AdOverlay;
 class AudioBackend;
 class Device;
 class ShareSheet;
@@ -74,6 +75,11 @@ public:
     /// The renderer (draws nothing until a real one is set).
     Renderer& renderer() { return *renderer_; }
     void setRenderer(std::unique_ptr<Renderer> renderer);
+    /// Draws what a stand-in ad package shows (banner, full-screen ads with
+    /// their close button) over the game; the window turns it on.
+    void setAdOverlay(bool on);
+    /// The overlay, null while it is off.
+    AdOverlay* adOverlay() { return adOverlay_.get(); }
 
     /// Length of one tick of the game's rules, seconds (60 a second).
     static constexpr float kTick = 1.f / 60.f;
@@ -129,6 +135,7 @@ private:
     std::unique_ptr<Device> device_;
     std::unique_ptr<ShareSheet> share_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AdOverlay> adOverlay_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Tweens> tweens_;

@@ -41,6 +41,33 @@ void SdlDevice::openUrl(const std::string& address) {
     SDL_OpenURL(address.c_str());
 }
 
+Reachability SdlDevice::reachability() const {
+    // The notice asks every frame; the OS's tables change far more slowly.
+    constexpr uint64_t kEveryMs = 250;
+    const uint64_t now = SDL_GetTicks64();
+    if (reachAskedMs_ == 0 || now - reachAskedMs_ >= kEveryMs) {
+        reach_ = systemReachability();
+        reachAskedMs_ = now == 0 ? 1 : now;
+    }
+    return reach_;
+}
+
+void DesktopShare::open(ShareRequest request) {
+    if (!request.files.empty()) {
+        const std::string folder = "file://" + request.files.front().parent_path().string();
+        SDL_OpenURL(folder.c_str());
+    }
+    pending_.push_back(std::move(request.onResult));
+}
+
+void DesktopShare::tick() {
+    // Taken out first: a callback may open another share, which waits for the next tick.
+    std::vector<ShareCallback> closing = std::move(pending_);
+    pending_.clear();
+    for (ShareCallback& cb : closing)
+        if (cb) cb(ShareResult::Unknown, "");
+}
+
 RgbImage SdlDevice::captureFrame() {
     const glm::ivec2 size = surface_.drawableSize();
     return readFramebuffer(size.x, size.y);

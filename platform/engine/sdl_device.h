@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/services/device.h"
+#include "platform/services/share.h"
 
 namespace bw {
 
@@ -14,7 +17,8 @@ class GlSurface;
 /// pixels, so it follows resizes and high-DPI scaling), frames are captured
 /// from the GL back buffer, addresses go to SDL_OpenURL (the system's handler,
 /// never a shell), and the cache folder is the user's cache folder for the
-/// game. Desktop machines are taken as reachable over the local network.
+/// game. Reachability is what the OS says (`systemReachability`), asked at
+/// most every quarter second.
 class SdlDevice final : public Device {
 public:
     /// A device for `surface`, which must outlive it; `appName` names the
@@ -23,7 +27,7 @@ public:
 
     int screenWidth() const override;
     int screenHeight() const override;
-    Reachability reachability() const override { return Reachability::ViaLocalAreaNetwork; }
+    Reachability reachability() const override;
     std::filesystem::path cacheDir() const override;
     void openUrl(const std::string& address) override;
     /// Reads the back buffer; call it at the end of a frame, before it is shown.
@@ -33,6 +37,22 @@ private:
     gl::GlSurface& surface_;
     std::string appName_;
     mutable std::filesystem::path cache_;
+    mutable Reachability reach_ = Reachability::NotReachable;
+    mutable uint64_t reachAskedMs_ = 0;  // SDL ticks of the last question, 0 before the first
+};
+
+/// The share sheet of a desktop, which has none: it opens the folder holding
+/// the shared file in the desktop's file manager (through SDL_OpenURL) and
+/// closes on the next tick with the result Unknown and no app, since nothing
+/// tells whether the player passed the picture on. The web build keeps the
+/// same interface with the browser's share.
+class DesktopShare final : public ShareSheet {
+public:
+    void open(ShareRequest request) override;  ///< opens the first file's folder
+    void tick() override;                      ///< closes the sheets opened before this tick
+
+private:
+    std::vector<ShareCallback> pending_;
 };
 
 }  // namespace bw

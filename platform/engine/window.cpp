@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include "platform/audio/openal_audio.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/sdl_device.h"
 #include "platform/engine/window_keys.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_surface.h"
+#include "platform/services/ads.h"
 #include "platform/services/device.h"
 
 namespace bw {
@@ -37,6 +40,25 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
     Impl& m = *impl_;
     m.engine = &engine;
     engine.setDevice(std::make_unique<SdlDevice>(*m.surface, appName));
+    engine.setShare(std::make_unique<DesktopShare>());
+    engine.setAdOverlay(true);
+    auto* ads = dynamic_cast<OfflineAds*>(&engine.ads());
+    if (ads && !bot) {
+        // Test ads as a player meets them: counted down, closed by hand, and
+        // paced. A bot closes nothing: its ads behave as headless, so its race
+        // is the same in the window.
+        constexpr int kTicksPerSecond = 60;
+        OfflineAdsDef& def = ads->settings();
+        def.playerCloses = true;
+        def.adFrames = 5 * kTicksPerSecond;
+        def.firstInterstitialAfter = 25 * kTicksPerSecond;
+        def.interstitialInterval = 30 * kTicksPerSecond;
+    }
+    std::string audioError;
+    if (auto audio = OpenAlAudio::open(audioError))
+        engine.setAudio(std::move(audio));
+    else
+        engine.log().warn("sound is off: " + audioError);
     // The screenshot is read in the frame's present, after the canvas and the
     // end-of-frame routines and before the buffers swap.
     GlRendererDef def;

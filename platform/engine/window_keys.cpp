@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/input/sdl_input.h"
+#include "platform/services/ads.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -30,7 +31,12 @@ void findPrimary(const Node& node, std::optional<Vec2>& centre) {
 
 bool handleKey(const SDL_Event& e, Engine& engine, SdlInput& pointer) {
     if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
-    switch (e.key.keysym.sym) {
+    const SDL_Keycode key = e.key.keysym.sym;
+    const bool closeKey = key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_SPACE ||
+                          key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    // Back, Escape and the confirm keys close a full-screen ad that may be closed, as its button does.
+    if (closeKey && engine.ads().showing() && engine.ads().closeFullScreen()) return false;
+    switch (key) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
 #ifdef __EMSCRIPTEN__

@@ -41,7 +41,12 @@ void OfflineAds::hideBanner() {
 }
 
 bool OfflineAds::isInterstitialReady() const {
-    return initialized_ && def_.interstitialFill && !showing();
+    return initialized_ && def_.interstitialFill && !showing() && paced();
+}
+
+bool OfflineAds::paced() const {
+    if (playFrames_ < def_.firstInterstitialAfter) return false;
+    return lastClosedAt_ < 0 || playFrames_ - lastClosedAt_ >= def_.interstitialInterval;
 }
 
 bool OfflineAds::isRewardedVideoReady() const {
@@ -50,9 +55,11 @@ bool OfflineAds::isRewardedVideoReady() const {
 
 void OfflineAds::showInterstitial() {
     ++calls_.interstitialRequests;
+    if (initialized_ && def_.interstitialFill && !showing() && !paced()) ++calls_.interstitialsHeldBack;
     if (!isInterstitialReady()) return;
     ++calls_.interstitialsShown;
-    current_ = FullScreen{std::max(0, def_.adFrames), false, false, {}};
+    const int frames = std::max(0, def_.adFrames);
+    current_ = FullScreen{frames, false, false, {}, frames, false};
 }
 
 void OfflineAds::showRewardedVideo(RewardedCallback onClosed) {
@@ -60,25 +67,60 @@ void OfflineAds::showRewardedVideo(RewardedCallback onClosed) {
     if (!isRewardedVideoReady()) return;
     ++calls_.rewardedShown;
     // The outcome is the viewer's, decided while the video shows: take it now.
-    current_ = FullScreen{std::max(0, def_.adFrames), true, def_.rewardedOutcome == RewardedOutcome::Watched,
-                          std::move(onClosed)};
+    const int frames = std::max(0, def_.adFrames);
+    current_ = FullScreen{frames, true, def_.rewardedOutcome == RewardedOutcome::Watched, std::move(onClosed),
+                          frames, false};
 }
 
 void OfflineAds::tick() {
-    if (!current_) return;
-    // Every frame that starts with the ad still up is a paused frame; the ad
-    // closes at the start of the first frame after `adFrames` of them.
-    if (current_->framesLeft > 0) {
+    if (!current_) {
+        ++playFrames_;
+        return;
+    }
+    if (def_.playerCloses) {
+        // The ad stays until the player closes it; a video watched to its end pays.
+        if (!current_->closing) {
+            if (current_->framesLeft > 0) --current_->framesLeft;
+            return;
+        }
+        if (current_->rewarded) current_->watched = current_->framesLeft == 0;
+    } else if (current_->framesLeft > 0) {
+        // Every frame that starts with the ad still up is a paused frame; the ad
+        // closes at the start of the first frame after `adFrames` of them.
         --current_->framesLeft;
         return;
     }
     FullScreen closed = std::move(*current_);
     current_.reset();
+    lastClosedAt_ = playFrames_;
     if (closed.rewarded && closed.onClosed) {
         ++calls_.callbacks;
         // Cleared first, so the callback may request the next ad.
         closed.onClosed(closed.watched);
     }
+}
+
+AdView OfflineAds::view() const {
+    AdView v;
+    if (banner_) {
+        v.banner = true;
+        v.bannerAt = banner_->position;
+    }
+    if (!current_) return v;
+    const FullScreen& a = *current_;
+    v.fullScreen = a.rewarded ? AdView::FullScreen::Rewarded : AdView::FullScreen::Interstitial;
+    v.secondsLeft = float(a.framesLeft) / 60.f;
+    v.progress = a.frames > 0 ? 1.f - float(a.framesLeft) / float(a.frames) : 1.f;
+    // A video may be left at any time (it then pays nothing); an interstitial once its countdown is over.
+    v.closable = def_.playerCloses && !a.closing && (a.rewarded || a.framesLeft == 0);
+    v.watched = a.rewarded && (def_.playerCloses ? a.framesLeft == 0 : a.watched);
+    return v;
+}
+
+bool OfflineAds::closeFullScreen() {
+    if (!view().closable) return false;
+    current_->closing = true;
+    return true;
 }
 
 }  // namespace bw

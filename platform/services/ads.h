@@ -17,6 +17,20 @@ enum class BannerKind { Banner, Smart, Adaptive };
 /// end, false if it was closed early or failed.
 using RewardedCallback = std::function<void(bool completed)>;
 
+/// What a stand-in package shows, for the engine to draw over the game. A
+/// real ad network draws its own views and leaves this empty.
+struct AdView {
+    /// The full-screen ad on screen, if any.
+    enum class FullScreen { None, Interstitial, Rewarded };
+    bool banner = false;                               ///< a banner is on screen
+    BannerPosition bannerAt = BannerPosition::Bottom;  ///< the edge it sits on
+    FullScreen fullScreen = FullScreen::None;          ///< the full-screen ad up
+    float secondsLeft = 0;  ///< of the interstitial's countdown, or the video still to run
+    float progress = 0;     ///< share of the countdown or the video gone, 0..1
+    bool closable = false;  ///< the close button shows (and `closeFullScreen` works)
+    bool watched = false;   ///< a rewarded video has run to its end: closing it pays
+};
+
 /// The ad mediation package as the game sees it. Owned by the Engine and
 /// outlives every scene. Everything runs on the main loop: the engine calls
 /// `tick` once per frame, and a rewarded video's callback is delivered from
@@ -52,6 +66,12 @@ public:
     /// Once per frame on the main loop: advances and closes full-screen ads and
     /// delivers their callbacks.
     virtual void tick() = 0;
+    /// What the package wants drawn over the game (nothing for a network that draws itself).
+    virtual AdView view() const { return {}; }
+    /// The player's press on the full-screen ad's close button: true when the
+    /// ad takes it (its close button shows). The ad closes on the next tick, which
+    /// delivers a rewarded video's callback.
+    virtual bool closeFullScreen() { return false; }
 };
 
 /// How a rewarded video shown by OfflineAds ends.
@@ -65,20 +85,32 @@ struct OfflineAdsDef {
     bool bannerFill = true;        ///< banners can be loaded once initialised
     RewardedOutcome rewardedOutcome = RewardedOutcome::Watched;  ///< how each rewarded video ends
     int adFrames = 30;  ///< frames a full-screen ad stays up (the scene is paused for them)
+    /// The player closes full-screen ads, as on a phone: an interstitial counts
+    /// `adFrames` down before its close button shows and stays until it is
+    /// pressed; a rewarded video runs `adFrames` and can be closed at any time,
+    /// paying only when closed after its end. Off (headless runs and tests), ads
+    /// close by themselves after `adFrames` and `rewardedOutcome` decides.
+    bool playerCloses = false;
+    /// Frames of play (ticks without a full-screen ad) before the first
+    /// interstitial may show, so a new player's first level runs without one.
+    int firstInterstitialAfter = 0;
+    /// Frames of play after a full-screen ad closes before the next interstitial may show.
+    int interstitialInterval = 0;
 };
 
 /// What OfflineAds was asked, for tests.
 struct AdCalls {
-    int consent = 0;               ///< setConsent calls
-    int initialize = 0;            ///< initialize calls, the ignored repeats included
-    int initializations = 0;       ///< initialisations actually started (at most one)
-    int bannerShows = 0;           ///< showBanner calls
-    int bannerHides = 0;           ///< hideBanner calls
-    int interstitialRequests = 0;  ///< showInterstitial calls
-    int interstitialsShown = 0;    ///< of those, shown
-    int rewardedRequests = 0;      ///< showRewardedVideo calls
-    int rewardedShown = 0;         ///< of those, shown
-    int callbacks = 0;             ///< rewarded callbacks delivered
+    int consent = 0;                ///< setConsent calls
+    int initialize = 0;             ///< initialize calls, the ignored repeats included
+    int initializations = 0;        ///< initialisations actually started (at most one)
+    int bannerShows = 0;            ///< showBanner calls
+    int bannerHides = 0;            ///< hideBanner calls
+    int interstitialRequests = 0;   ///< showInterstitial calls
+    int interstitialsShown = 0;     ///< of those, shown
+    int interstitialsHeldBack = 0;  ///< of those, refused by the pacing (too early, too soon after the last)
+    int rewardedRequests = 0;       ///< showRewardedVideo calls
+    int rewardedShown = 0;          ///< of those, shown
+    int callbacks = 0;              ///< rewarded callbacks delivered
 };
 
 /// A banner on screen.
@@ -110,7 +142,9 @@ public:
     bool isInterstitialReady() const override;   ///< initialised, interstitialFill, none showing
     bool isRewardedVideoReady() const override;  ///< initialised, rewardedFill, none showing
     bool showing() const override { return current_.has_value(); }  ///< a full-screen ad is up
-    void tick() override;  ///< counts the ad's frames down, then closes it and calls back
+    void tick() override;             ///< counts the ad's frames down, then closes it and calls back
+    AdView view() const override;     ///< the banner and the full-screen ad, for the overlay
+    bool closeFullScreen() override;  ///< taken once the close button shows
 
     /// The behaviour settings; changes apply to the next request.
     OfflineAdsDef& settings() { return def_; }
@@ -129,13 +163,18 @@ private:
         bool rewarded = false;
         bool watched = false;
         RewardedCallback onClosed;
+        int frames = 0;        // the ad's full length
+        bool closing = false;  // the player pressed close; it goes on the next tick
     };
+    bool paced() const;
     std::function<SettingsStore&()> store_;
     OfflineAdsDef def_;
     AdCalls calls_;
     bool initialized_ = false;
     std::optional<BannerState> banner_;
     std::optional<FullScreen> current_;
+    int64_t playFrames_ = 0;     // ticks without a full-screen ad since initialise
+    int64_t lastClosedAt_ = -1;  // playFrames_ when the last full-screen ad closed
 };
 
 }  // namespace bw

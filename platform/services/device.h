@@ -60,6 +60,26 @@ std::vector<uint8_t> encodePng(const RgbImage& image);
 std::optional<std::filesystem::path> saveScreenshot(Device& device, std::string_view fileName,
                                                     std::string& error);
 
+/// One network interface as the operating system lists it.
+struct NetInterface {
+    std::string name;         ///< "eth0", "wlan0", "wwan0", …
+    bool up = false;          ///< administratively up and running
+    bool loopback = false;    ///< the loopback interface
+    bool hasAddress = false;  ///< holds an IPv4 or IPv6 address
+};
+
+/// Reachability from what the OS says, without sending anything: reachable
+/// when an interface that is up, not loopback and holds an address carries a
+/// default route. `ipv4Routes` is the text of /proc/net/route, `ipv6Routes`
+/// that of /proc/net/ipv6_route (either may be empty). Mobile data interfaces
+/// ("wwan…", "rmnet…", "ccmni…") count as carrier data, any other as the local network.
+Reachability reachabilityFrom(std::string_view ipv4Routes, std::string_view ipv6Routes,
+                              const std::vector<NetInterface>& interfaces);
+
+/// What this machine's OS says now (Linux: the route tables and the
+/// interface list); NotReachable where neither can be read.
+Reachability systemReachability();
+
 /// Settings of the headless device.
 struct HeadlessDeviceDef {
     int width = 1080;                                               ///< screen width, pixels

@@ -22,6 +22,8 @@ Json buildScene(const LevelDesc& d, const Layout& l);
 NodeOut runnerNode(int index, Spot start, const LevelDesc& d);
 /// The canvas with the level's screens and its screens controller.
 NodeOut canvasNode(const LevelDesc& d);
+/// Adds share, rate, more games, the sound settings and the offline notice to `canvas`.
+void addServicesUi(NodeOut& canvas);
 
 /// The shared templates, as (name, file content): the field brick and one
 /// stacked brick per runner colour.

@@ -190,6 +190,7 @@ NodeOut canvasNode(const LevelDesc& d) {
                                colour(0.9, 0.35, 0.3))));
     c.child(shopPanel());
     c.child(coinBurst());
+    addServicesUi(c);
     return c;
 }
 

@@ -1,0 +1,139 @@
+#include "platform/engine/ad_overlay.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/core/node.h"
+#include "platform/core/world.h"
+#include "platform/services/ads.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace bw {
+
+namespace {
+
+// Above every canvas a scene can have: an ad covers the game, its screens included.
+constexpr int32_t kOverlayOrder = 1 << 20;
+constexpr float kBannerHeight = 170.f;  // reference pixels of a 1080-wide screen
+
+RectTransform& rectOf(Node& n, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+    RectTransform& r = n.addComponent<RectTransform>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.pivot = pivot;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return r;
+}
+
+Node& child(World& world, Node& parent, const char* name) {
+    Node& n = world.createNode(name);
+    n.setParent(&parent, false);
+    return n;
+}
+
+Text& label(World& world, Node& parent, const char* name, int32_t size, Color color) {
+    Node& n = child(world, parent, name);
+    rectOf(n, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
+    Text& t = n.addComponent<Text>();
+    t.fontSize = size;
+    t.color = color;
+    return t;
+}
+
+}  // namespace
+
+void AdOverlay::build(World& world) {
+    Node& root = world.createNode("AdOverlay");
+    world.keepAcrossLoads(root);
+    Canvas& canvas = root.addComponent<Canvas>();
+    canvas.sortingOrder = kOverlayOrder;
+    canvas.matchWidthOrHeight = 0.5f;
+    root.addComponent<RectTransform>();
+    root_ = &root;
+
+    // The banner: a bar across the whole width at its edge. It takes no
+    // presses, so the game's buttons under it still work.
+    Node& banner = child(world, root, "Banner");
+    rectOf(banner, Vec2(0.f), Vec2(1.f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f), Vec2(0.f, kBannerHeight));
+    Image& bar = banner.addComponent<Image>();
+    bar.color = Color(0.13f, 0.16f, 0.22f, 0.96f);
+    bar.raycastTarget = false;
+    bannerText_ = &label(world, banner, "Label", 44, Color(0.85f, 0.88f, 0.95f, 1.f));
+    bannerText_->text = "Test ad - banner";
+    banner_ = &banner;
+
+    // The full-screen ad: a dark cover over everything, taking every press.
+    Node& full = child(world, root, "FullScreen");
+    rectOf(full, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
+    full.addComponent<Image>().color = Color(0.05f, 0.06f, 0.1f, 0.94f);
+    Node& card = child(world, full, "Card");
+    rectOf(card, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 80.f), Vec2(860.f, 640.f));
+    card.addComponent<Image>().color = Color(0.2f, 0.45f, 0.85f, 1.f);
+    title_ = &label(world, card, "Title", 72, Color(1.f));
+    Node& cd = child(world, full, "Countdown");
+    rectOf(cd, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -380.f), Vec2(900.f, 120.f));
+    countdown_ = &cd.addComponent<Text>();
+    countdown_->fontSize = 52;
+    countdown_->color = Color(0.9f, 0.92f, 1.f, 1.f);
+    Node& track = child(world, full, "Track");
+    rectOf(track, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -280.f), Vec2(860.f, 24.f));
+    track.addComponent<Image>().color = Color(1.f, 1.f, 1.f, 0.2f);
+    Node& fill = child(world, track, "Progress");
+    rectOf(fill, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
+    progress_ = &fill.addComponent<Image>();
+    progress_->color = Color(1.f, 0.8f, 0.2f, 1.f);
+    progress_->fillMethod = FillMethod::Horizontal;
+    // The close button sits in the top right corner, where players look for it.
+    Node& close = child(world, full, "Close");
+    rectOf(close, Vec2(1.f), Vec2(1.f), Vec2(1.f), Vec2(-40.f, -60.f), Vec2(150.f, 150.f));
+    close.addComponent<Image>().color = Color(1.f, 1.f, 1.f, 0.92f);
+    label(world, close, "X", 80, Color(0.1f, 0.1f, 0.14f, 1.f)).text = "X";
+    close_ = &close;
+    full_ = &full;
+}
+
+void AdOverlay::sync(World& world, const AdMediation& ads) {
+    const AdView v = ads.view();
+    const bool any = v.banner || v.fullScreen != AdView::FullScreen::None;
+    if (!root_) {
+        if (!any) return;
+        build(world);
+    }
+    root_->setActive(any);
+    if (!any) return;
+
+    banner_->setActive(v.banner);
+    if (v.banner) {
+        RectTransform* r = banner_->getComponent<RectTransform>();
+        const bool top = v.bannerAt == BannerPosition::Top;
+        r->anchorMin = Vec2(0.f, top ? 1.f : 0.f);
+        r->anchorMax = Vec2(1.f, top ? 1.f : 0.f);
+        r->pivot = Vec2(0.5f, top ? 1.f : 0.f);
+    }
+
+    full_->setActive(v.fullScreen != AdView::FullScreen::None);
+    if (v.fullScreen == AdView::FullScreen::None) return;
+    const bool video = v.fullScreen == AdView::FullScreen::Rewarded;
+    title_->text = video ? "Test ad - rewarded video" : "Test ad";
+    const int seconds = int(std::ceil(v.secondsLeft));
+    if (video)
+        countdown_->text =
+            v.watched ? "Reward earned - close to collect" : "Video ends in " + std::to_string(seconds);
+    else
+        countdown_->text = seconds > 0 ? "Close in " + std::to_string(seconds) : "";
+    progress_->setFillAmount(v.progress);
+    close_->setActive(v.closable);
+}
+
+bool AdOverlay::press(AdMediation& ads, Vec2 screenPoint) {
+    if (!close_ || !close_->activeInHierarchy()) return false;
+    const RectTransform* r = close_->getComponent<RectTransform>();
+    if (!r || !r->rect().contains(screenPoint)) return false;
+    return ads.closeFullScreen();
+}
+
+}  // namespace bw

@@ -1,0 +1,118 @@
+// The level scenes' ways out of the game and the sound settings, pressed as a
+// player would: every button reaches its operation, the settings persist, and
+// the offline notice follows the device.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "levels/game.h"
+#include "levels/game_assets.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/settings_store.h"
+#include "platform/services/device.h"
+#include "platform/services/share.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "services/audio_manager.h"
+#include "services/sound_settings.h"
+#include "support/fixture.h"
+
+namespace bw::test {
+namespace {
+
+const std::filesystem::path kAssets = BRICKWAY_ASSET_DIR;
+
+class ServicesUi : public EngineFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    ServicesUi() : EngineFixture(kAssets) {
+        registerGameTypes(engine->types());
+        registerGameAssets(engine->assets());
+    }
+    void SetUp() override {
+        auto e = engine->scenes().openFile(kAssets / "scenes" / (std::string(GetParam()) + ".json"), 2);
+        ASSERT_FALSE(e) << e->message();
+        frames(2);
+    }
+    Node& at(const std::string& path) {
+        Node* n = world().find("Canvas")->findPath(path);
+        if (!n) throw std::runtime_error("no node Canvas/" + path);
+        return *n;
+    }
+    bool press(const std::string& path) { return at(path).getComponent<Button>()->click(); }
+    HeadlessDevice& device() { return dynamic_cast<HeadlessDevice&>(engine->device()); }
+    std::string text(const std::string& path) { return at(path).getComponent<Text>()->text; }
+};
+
+TEST_P(ServicesUi, StartScreenLinksOpenTheStoreAndMoreGames) {
+    ASSERT_TRUE(press("GamePanel/PlayButton/RateButton"));
+    ASSERT_TRUE(press("GamePanel/PlayButton/MoreGamesButton"));
+    ASSERT_EQ(device().openedUrls().size(), 2u);
+    EXPECT_EQ(device().openedUrls()[0].rfind("https://play.google.com/store/apps/details?id=", 0), 0u);
+    EXPECT_FALSE(device().openedUrls()[1].empty());
+}
+
+TEST_P(ServicesUi, SoundSettingsToggleMuteAndPersist) {
+    Node& panel = at("SettingsPanel");
+    EXPECT_FALSE(panel.activeSelf());
+    ASSERT_TRUE(press("GamePanel/PlayButton/SettingsButton"));
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_EQ(text("SettingsPanel/Card/MusicButton/Label"), "Music: On");
+
+    AudioManager* manager = AudioManager::instance.get();
+    ASSERT_NE(manager, nullptr);
+    AudioSource* bg = nullptr;
+    for (Sound& s : manager->sounds)
+        if (s.name == "bg") bg = s.source.get();
+    ASSERT_NE(bg, nullptr);
+    ASSERT_GT(bg->volume(), 0.f) << "the level started its music";
+
+    ASSERT_TRUE(press("SettingsPanel/Card/MusicButton"));
+    EXPECT_EQ(engine->store().read(keys::kMusicOn, -1), 0);
+    EXPECT_EQ(text("SettingsPanel/Card/MusicButton/Label"), "Music: Off");
+    EXPECT_EQ(bg->volume(), 0.f) << "the playing music goes quiet at once";
+    ASSERT_TRUE(press("SettingsPanel/Card/SoundButton"));
+    EXPECT_EQ(engine->store().read(keys::kSoundOn, -1), 0);
+    manager->Play("collect");
+    for (Sound& s : manager->sounds)
+        if (s.name == "collect") {
+            EXPECT_EQ(s.source->volume(), 0.f);
+        }
+    EXPECT_EQ(at("CoinBurst/Arrive").getComponent<AudioSource>()->volume(), 0.f)
+        << "the coin burst is an effect";
+
+    ASSERT_TRUE(press("SettingsPanel/Card/CloseButton"));
+    EXPECT_FALSE(panel.activeSelf());
+
+    // The next level reads the stored settings.
+    auto e = engine->scenes().openFile(kAssets / "scenes" / (std::string(GetParam()) + ".json"), 2);
+    ASSERT_FALSE(e) << e->message();
+    frames(2);
+    EXPECT_EQ(text("SettingsPanel/Card/SoundButton/Label"), "Sound: Off");
+    EXPECT_EQ(bg->volume(), 0.f);
+    ASSERT_TRUE(press("GamePanel/PlayButton/SettingsButton"));
+    ASSERT_TRUE(press("SettingsPanel/Card/MusicButton"));
+    EXPECT_GT(bg->volume(), 0.f) << "music back on where it is";
+}
+
+TEST_P(ServicesUi, TheWinScreenSharesAndTheNoticeShowsOffline) {
+    at("WinPanel").setActive(true);
+    ASSERT_TRUE(press("WinPanel/ShareButton"));
+    frames(1);
+    auto& share = dynamic_cast<RecordingShare&>(engine->share());
+    ASSERT_EQ(share.requests().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(share.requests()[0].files.at(0)));
+
+    Node& notice = at("OfflineNotice");
+    EXPECT_FALSE(notice.activeSelf());
+    device().setReachability(Reachability::NotReachable);
+    frames(1);
+    EXPECT_TRUE(notice.activeSelf());
+    device().setReachability(Reachability::ViaCarrierData);
+    frames(1);
+    EXPECT_FALSE(notice.activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ServicesUi, ::testing::Values("level1", "level2", "level3"));
+
+}  // namespace
+}  // namespace bw::test
