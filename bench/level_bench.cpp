@@ -64,7 +64,8 @@ std::unique_ptr<Engine> raceUnderway(uint64_t seed = 1) {
     return engine;
 }
 
-double frameSeconds(Engine& e) {
+// Not inlined, so an instruction count can be limited to the frames.
+[[gnu::noinline]] double frameSeconds(Engine& e) {
     const auto t0 = Clock::now();
     e.frame(kFrame);
     return std::chrono::duration<double>(Clock::now() - t0).count();

@@ -97,6 +97,11 @@ struct PhysicsWorld::Impl {
     bool parkable(const detail::BodyState& b) const;
     /// Takes a joined body out of the Bullet world or off the parked list.
     void leaveWorld(detail::BodyState& b);
+    /// Wakes the sleeping simulated bodies whose bounds touch the box: what
+    /// rested on something that left or moved must fall or follow.
+    void wakeAround(const btVector3& lo, const btVector3& hi);
+    /// Wakes every sleeping simulated body (gravity or the layer pairs changed).
+    void wakeAll();
 
     // --- per step ---
     void applyMoves();
@@ -166,6 +171,7 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, 32> parkedCount{};  // parked bodies per layer
     LayerMask parkedLayers = 0;              // layers with a parked body
     bool filterDirty = false;  // the layer matrix changed since the pairs were filtered
+    int simulated = 0;         // non-kinematic bodies in the Bullet world (the ones that can sleep)
 
     std::vector<detail::BodyState*> bodies;
     std::unordered_map<const Node*, detail::BodyState*> bodyByNode;

@@ -49,6 +49,8 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
         btRigidBody& rb = *b->rb;
         const btTransform t = nodePose(n);
         rb.setWorldTransform(t);
+        // A body put somewhere by code simulates from there, asleep or not.
+        rb.activate(true);
         // A kinematic body moved by movePosition keeps its previous pose as
         // the interpolation start: Bullet derives its velocity from the two.
         // Everything else is a teleport.
@@ -85,7 +87,14 @@ void PhysicsWorld::Impl::syncColliders() {
             continue;
         }
         obj.setWorldTransform(colliderPose(s));
+        const btBroadphaseProxy* p = obj.getBroadphaseHandle();
+        const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
         moveObject(obj);
+        // A solid moved away from under sleeping bodies (or into them) wakes them.
+        if (obj.hasContactResponse()) {
+            wakeAround(lo, hi);
+            wakeAround(p->m_aabbMin, p->m_aabbMax);
+        }
     }
     if (replace.empty()) return;
     for (ColliderState* s : replace) {
