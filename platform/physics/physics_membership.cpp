@@ -40,6 +40,7 @@ float bulletDamping(float perSecond, float dt) {
 
 PhysicsWorld::Impl::Impl(Context& c) : context(c) {
     layerMatrix.fill(~0u);
+    listener.impl = this;
     filter.impl = this;
     dispatcher.impl = this;
     dispatcher.setNearCallback(&Impl::nearCallback);
@@ -61,8 +62,9 @@ PhysicsWorld::Impl::~Impl() {
         for (ColliderState* s : b->shapeColliders) s->owner.state_.reset();
         b->shapeColliders.clear();
     }
-    for (const Watch& w : watched) {
+    for (const Watch& w : std::vector<Watch>(watched)) {
         eraseObject(*w.state->object);
+        unwatch(*w.state);
         w.state->owner.state_.reset();
     }
     watched.clear();
@@ -210,8 +212,14 @@ void PhysicsWorld::Impl::moveObject(btCollisionObject& o) {
 }
 
 void PhysicsWorld::Impl::watch(ColliderState& s) {
+    Node& n = s.owner.node();
     s.watchIndex = watched.size();
-    watched.push_back({&s.owner.node(), s.owner.node().transformVersion(), &s});
+    s.version = n.transformVersion();
+    watched.push_back({&n, &s});
+    watchedAt[&n].push_back(&s);
+    BW_ASSERT(!n.transformListener() || n.transformListener() == &listener,
+              "a node has one transform listener");
+    n.setTransformListener(&listener);
 }
 
 void PhysicsWorld::Impl::unwatch(ColliderState& s) {
@@ -220,6 +228,14 @@ void PhysicsWorld::Impl::unwatch(ColliderState& s) {
     watched[s.watchIndex].state->watchIndex = s.watchIndex;
     watched.pop_back();
     s.watchIndex = SIZE_MAX;
+    Node& n = s.owner.node();
+    auto it = watchedAt.find(&n);
+    if (it == watchedAt.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), &s), list.end());
+    if (!list.empty()) return;
+    watchedAt.erase(it);
+    if (n.transformListener() == &listener) n.setTransformListener(nullptr);
 }
 
 namespace {

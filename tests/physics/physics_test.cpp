@@ -411,6 +411,61 @@ TEST_F(Physics, StaticColliderMovedByCodeIsFoundWhereItNowIs) {
     EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
 }
 
+// Static colliders follow their node however code moves it: the node
+// itself, an ancestor, or many times over between two queries.
+struct FollowCase {
+    const char* name;
+    std::function<void(Node& holder, Node& step)> move;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Follow : public Physics, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(Follow, RaysFindAMovedStaticColliderWhereItNowIs) {
+    Node& holder = node("holder", {10, 0, 0});
+    Node& step = box("step", {0, -1, 0}, Kind::Static, false, &holder);
+    Node& other = box("other", {20, -1, 0}, Kind::Static, false);
+    frames(1);
+    ASSERT_FALSE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
+    GetParam().move(holder, step);
+    auto hit = physics().raycast({0, 0, 0}, {0, -1, 0}, 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->node(), &step);
+    EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
+    // What did not move stays where it was, and the moved one stays found.
+    EXPECT_TRUE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+    other.setWorldPosition({30, -1, 0});
+    frames(1);
+    EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
+    EXPECT_TRUE(physics().raycast({30, 0, 0}, {0, -1, 0}, 2));
+    EXPECT_FALSE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, Follow,
+                         ::testing::Values(FollowCase{"itself",
+                                                      [](Node&, Node& s) {
+                                                          s.setWorldPosition({0, -1, 0});
+                                                      }},
+                                           FollowCase{"its_parent",
+                                                      [](Node& h, Node&) {
+                                                          h.setWorldPosition({0, 0, 0});
+                                                      }},
+                                           FollowCase{"many_times_over",
+                                                      [](Node&, Node& s) {
+                                                          for (int i = 0; i < 5000; ++i)
+                                                              s.setWorldPosition({float(i % 7), -1, 0});
+                                                          s.setWorldPosition({0, -1, 0});
+                                                      }},
+                                           FollowCase{"reparented_at_the_root",
+                                                      [](Node&, Node& s) {
+                                                          s.setParent(nullptr, true);
+                                                          s.setWorldPosition({0, -1, 0});
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- rigid bodies ---
 
 struct ImpulseCase {
