@@ -31,6 +31,7 @@ std::unique_ptr<Engine> makeEngine(uint64_t seed = 1) {
     EngineDef def;
     def.seed = seed;
     def.assetDir = BRICKWAY_ASSET_DIR;
+    def.posesUnseen = true;  // as a headless run: nothing is drawn
     auto e = std::make_unique<Engine>(def);
     e->log().setQuiet(true);
     installGame(*e);

@@ -64,7 +64,7 @@ row("peak memory headless, MB", ours_med("BM_PeakMemoryHeadlessRun", "peak_MB"),
 print(f"{'figure':44} {'ours':>10} {'peer':>10} {'ratio':>7}  target")
 for what, mine, theirs, ratio, target in rows:
     print(f"{what:44} {mine:10.2f} {theirs:10.2f} {ratio:7.3f}  {target}")
-whole_p99 = ours_med("BM_LevelFrame_WholeLevel", "p99_per_racing_median")
+whole_p99 = ours_med("BM_LevelFrame_WholeLevel", "p99_us") / ours_med("BM_LevelFrame_WholeLevel", "racing_median_us")
 print(f"{'whole-level p99 / racing median (ours)':44} {whole_p99:10.2f} {'':10} {'':7}  <= 2")
 print(f"{'whole-level frames over 1 ms (ours, all runs)':44} {ours_med('BM_LevelFrame_WholeLevel', 'frames_over_1ms'):10.0f}")
 PY
