@@ -338,7 +338,8 @@ Color characterColour(int index) {
 void registerCharacters(AssetLibrary& library) {
     static const std::vector<std::shared_ptr<Mesh>> meshes = [] {
         std::vector<std::shared_ptr<Mesh>> out;
-        for (int i = 0; i < kCharacterCount; ++i) out.push_back(makeCharacterMesh(i));
+        for (int i = 0; i < kCharacterCount; ++i)
+            out.push_back(Mesh::onFirstUse(characterMeshName(i), [i] { return makeCharacterMesh(i); }));
         return out;
     }();
     for (const auto& m : meshes) library.add(m->name(), m);

@@ -54,7 +54,10 @@ public:
 
     /// One animation step of `dt` seconds of game time (see the class comment).
     /// Does nothing without a controller. Called by `advanceAnimators`.
-    void advance(float dt);
+    /// With `posesSeen` false (nothing is ever drawn) a pose that moves only
+    /// bare nodes (no components, nothing but animated nodes below them) is
+    /// not sampled or written; states, times and transitions still advance.
+    void advance(float dt, bool posesSeen = true);
     /// Finds the animated nodes and the clips again, keeping the playing state
     /// (call after building or replacing the nodes the clips move).
     void rebind();
@@ -130,8 +133,8 @@ private:
     std::unique_ptr<Playback> playback_;
 };
 
-/// The animation pass: `advance(dt)` on every Animator active in `world`.
+/// The animation pass: `advance(dt, posesSeen)` on every Animator active in `world`.
 /// The engine runs it in frame phase 7, after the tweens.
-void advanceAnimators(World& world, float dt);
+void advanceAnimators(World& world, float dt, bool posesSeen = true);
 
 }  // namespace bw

@@ -8,8 +8,8 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/clip.h"
 #include "platform/core/context.h"
-#include "platform/core/world.h"
 #include "platform/core/node.h"
+#include "platform/core/world.h"
 
 namespace bw {
 
@@ -65,9 +65,10 @@ struct Animator::Playback {
     float elapsed = 0;
     float duration = 0;
 
-    std::vector<NodePose> pose;      // last blended pose, per binding
-    std::vector<NodePose> incoming;  // scratch: the current state's pose
-    std::vector<NodePose> snapshot;  // frozen source of an interrupted fade
+    std::vector<NodePose> pose;          // last blended pose, per binding
+    std::vector<NodePose> incoming;      // scratch: the current state's pose
+    std::vector<NodePose> snapshot;      // frozen source of an interrupted fade
+    std::vector<const Node*> boneNodes;  // the bound nodes, sorted (onlyBones)
 
     int bindingFor(Animator& a, const std::string& target, std::vector<std::string>& missing) {
         for (size_t i = 0; i < bindings.size(); ++i)
@@ -121,6 +122,10 @@ struct Animator::Playback {
         if (fromSnapshot) fading = false;
         pose.resize(bindings.size());
         for (size_t i = 0; i < bindings.size(); ++i) pose[i] = bindings[i].rest;
+        boneNodes.clear();
+        for (const Binding& b : bindings)
+            if (b.node) boneNodes.push_back(b.node.get());
+        std::sort(boneNodes.begin(), boneNodes.end());
     }
 
     void checkCondition(Animator& a, const AnimatorCondition& cond) {
@@ -241,6 +246,20 @@ struct Animator::Playback {
         for (size_t i = 0; i < pose.size(); ++i) pose[i] = blend(pose[i], incoming[i], w);
     }
 
+    /// True when no one but a drawing could see the pose: every animated
+    /// node carries no component and has only animated nodes below it.
+    /// Checked each frame, since code may hang things under a bone.
+    bool onlyBones() const {
+        for (const Binding& b : bindings) {
+            const Node* n = b.node.get();
+            if (!n) continue;
+            if (!n->components().empty()) return false;
+            for (int c = 0; c < n->childCount(); ++c)
+                if (!std::binary_search(boneNodes.begin(), boneNodes.end(), n->child(c))) return false;
+        }
+        return true;
+    }
+
     void write() const {
         for (size_t i = 0; i < bindings.size(); ++i) {
             Node* n = bindings[i].node.get();
@@ -275,12 +294,15 @@ void Animator::rebind() {
     playback_->bound = false;
 }
 
-void Animator::advance(float dt) {
+void Animator::advance(float dt, bool posesSeen) {
     if (!controller_ || controller_->states.empty()) return;
     Playback& pb = *playback_;
     if (!pb.bound) pb.bind(*this);
     pb.transit(*this);
     pb.step(*this, dt);
+    // The state machine always runs (game code reads states and times); a
+    // skeleton only drawing reads need not be posed when nothing is drawn.
+    if (!posesSeen && pb.onlyBones()) return;
     pb.evaluate();
     pb.write();
 }
@@ -314,10 +336,10 @@ float Animator::normalizedTime() const {
     return controller_ && pb.current >= 0 && pb.bound ? pb.normalized(pb.current, pb.time) : 0.f;
 }
 
-void advanceAnimators(World& world, float dt) {
+void advanceAnimators(World& world, float dt, bool posesSeen) {
     // Index loop over the tracked list: posing nodes never enables or disables components.
     auto& list = world.tracked(typeid(Animator));
-    for (size_t i = 0; i < list.size(); ++i) static_cast<Animator*>(list[i])->advance(dt);
+    for (size_t i = 0; i < list.size(); ++i) static_cast<Animator*>(list[i])->advance(dt, posesSeen);
 }
 
 }  // namespace bw

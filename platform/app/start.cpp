@@ -56,6 +56,7 @@ StartedEngine startEngine(const Options& opt, const GameDef& game) {
     def.seed = opt.seed;
     def.assetDir = assetDir(game);
     def.logFile = opt.logFile;
+    def.posesUnseen = opt.headless;
     StartedEngine s{std::make_unique<Engine>(def), std::nullopt};
     Engine& engine = *s.engine;
     if (game.install) game.install(engine);

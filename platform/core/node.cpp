@@ -21,6 +21,7 @@ void Node::setLayer(int layer) {
     // Physics notices changed nodes by their version; a body whose layer
     // changes may have to join or leave the broadphase.
     ++version_;
+    if (listener_) listener_->transformChanged(*this);
 }
 
 void Node::setActive(bool active) {
@@ -125,6 +126,7 @@ void Node::markDirty() {
     // still walked because versions must move for physics to notice.
     dirty_ = true;
     ++version_;
+    if (listener_) listener_->transformChanged(*this);
     for (auto& c : children_) c->markDirty();
 }
 

@@ -10,8 +10,20 @@
 namespace bw {
 
 class Component;
+class Node;
 class World;
 struct TypeInfo;
+
+/// Told whenever a node's `transformVersion` moves. A node has at most one;
+/// physics uses it to keep a list of the nodes it follows that changed,
+/// instead of comparing versions of all of them before every query.
+class TransformListener {
+public:
+    virtual void transformChanged(Node& node) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
 
 /// A scene node: name, tag, layer, active flag, ordered children, a local
 /// transform and components. Nodes are owned by their parent (roots by the
@@ -88,6 +100,9 @@ public:
     /// Bumped whenever the world transform changes (own or an ancestor's)
     /// and when the layer changes; physics uses it to notice nodes changed by code.
     uint32_t transformVersion() const { return version_; }
+    /// The listener told when the version moves (nullptr: none).
+    void setTransformListener(TransformListener* l) { listener_ = l; }
+    TransformListener* transformListener() const { return listener_; }
 
     // --- components ---
     /// Adds a new component of type T (registered in the type registry).
@@ -132,6 +147,7 @@ private:
     mutable Mat4 worldMat_{1.f};
     mutable bool dirty_ = true;
     uint32_t version_ = 1;
+    TransformListener* listener_ = nullptr;
 };
 
 }  // namespace bw

@@ -189,7 +189,7 @@ void Engine::tick(float dt) {
     layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
     world.scheduler().runDue();
     tweens_->update();
-    advanceAnimators(world, dt);
+    advanceAnimators(world, dt, !def_.posesUnseen);
     audio_->update(dt);
     world.runRemovals();
     tickLeftover_ = 0;

@@ -27,6 +27,9 @@ struct EngineDef {
     uint64_t seed = 1;               ///< seed of the one random source
     std::filesystem::path assetDir;  ///< folder with build.json, scenes/, templates/
     std::string logFile;             ///< extra log file (empty: stderr only)
+    /// Nothing will ever be drawn (a headless run): skeletons that only a
+    /// drawing would read are not posed. Game state is the same either way.
+    bool posesUnseen = false;
 };
 
 /// The composition root: builds an engine from the modules (physics, input,

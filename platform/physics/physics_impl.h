@@ -48,6 +48,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;  // its own object, when not in a shape
     ObjectLink link;
     size_t watchIndex = SIZE_MAX;
+    uint32_t version = 0;  // node transformVersion the object last followed
 };
 
 /// A rigid body while it is joined.
@@ -61,7 +62,7 @@ struct BodyState {
     ObjectLink link;
     uint32_t version = 0;  // node transformVersion Bullet last agreed with
     Vec3 scale{1.f};
-    btTransform written;  // pose last exchanged with the node
+    btTransform written;   // pose last exchanged with the node
     bool inWorld = false;  // added to the Bullet world
     bool parked = false;   // joined, but held outside Bullet (see Impl::parkable)
     int parkedLayer = -1;  // the layer it was parked on
@@ -97,6 +98,11 @@ struct PhysicsWorld::Impl {
     bool parkable(const detail::BodyState& b) const;
     /// Takes a joined body out of the Bullet world or off the parked list.
     void leaveWorld(detail::BodyState& b);
+    /// Wakes the sleeping simulated bodies whose bounds touch the box: what
+    /// rested on something that left or moved must fall or follow.
+    void wakeAround(const btVector3& lo, const btVector3& hi);
+    /// Wakes every sleeping simulated body (gravity or the layer pairs changed).
+    void wakeAll();
 
     // --- per step ---
     void applyMoves();
@@ -104,6 +110,7 @@ struct PhysicsWorld::Impl {
     /// their broadphase bounds now (the step does that itself).
     void syncBodies(bool bounds);
     void syncColliders();
+    void syncCollider(detail::ColliderState& s);
     void writeBack();
     void collectEnters();
     void dispatchEnters();
@@ -165,18 +172,41 @@ struct PhysicsWorld::Impl {
     uint32_t nextJoinId = 1;
     std::array<uint32_t, 32> parkedCount{};  // parked bodies per layer
     LayerMask parkedLayers = 0;              // layers with a parked body
-    bool filterDirty = false;  // the layer matrix changed since the pairs were filtered
+    bool filterDirty = false;                // the layer matrix changed since the pairs were filtered
+    int simulated = 0;  // non-kinematic bodies in the Bullet world (the ones that can sleep)
 
     std::vector<detail::BodyState*> bodies;
     std::unordered_map<const Node*, detail::BodyState*> bodyByNode;
-    /// Colliders with an object of their own, checked before each step for
-    /// nodes moved by code. Contiguous so the check of hundreds stays cheap.
+    /// Colliders with an object of their own: they follow their node when
+    /// code moves it. Their nodes tell `listener` when they change, which
+    /// notes them in `changed`; only those are looked at before a step or a
+    /// ray, so hundreds of resting bricks cost nothing.
     struct Watch {
         const Node* node;
-        uint32_t version;
         detail::ColliderState* state;
     };
     std::vector<Watch> watched;
+    struct Listener final : TransformListener {
+        Impl* impl = nullptr;
+        void transformChanged(Node& node) override { impl->noteChanged(node); }
+    } listener;
+    std::vector<const Node*> changed;  // watched nodes changed since the last sync; may repeat
+    bool changedOverflow = false;      // too many notes without a sync: check every watched collider
+    void noteChanged(const Node& node) {
+        if (changedOverflow) return;
+        // Code that moves things many times between steps and rays must not
+        // grow the list without bound; past a few notes per collider a walk
+        // over all of them is cheaper anyway.
+        if (changed.size() >= 4 * watched.size() + 64) {
+            changedOverflow = true;
+            changed.clear();
+            return;
+        }
+        changed.push_back(&node);
+    }
+    /// The watched colliders of each node (most have one). A noted node is
+    /// looked up here before use: it may have been unwatched and ended since.
+    std::unordered_map<const Node*, std::vector<detail::ColliderState*>> watchedAt;
 
     struct Overlap {
         uint64_t key;

@@ -40,6 +40,7 @@ float bulletDamping(float perSecond, float dt) {
 
 PhysicsWorld::Impl::Impl(Context& c) : context(c) {
     layerMatrix.fill(~0u);
+    listener.impl = this;
     filter.impl = this;
     dispatcher.impl = this;
     dispatcher.setNearCallback(&Impl::nearCallback);
@@ -61,8 +62,9 @@ PhysicsWorld::Impl::~Impl() {
         for (ColliderState* s : b->shapeColliders) s->owner.state_.reset();
         b->shapeColliders.clear();
     }
-    for (const Watch& w : watched) {
+    for (const Watch& w : std::vector<Watch>(watched)) {
         eraseObject(*w.state->object);
+        unwatch(*w.state);
         w.state->owner.state_.reset();
     }
     watched.clear();
@@ -195,6 +197,8 @@ void PhysicsWorld::Impl::insertObject(btCollisionObject& o) {
 void PhysicsWorld::Impl::eraseObject(btCollisionObject& o) {
     btBroadphaseProxy* p = o.getBroadphaseHandle();
     if (!p) return;
+    // What rested on it must fall now.
+    if (o.hasContactResponse()) wakeAround(p->m_aabbMin, p->m_aabbMax);
     broadphase.getOverlappingPairCache()->cleanProxyFromPairs(p, &dispatcher);
     broadphase.destroyProxy(p, &dispatcher);
     o.setBroadphaseHandle(nullptr);
@@ -208,8 +212,14 @@ void PhysicsWorld::Impl::moveObject(btCollisionObject& o) {
 }
 
 void PhysicsWorld::Impl::watch(ColliderState& s) {
+    Node& n = s.owner.node();
     s.watchIndex = watched.size();
-    watched.push_back({&s.owner.node(), s.owner.node().transformVersion(), &s});
+    s.version = n.transformVersion();
+    watched.push_back({&n, &s});
+    watchedAt[&n].push_back(&s);
+    BW_ASSERT(!n.transformListener() || n.transformListener() == &listener,
+              "a node has one transform listener");
+    n.setTransformListener(&listener);
 }
 
 void PhysicsWorld::Impl::unwatch(ColliderState& s) {
@@ -218,6 +228,38 @@ void PhysicsWorld::Impl::unwatch(ColliderState& s) {
     watched[s.watchIndex].state->watchIndex = s.watchIndex;
     watched.pop_back();
     s.watchIndex = SIZE_MAX;
+    Node& n = s.owner.node();
+    auto it = watchedAt.find(&n);
+    if (it == watchedAt.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), &s), list.end());
+    if (!list.empty()) return;
+    watchedAt.erase(it);
+    if (n.transformListener() == &listener) n.setTransformListener(nullptr);
+}
+
+namespace {
+
+// Wakes the sleeping simulated bodies whose bounds a box touches.
+struct Waker final : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!o->isStaticOrKinematicObject() && !o->isActive()) o->activate(true);
+        return true;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::wakeAround(const btVector3& lo, const btVector3& hi) {
+    if (simulated == 0) return;
+    Waker wake;
+    broadphase.aabbTest(lo, hi, wake);
+}
+
+void PhysicsWorld::Impl::wakeAll() {
+    for (BodyState* b : bodies)
+        if (b->inWorld && b->link.dynamic) b->rb->activate(true);
 }
 
 // --- bodies ---
@@ -290,7 +332,11 @@ bool PhysicsWorld::Impl::parkable(const BodyState& b) const {
 }
 
 void PhysicsWorld::Impl::leaveWorld(BodyState& b) {
-    if (b.inWorld) world.removeRigidBody(b.rb.get());
+    if (b.inWorld) {
+        if (const btBroadphaseProxy* p = b.rb->getBroadphaseHandle()) wakeAround(p->m_aabbMin, p->m_aabbMax);
+        world.removeRigidBody(b.rb.get());
+        if (b.link.dynamic) --simulated;
+    }
     b.inWorld = false;
     if (b.parked) {
         if (--parkedCount[size_t(b.parkedLayer)] == 0) parkedLayers &= ~(1u << b.parkedLayer);
@@ -340,7 +386,10 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (kinematic)
         rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                              btCollisionObject::CF_KINEMATIC_OBJECT);
-    rb.forceActivationState(DISABLE_DEACTIVATION);
+    // A body that comes to rest falls asleep, so a heap of them or a bridge
+    // of laid steps costs nothing once settled: Bullet skips sleeping bodies
+    // in its per-step loops. Anything that moves one wakes it (syncBodies,
+    // the setters, wakeAround).
     if (r.freezeRotation) rb.setAngularFactor(0);
     if (!r.useGravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.link = {&n, &b, nullptr, false, !kinematic};
@@ -360,6 +409,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
         // Adding resets the gravity to the world's.
         rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
         b.inWorld = true;
+        if (!kinematic) ++simulated;
     }
     b.written = rb.getWorldTransform();
     b.version = n.transformVersion();

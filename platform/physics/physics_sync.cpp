@@ -49,6 +49,8 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
         btRigidBody& rb = *b->rb;
         const btTransform t = nodePose(n);
         rb.setWorldTransform(t);
+        // A body put somewhere by code simulates from there, asleep or not.
+        rb.activate(true);
         // A kinematic body moved by movePosition keeps its previous pose as
         // the interpolation start: Bullet derives its velocity from the two.
         // Everything else is a teleport.
@@ -61,32 +63,18 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
 }
 
 void PhysicsWorld::Impl::syncColliders() {
-    // One compare per collider with an object of its own: hundreds of static
-    // bricks cost a few hundred loads when nothing moved.
-    for (Watch& w : watched) {
-        const uint32_t v = w.node->transformVersion();
-        if (v == w.version) continue;
-        w.version = v;
-        ColliderState& s = *w.state;
-        // Moved under (or away from) a body: its place changes after the loop.
-        if (findBody(*w.node) != s.body) {
-            replace.push_back(&s);
-            continue;
-        }
-        btCollisionObject& obj = *s.object;
-        const Vec3 scale = w.node->lossyScale();
-        if (scale != s.scale) {
-            // A new shape invalidates the pair algorithms made for the old one.
-            eraseObject(obj);
-            buildShape(s, scale);
-            obj.setCollisionShape(s.shape.get());
-            obj.setWorldTransform(colliderPose(s));
-            insertObject(obj);
-            continue;
-        }
-        obj.setWorldTransform(colliderPose(s));
-        moveObject(obj);
+    // Only the nodes that told us they changed; a node noted twice finds its
+    // version already followed the second time.
+    if (changedOverflow) {
+        for (const Watch& w : watched) syncCollider(*w.state);
+        changedOverflow = false;
     }
+    for (size_t i = 0; i < changed.size(); ++i) {
+        auto at = watchedAt.find(changed[i]);
+        if (at == watchedAt.end()) continue;
+        for (ColliderState* state : at->second) syncCollider(*state);
+    }
+    changed.clear();
     if (replace.empty()) return;
     for (ColliderState* s : replace) {
         unplace(*s);
@@ -95,6 +83,38 @@ void PhysicsWorld::Impl::syncColliders() {
         place(*s);
     }
     replace.clear();
+}
+
+void PhysicsWorld::Impl::syncCollider(ColliderState& s) {
+    const Node& node = s.owner.node();
+    const uint32_t v = node.transformVersion();
+    if (v == s.version) return;
+    s.version = v;
+    // Moved under (or away from) a body: its place changes after the loop.
+    if (findBody(node) != s.body) {
+        replace.push_back(&s);
+        return;
+    }
+    btCollisionObject& obj = *s.object;
+    const Vec3 scale = node.lossyScale();
+    if (scale != s.scale) {
+        // A new shape invalidates the pair algorithms made for the old one.
+        eraseObject(obj);
+        buildShape(s, scale);
+        obj.setCollisionShape(s.shape.get());
+        obj.setWorldTransform(colliderPose(s));
+        insertObject(obj);
+        return;
+    }
+    obj.setWorldTransform(colliderPose(s));
+    const btBroadphaseProxy* p = obj.getBroadphaseHandle();
+    const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
+    moveObject(obj);
+    // A solid moved away from under sleeping bodies (or into them) wakes them.
+    if (obj.hasContactResponse()) {
+        wakeAround(lo, hi);
+        wakeAround(p->m_aabbMin, p->m_aabbMax);
+    }
 }
 
 void PhysicsWorld::Impl::writeBack() {

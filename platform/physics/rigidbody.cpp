@@ -45,6 +45,7 @@ void Rigidbody::setUseGravity(bool on) {
     const int flags = rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
     rb.setFlags(on ? flags : flags | BT_DISABLE_WORLD_GRAVITY);
     rb.setGravity(on ? context().get<PhysicsWorld>().impl().gravity : btVector3(0, 0, 0));
+    rb.activate(true);
 }
 
 void Rigidbody::setKinematic(bool on) {
@@ -56,9 +57,10 @@ void Rigidbody::setKinematic(bool on) {
 
 void Rigidbody::addImpulse(Vec3 impulse) {
     if (isKinematic) return;
-    if (state_)
+    if (state_) {
         state_->rb->applyCentralImpulse(toBt(impulse));
-    else
+        state_->rb->activate(true);
+    } else
         velocity_ += impulse / std::max(mass, 0.001f);
 }
 
@@ -73,8 +75,10 @@ Vec3 Rigidbody::velocity() const {
 void Rigidbody::setVelocity(Vec3 v) {
     if (!state_)
         velocity_ = v;
-    else if (!isKinematic)
+    else if (!isKinematic) {
         state_->rb->setLinearVelocity(toBt(v));
+        state_->rb->activate(true);
+    }
 }
 
 }  // namespace bw

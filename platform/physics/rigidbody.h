@@ -18,7 +18,10 @@ struct BodyState;
 /// triggers belong to it (for trigger enters) but are objects of their own.
 /// The body joins the world while its node is active; after each step a
 /// simulated body writes its pose into its node, and a node moved by code is
-/// teleported in Bullet before the next step. Bodies never fall asleep.
+/// teleported in Bullet before the next step. A simulated body that has been
+/// at rest for a while falls asleep until something touches or moves it
+/// (code, an impulse, a body or a collider that leaves or moves under it).
+/// Simulated bodies that are children of one parent never push each other.
 /// The fields are read when the body joins; use the setters afterwards.
 class Rigidbody final : public Component {
 public:

@@ -3,12 +3,38 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <utility>
 
 namespace bw {
 
 Mesh::Mesh(std::string name) : name_(std::move(name)) {}
 
+std::shared_ptr<Mesh> Mesh::onFirstUse(std::string name, std::function<std::shared_ptr<Mesh>()> make) {
+    auto mesh = std::make_shared<Mesh>(std::move(name));
+    mesh->make_ = std::move(make);
+    return mesh;
+}
+
+void Mesh::build() const {
+    // Meshes are made as non-const objects; only the contents' first
+    // appearance is deferred behind the const reads.
+    auto* self = const_cast<Mesh*>(this);
+    std::shared_ptr<Mesh> made = std::exchange(self->make_, nullptr)();
+    if (!made) return;
+    made->fill();
+    self->positions_ = std::move(made->positions_);
+    self->normals_ = std::move(made->normals_);
+    self->uvs_ = std::move(made->uvs_);
+    self->colors_ = std::move(made->colors_);
+    self->indices_ = std::move(made->indices_);
+    self->skin_ = std::move(made->skin_);
+    self->bones_ = std::move(made->bones_);
+    self->bounds_ = made->bounds_;
+    ++self->version_;
+}
+
 void Mesh::setPositions(std::vector<Vec3> positions) {
+    fill();
     positions_ = std::move(positions);
     bounds_ = {};
     if (!positions_.empty()) {
@@ -22,32 +48,38 @@ void Mesh::setPositions(std::vector<Vec3> positions) {
 }
 
 void Mesh::setNormals(std::vector<Vec3> normals) {
+    fill();
     normals_ = std::move(normals);
     ++version_;
 }
 
 void Mesh::setUvs(std::vector<Vec2> uvs) {
+    fill();
     uvs_ = std::move(uvs);
     ++version_;
 }
 
 void Mesh::setColors(std::vector<Color> colors) {
+    fill();
     colors_ = std::move(colors);
     ++version_;
 }
 
 void Mesh::setIndices(std::vector<uint32_t> indices) {
+    fill();
     indices_ = std::move(indices);
     ++version_;
 }
 
 void Mesh::setSkin(std::vector<VertexSkin> skin, std::vector<Bone> bones) {
+    fill();
     skin_ = std::move(skin);
     bones_ = std::move(bones);
     ++version_;
 }
 
 void Mesh::computeInverseBindPoses() {
+    fill();
     // Parents come first, so each bone's mesh-space pose is ready for its children.
     std::vector<Mat4> pose(bones_.size());
     for (size_t i = 0; i < bones_.size(); ++i) {
@@ -62,6 +94,7 @@ void Mesh::computeInverseBindPoses() {
 }
 
 void Mesh::recalculateNormals() {
+    fill();
     std::vector<Vec3> n(positions_.size(), Vec3(0.f));
     for (size_t t = 0; t + 2 < indices_.size(); t += 3) {
         uint32_t a = indices_[t], b = indices_[t + 1], c = indices_[t + 2];
@@ -80,6 +113,7 @@ void Mesh::recalculateNormals() {
 }
 
 std::string Mesh::validate() const {
+    fill();
     const size_t count = positions_.size();
     auto sized = [&](size_t n, const char* what) -> std::string {
         if (n != 0 && n != count)

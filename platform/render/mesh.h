@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,24 +49,47 @@ class Mesh {
 public:
     /// An empty mesh named `name`.
     explicit Mesh(std::string name);
+    /// A mesh named `name` whose contents `make` builds on first use: the
+    /// first read or write of anything but the name calls it once and takes
+    /// over what it returns. A run that never draws or reads the mesh never
+    /// builds it (as textures paint on first use).
+    static std::shared_ptr<Mesh> onFirstUse(std::string name, std::function<std::shared_ptr<Mesh>()> make);
 
     /// The name the AssetLibrary and scene files know it by.
     const std::string& name() const { return name_; }
 
     /// Vertex positions in mesh space, scene units.
-    const std::vector<Vec3>& positions() const { return positions_; }
+    const std::vector<Vec3>& positions() const {
+        fill();
+        return positions_;
+    }
     /// Unit vertex normals, or empty.
-    const std::vector<Vec3>& normals() const { return normals_; }
+    const std::vector<Vec3>& normals() const {
+        fill();
+        return normals_;
+    }
     /// Texture coordinates, (0, 0) at the texture's top left, or empty.
-    const std::vector<Vec2>& uvs() const { return uvs_; }
+    const std::vector<Vec2>& uvs() const {
+        fill();
+        return uvs_;
+    }
     /// Vertex colours multiplied with the material colour, or empty (white).
-    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<Color>& colors() const {
+        fill();
+        return colors_;
+    }
     /// Triangle list, three indices per triangle.
     const std::vector<uint32_t>& indices() const { return indices_; }
     /// Per-vertex bone influences, empty for a rigid mesh.
-    const std::vector<VertexSkin>& skin() const { return skin_; }
+    const std::vector<VertexSkin>& skin() const {
+        fill();
+        return skin_;
+    }
     /// The skeleton, parents first; empty for a rigid mesh.
-    const std::vector<Bone>& bones() const { return bones_; }
+    const std::vector<Bone>& bones() const {
+        fill();
+        return bones_;
+    }
 
     /// Replaces the positions and recomputes the bounds.
     void setPositions(std::vector<Vec3> positions);
@@ -80,21 +105,43 @@ public:
     void recalculateNormals();
 
     /// Number of vertices.
-    int vertexCount() const { return int(positions_.size()); }
+    int vertexCount() const {
+        fill();
+        return int(positions_.size());
+    }
     /// Number of triangles.
-    int triangleCount() const { return int(indices_.size() / 3); }
+    int triangleCount() const {
+        fill();
+        return int(indices_.size() / 3);
+    }
     /// True when the mesh carries bone influences and a skeleton.
-    bool isSkinned() const { return !bones_.empty(); }
+    bool isSkinned() const {
+        fill();
+        return !bones_.empty();
+    }
     /// Box around all positions (zero box for an empty mesh).
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const {
+        fill();
+        return bounds_;
+    }
     /// The first inconsistency found (attribute count, index range, bone
     /// order or weight sum), or an empty string when the mesh is well formed.
     std::string validate() const;
     /// Bumped by every change.
-    uint32_t version() const { return version_; }
+    uint32_t version() const {
+        fill();
+        return version_;
+    }
 
 private:
+    /// Builds the contents now if they are still to be made on first use.
+    void fill() const {
+        if (make_) build();
+    }
+    void build() const;
+
     std::string name_;
+    mutable std::function<std::shared_ptr<Mesh>()> make_;  // set until the first use builds the mesh
     std::vector<Vec3> positions_;
     std::vector<Vec3> normals_;
     std::vector<Vec2> uvs_;

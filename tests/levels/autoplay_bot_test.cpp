@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "levels/game.h"
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
-#include "levels/game.h"
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
 #include "screens/canvas_manager.h"
 
@@ -24,9 +24,10 @@ const std::filesystem::path kAssets = BRICKWAY_ASSET_DIR;
 
 /// A headless engine on the game's own assets with the bot as its input.
 struct BotRun {
-    explicit BotRun(uint64_t seed, const char* level = "level1") {
+    explicit BotRun(uint64_t seed, const char* level = "level1", bool posesUnseen = false) {
         EngineDef def;
         def.seed = seed;
+        def.posesUnseen = posesUnseen;
         def.assetDir = kAssets;
         engine = std::make_unique<Engine>(def);
         engine->log().capture(true);
@@ -118,6 +119,46 @@ TEST(AutoplayBot, TheSameSeedPlaysTheSameRaceAndAnotherSeedAnother) {
     for (size_t i = 0; i < a.size() && i < c.size(); ++i)
         differs = differs || glm::distance(a[i], c[i]) > 0.5f;
     EXPECT_TRUE(differs) << "two seeds played alike";
+}
+
+Node* findNamed(Node& n, const std::string& name) {
+    if (n.name() == name) return &n;
+    for (int i = 0; i < n.childCount(); ++i)
+        if (Node* f = findNamed(*n.child(i), name)) return f;
+    return nullptr;
+}
+
+// A headless run leaves the skeletons, which only drawing reads, unposed; the
+// race itself must not notice, finish and result screen included.
+TEST(AutoplayBot, ARunThatPosesNoSkeletonPlaysTheSameRace) {
+    struct Race {
+        std::vector<Vec3> path;
+        std::string outcome;
+        Quat spine{1, 0, 0, 0};
+    };
+    auto play = [](bool posesUnseen) {
+        BotRun run(3, "level1", posesUnseen);
+        Race r;
+        for (int f = 0; f < 60 * 60 && currentOutcome(*run.engine) == "running"; ++f) {
+            run.engine->frame(1.f / 60.f);
+            if (f % 30 != 0) continue;
+            for (const char* name : {"Player", "Ai", "Ai_1", "Ai_2"})
+                if (Node* n = run.root(name)) r.path.push_back(n->worldPosition());
+            if (f == 300)
+                if (Node* spine = findNamed(*run.root("Player"), "Spine")) r.spine = spine->localRotation();
+        }
+        r.outcome = currentOutcome(*run.engine);
+        return r;
+    };
+    const Race posed = play(false);
+    const Race unposed = play(true);
+    EXPECT_NE(posed.spine, unposed.spine)
+        << "the skeleton was posed either way: the comparison would prove little";
+    EXPECT_NE(posed.outcome, "running");
+    EXPECT_EQ(posed.outcome, unposed.outcome);
+    ASSERT_EQ(posed.path.size(), unposed.path.size());
+    for (size_t i = 0; i < posed.path.size(); ++i)
+        EXPECT_EQ(posed.path[i], unposed.path[i]) << "sample " << i;
 }
 
 TEST(AutoplayBot, TemperIsDrawnFromTheSeed) {

@@ -411,6 +411,61 @@ TEST_F(Physics, StaticColliderMovedByCodeIsFoundWhereItNowIs) {
     EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
 }
 
+// Static colliders follow their node however code moves it: the node
+// itself, an ancestor, or many times over between two queries.
+struct FollowCase {
+    const char* name;
+    std::function<void(Node& holder, Node& step)> move;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Follow : public Physics, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(Follow, RaysFindAMovedStaticColliderWhereItNowIs) {
+    Node& holder = node("holder", {10, 0, 0});
+    Node& step = box("step", {0, -1, 0}, Kind::Static, false, &holder);
+    Node& other = box("other", {20, -1, 0}, Kind::Static, false);
+    frames(1);
+    ASSERT_FALSE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
+    GetParam().move(holder, step);
+    auto hit = physics().raycast({0, 0, 0}, {0, -1, 0}, 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->node(), &step);
+    EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
+    // What did not move stays where it was, and the moved one stays found.
+    EXPECT_TRUE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+    other.setWorldPosition({30, -1, 0});
+    frames(1);
+    EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
+    EXPECT_TRUE(physics().raycast({30, 0, 0}, {0, -1, 0}, 2));
+    EXPECT_FALSE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, Follow,
+                         ::testing::Values(FollowCase{"itself",
+                                                      [](Node&, Node& s) {
+                                                          s.setWorldPosition({0, -1, 0});
+                                                      }},
+                                           FollowCase{"its_parent",
+                                                      [](Node& h, Node&) {
+                                                          h.setWorldPosition({0, 0, 0});
+                                                      }},
+                                           FollowCase{"many_times_over",
+                                                      [](Node&, Node& s) {
+                                                          for (int i = 0; i < 5000; ++i)
+                                                              s.setWorldPosition({float(i % 7), -1, 0});
+                                                          s.setWorldPosition({0, -1, 0});
+                                                      }},
+                                           FollowCase{"reparented_at_the_root",
+                                                      [](Node&, Node& s) {
+                                                          s.setParent(nullptr, true);
+                                                          s.setWorldPosition({0, -1, 0});
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- rigid bodies ---
 
 struct ImpulseCase {
@@ -530,6 +585,96 @@ TEST_P(Freeze, RotationLockKeepsABoxLevelOnASlope) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, Freeze, ::testing::Values(FreezeCase{true}, FreezeCase{false}));
+
+// A crate dropped on the ground comes to rest and sleeps; whatever takes the
+// ground away or pushes the crate must wake it, or it would hang in the air.
+struct WakeCase {
+    const char* name;
+    std::function<void(Node& ground, Rigidbody& crate)> disturb;
+    bool falls;  // it drops below the ground's top; else it only moves sideways
+};
+
+void PrintTo(const WakeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Sleep : public Physics, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(Sleep, ARestingCrateWakesWhenDisturbed) {
+    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
+    ground.setLocalScale({4, 1, 4});
+    Node& crate = node("crate", {0, 1, 0}, [](Node& b) {
+        b.addComponent<BoxCollider>();
+        b.addComponent<Rigidbody>();
+    });
+    auto& rb = *crate.getComponent<Rigidbody>();
+    frames(240);  // well past the time a body needs at rest to fall asleep
+    const Vec3 rest = crate.worldPosition();
+    ASSERT_NEAR(rest.y, 0.5f, 0.05f);
+    const uint32_t version = crate.transformVersion();
+    frames(30);
+    EXPECT_EQ(crate.transformVersion(), version) << "a resting crate keeps still";
+
+    GetParam().disturb(ground, rb);
+    frames(30);
+    if (GetParam().falls)
+        EXPECT_LT(crate.worldPosition().y, rest.y - 0.5f);
+    else
+        EXPECT_GT(std::abs(crate.worldPosition().x - rest.x) + std::abs(crate.worldPosition().z - rest.z),
+                  0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, Sleep,
+                         ::testing::Values(WakeCase{"ground_deactivated",
+                                                    [](Node& g, Rigidbody&) { g.setActive(false); }, true},
+                                           WakeCase{"ground_moved_away",
+                                                    [](Node& g, Rigidbody&) {
+                                                        g.setWorldPosition({0, -0.5f, 20});
+                                                    },
+                                                    true},
+                                           WakeCase{"impulse",
+                                                    [](Node&, Rigidbody& r) {
+                                                        r.addImpulse({0, 0, 3});
+                                                    },
+                                                    false},
+                                           WakeCase{"velocity",
+                                                    [](Node&, Rigidbody& r) {
+                                                        r.setVelocity({3, 0, 0});
+                                                    },
+                                                    false},
+                                           WakeCase{"gravity_off_and_on",
+                                                    [](Node& g, Rigidbody& r) {
+                                                        g.setActive(false);
+                                                        r.setUseGravity(false);
+                                                        r.setUseGravity(true);
+                                                    },
+                                                    true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Physics, SimulatedSiblingsFallThroughEachOtherOntoTheGround) {
+    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
+    ground.setLocalScale({6, 1, 6});
+    auto crate = [&](const std::string& name, Vec3 at, Node* parent) -> Node& {
+        return node(
+            name, at,
+            [](Node& b) {
+                b.addComponent<BoxCollider>();
+                b.addComponent<Rigidbody>().freezeRotation = true;
+            },
+            parent);
+    };
+    Node& heap = node("heap", {2, 0, 0});
+    Node& low = crate("low", {0, 0.6f, 0}, &heap);
+    Node& high = crate("high", {0, 2, 0}, &heap);
+    // Two crates with different parents stack as usual.
+    Node& under = crate("under", {-2, 0.6f, 0}, nullptr);
+    Node& over = crate("over", {-2, 2, 0}, nullptr);
+    frames(120);
+    EXPECT_NEAR(low.worldPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(high.worldPosition().y, 0.5f, 0.05f) << "siblings do not push each other";
+    EXPECT_NEAR(under.worldPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(over.worldPosition().y, 1.5f, 0.05f) << "bodies of different parents do";
+}
 
 }  // namespace
 }  // namespace bw::test
