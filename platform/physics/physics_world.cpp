@@ -102,9 +102,6 @@ bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) con
     // Two static colliders never meet, nor do the parts of one body.
     if (!a.body && !b.body) return false;
     if (a.body == b.body) return false;
-    // Simulated bodies under one parent are one heap thrown together: they
-    // fall and land on everything else but never push each other.
-    if (a.dynamic && b.dynamic && a.node->parent() && a.node->parent() == b.node->parent()) return false;
     if (!layersCollide(a.node->layer(), b.node->layer())) return false;
     // A trigger pair is wanted even kinematic–static (Bullet's default
     // groups would drop it); a contact needs a dynamic body to push.

@@ -651,30 +651,5 @@ INSTANTIATE_TEST_SUITE_P(Bodies, Sleep,
                                                     true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Physics, SimulatedSiblingsFallThroughEachOtherOntoTheGround) {
-    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
-    ground.setLocalScale({6, 1, 6});
-    auto crate = [&](const std::string& name, Vec3 at, Node* parent) -> Node& {
-        return node(
-            name, at,
-            [](Node& b) {
-                b.addComponent<BoxCollider>();
-                b.addComponent<Rigidbody>().freezeRotation = true;
-            },
-            parent);
-    };
-    Node& heap = node("heap", {2, 0, 0});
-    Node& low = crate("low", {0, 0.6f, 0}, &heap);
-    Node& high = crate("high", {0, 2, 0}, &heap);
-    // Two crates with different parents stack as usual.
-    Node& under = crate("under", {-2, 0.6f, 0}, nullptr);
-    Node& over = crate("over", {-2, 2, 0}, nullptr);
-    frames(120);
-    EXPECT_NEAR(low.worldPosition().y, 0.5f, 0.05f);
-    EXPECT_NEAR(high.worldPosition().y, 0.5f, 0.05f) << "siblings do not push each other";
-    EXPECT_NEAR(under.worldPosition().y, 0.5f, 0.05f);
-    EXPECT_NEAR(over.worldPosition().y, 1.5f, 0.05f) << "bodies of different parents do";
-}
-
 }  // namespace
 }  // namespace bw::test
