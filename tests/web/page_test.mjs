@@ -338,6 +338,58 @@ test('the page device reads reachability from the browser: offline, then online 
   await context.close();
 });
 
+// The device's browser side is called here as the game's C++ calls it, with
+// its strings and bytes in the wasm heap.
+test('the page device opens an address in a new tab with no way back, and shares a PNG (a download without Web Share)', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw');
+  await firstFrame(page);
+  const address = base + 'icon.svg';
+  const [tab] = await Promise.all([context.waitForEvent('page'), page.evaluate((a) => _bw_web_open(allocateUTF8(a)), address)]);
+  await tab.waitForLoadState();
+  check(tab.url() === address, 'the new tab shows ' + tab.url());
+  check((await tab.evaluate(() => window.opener)) === null, 'the new tab can reach the game page');
+  await tab.close();
+
+  const png = fs.readFileSync(path.join(here, '../../web/icon.svg'));  // any bytes: the sheet does not read them
+  const share = () => page.evaluate((bytes) => {
+    const at = _malloc(bytes.length);
+    HEAPU8.set(bytes, at);
+    _bw_web_share_add_file(7, allocateUTF8('brickway.png'), allocateUTF8('image/png'), at, bytes.length);
+    _bw_web_share_open(7, allocateUTF8('Brickway'), allocateUTF8('My run'), allocateUTF8(''));
+  }, [...png]);
+  // A browser with Web Share would show its sheet, which nobody here answers.
+  const canShare = await page.evaluate(() => !!(navigator.share && navigator.canShare));
+  if (canShare) {
+    figures.share = 'Web Share present: not answered here';
+    await context.close();
+    return;
+  }
+  const [download] = await Promise.all([page.waitForEvent('download'), share()]);
+  check(download.suggestedFilename() === 'brickway.png', 'downloaded as ' + download.suggestedFilename());
+  const got = fs.readFileSync(await download.path());
+  check(got.equals(png), `the download holds ${got.length} bytes, not the ${png.length} shared`);
+  const results = await page.evaluate(() => [_bw_web_share_take(7), _bw_web_share_take(7)]);
+  check(results[0] === 2 && results[1] === -1, `the result (Unknown, once) is ${results}`);
+  figures.share = 'downloaded';
+  await context.close();
+});
+
+test('a tap resumes the audio the browser held back', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw');
+  await firstFrame(page);
+  // Headless Chromium starts audio running; a phone's browser holds it suspended,
+  // as this context is made to be.
+  const before = await page.evaluate(async () => {
+    window.testAudio = new AudioContext();
+    await window.testAudio.suspend();
+    return window.testAudio.state;
+  });
+  check(before === 'suspended', 'the context could not be suspended: ' + before);
+  await page.touchscreen.tap(206, 700);
+  await page.waitForFunction(() => window.testAudio.state === 'running', null, { timeout: kStartTimeoutMs });
+  await context.close();
+});
+
 test('Escape does not end the game in a page', async (browser, base) => {
   const { context, page } = await startPage(browser, base, '?no-sw');
   await firstFrame(page);
@@ -411,6 +463,7 @@ if (figures.firstFrameMs !== undefined) {
 if (figures.fps !== undefined) console.log(`autoplay ${figures.fps.toFixed(1)} fps`);
 if (figures.progress !== undefined) console.log(`progress: ${figures.progress}`);
 if (figures.played !== undefined) console.log(`played in the page: ${figures.played}`);
+if (figures.share !== undefined) console.log(`share: ${figures.share}`);
 if (figures.touch !== undefined) console.log(`view change: ${figures.touch}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
