@@ -13,7 +13,8 @@
 // user's data folder, as on the desktop.
 var kProgressRoot = '/home/web_user/.local/share';
 
-var progressSync = { running: false, again: false, saves: 0, failures: 0, lastMs: 0 };
+// lastMs: the last write-back; readMs: the read before main.
+var progressSync = { running: false, again: false, saves: 0, failures: 0, lastMs: 0, readMs: 0 };
 
 Module['persistProgress'] = function () {
   if (progressSync.running) {
@@ -44,7 +45,9 @@ Module['preRun'].push(function () {
   FS.mkdirTree(kProgressRoot);
   FS.mount(IDBFS, {}, kProgressRoot);
   addRunDependency('progress');
+  var started = performance.now();
   FS.syncfs(true, function (error) {
+    progressSync.readMs = performance.now() - started;
     // Without IndexedDB (a private window that refuses it) the game still
     // plays, from memory: the store starts empty and says nothing is lost.
     if (error) err('progress store: the page could not read IndexedDB (' + error + '); progress lasts this visit');

@@ -146,6 +146,7 @@ test('the first frame arrives, at the capped pixel ratio, and the loading bar go
   const s = await firstFrame(page);
   figures.firstFrameMs = s.firstFrameMs;
   figures.times = s.times;
+  figures.readMs = await page.evaluate(() => progressSync.readMs);
   const size = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return { w: c.width, h: c.height, css: [c.clientWidth, c.clientHeight] };
@@ -458,7 +459,8 @@ server.close();
 if (figures.firstFrameMs !== undefined) {
   const t = figures.times;
   console.log(`first frame ${figures.firstFrameMs.toFixed(0)} ms after navigation ` +
-              `(data ${t.data.toFixed(0)}, wasm compiled ${t.wasm.toFixed(0)}, main ${t.main.toFixed(0)})`);
+              `(data ${t.data.toFixed(0)}, wasm compiled ${t.wasm.toFixed(0)}, main ${t.main.toFixed(0)}, ` +
+              `of it the progress read ${figures.readMs.toFixed(0)})`);
 }
 if (figures.fps !== undefined) console.log(`autoplay ${figures.fps.toFixed(1)} fps`);
 if (figures.progress !== undefined) console.log(`progress: ${figures.progress}`);
