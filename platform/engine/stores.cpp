@@ -7,16 +7,18 @@
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 
-namespace bw {
-
 #ifdef __EMSCRIPTEN__
-namespace {
-
 // The page's write-back of the data folder to IndexedDB (platform/web/progress.js).
 // It runs after this call returns, and writes after one in flight are folded into the next.
 EM_JS(void, persistProgress, (), {
     if (Module['persistProgress']) Module['persistProgress']();
 });
+#endif
+
+namespace bw {
+
+#ifdef __EMSCRIPTEN__
+namespace {
 
 // In a page the data folder is in memory until written back: every value the
 // store acknowledges is written back too, so a reload or a closed tab keeps it.
