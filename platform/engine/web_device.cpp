@@ -37,15 +37,6 @@ std::string mimeType(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool isWebAddress(std::string_view address) {
-    auto startsWith = [address](std::string_view scheme) {
-        return address.size() > scheme.size() &&
-               std::equal(scheme.begin(), scheme.end(), address.begin(),
-                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 WebDevice::WebDevice(gl::GlSurface& surface, std::string appName)
     : surface_(surface), appName_(std::move(appName)) {}
 
@@ -75,7 +66,7 @@ std::filesystem::path WebDevice::cacheDir() const {
 }
 
 void WebDevice::openUrl(const std::string& address) {
-    if (!isWebAddress(address) || address.find('\0') != std::string::npos) {
+    if (!isWebAddress(address)) {
         std::fprintf(stderr, "device: not opening '%s': a page opens http and https addresses only\n",
                      address.c_str());
         return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -41,8 +42,21 @@ private:
     std::string appName_;
 };
 
-/// True if `address` is an http or https address (the scheme compared without case).
-bool isWebAddress(std::string_view address);
+/// True if `address` is an http or https address with something after the
+/// scheme (the scheme compared without case) and no NUL. Header-only, so the
+/// native suite checks the rule the page applies.
+inline bool isWebAddress(std::string_view address) {
+    if (address.find('\0') != std::string_view::npos) return false;
+    auto hasScheme = [address](std::string_view scheme) {
+        if (address.size() <= scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i) {
+            const char c = address[i];
+            if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != scheme[i]) return false;
+        }
+        return true;
+    };
+    return hasScheme("http://") || hasScheme("https://");
+}
 
 /// The browser's share sheet (the Web Share API) with the request's files,
 /// text and link, where the browser can share files; elsewhere the files are
