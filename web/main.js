@@ -15,7 +15,8 @@ Object.defineProperty(window, 'devicePixelRatio', {
 });
 
 // Times are milliseconds since navigation began.
-const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], errors: [], exited: null, times: {} });
+const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], errors: [], exited: null, times: {},
+                                  saves: 0, saveMs: 0 });
 const loading = document.getElementById('loading');
 const fill = document.getElementById('fill');
 const message = document.getElementById('message');
@@ -114,6 +115,11 @@ async function start() {
         lastAt = now;
       }
     },
+    // Each write-back of the progress store to IndexedDB (platform/web/progress.js).
+    onProgressSaved: (ok, sync) => {
+      page.saves = sync.saves;
+      page.saveMs = sync.lastMs;
+    },
     onAbort: (what) => fail('The game stopped: ' + what),
     // The game ended (a bad parameter, or a run with a length): say so when
     // nothing was ever drawn. Emscripten's own quit throws to stop the caller.
@@ -131,6 +137,25 @@ async function start() {
   script.onerror = () => fail('brickway.js did not load');
   document.body.appendChild(script);
 }
+
+// A browser starts audio suspended until the player touches the page. Every
+// audio context the game makes (its OpenAL runs on one) is noted, and each tap
+// or key resumes those still suspended.
+const audioContexts = [];
+for (const name of ['AudioContext', 'webkitAudioContext']) {
+  const Base = window[name];
+  if (!Base) continue;
+  window[name] = class extends Base {
+    constructor(...args) {
+      super(...args);
+      audioContexts.push(this);
+    }
+  };
+}
+function resumeAudio() {
+  for (const context of audioContexts) if (context.state === 'suspended') context.resume().catch(() => {});
+}
+for (const type of ['pointerdown', 'pointerup', 'touchend', 'keydown']) window.addEventListener(type, resumeAudio, { capture: true });
 
 start().catch((e) => fail('The game could not load: ' + e.message));
 

@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -49,37 +51,48 @@ const Api* loadApi(std::string& error) {
         return ok ? &api : nullptr;
     }
     tried = true;
+    bool all = true;
+#ifdef __EMSCRIPTEN__
+    // The browser's OpenAL (on Web Audio) is linked in: a page has no shared libraries.
+    auto bind = [&](auto& fn, const char*, auto linked) {
+        fn = linked;
+        all = all && fn;
+    };
+#define BW_LINKED(name) &::name
+#else
     void* lib = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
         error = "the OpenAL library could not be loaded";
         return nullptr;
     }
-    bool all = true;
-    auto bind = [&](auto& fn, const char* name) {
+    auto bind = [&](auto& fn, const char* name, std::nullptr_t) {
         fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
         all = all && fn;
     };
-    bind(api.alcOpenDevice, "alcOpenDevice");
-    bind(api.alcCreateContext, "alcCreateContext");
-    bind(api.alcMakeContextCurrent, "alcMakeContextCurrent");
-    bind(api.alcDestroyContext, "alcDestroyContext");
-    bind(api.alcCloseDevice, "alcCloseDevice");
-    bind(api.alcGetString, "alcGetString");
-    bind(api.alDistanceModel, "alDistanceModel");
-    bind(api.alGenSources, "alGenSources");
-    bind(api.alDeleteSources, "alDeleteSources");
-    bind(api.alGetError, "alGetError");
-    bind(api.alSourcei, "alSourcei");
-    bind(api.alSource3f, "alSource3f");
-    bind(api.alSourcef, "alSourcef");
-    bind(api.alSourceStop, "alSourceStop");
-    bind(api.alSourcePlay, "alSourcePlay");
-    bind(api.alSourcePause, "alSourcePause");
-    bind(api.alSourceRewind, "alSourceRewind");
-    bind(api.alGetSourcei, "alGetSourcei");
-    bind(api.alGenBuffers, "alGenBuffers");
-    bind(api.alDeleteBuffers, "alDeleteBuffers");
-    bind(api.alBufferData, "alBufferData");
+#define BW_LINKED(name) nullptr
+#endif
+    bind(api.alcOpenDevice, "alcOpenDevice", BW_LINKED(alcOpenDevice));
+    bind(api.alcCreateContext, "alcCreateContext", BW_LINKED(alcCreateContext));
+    bind(api.alcMakeContextCurrent, "alcMakeContextCurrent", BW_LINKED(alcMakeContextCurrent));
+    bind(api.alcDestroyContext, "alcDestroyContext", BW_LINKED(alcDestroyContext));
+    bind(api.alcCloseDevice, "alcCloseDevice", BW_LINKED(alcCloseDevice));
+    bind(api.alcGetString, "alcGetString", BW_LINKED(alcGetString));
+    bind(api.alDistanceModel, "alDistanceModel", BW_LINKED(alDistanceModel));
+    bind(api.alGenSources, "alGenSources", BW_LINKED(alGenSources));
+    bind(api.alDeleteSources, "alDeleteSources", BW_LINKED(alDeleteSources));
+    bind(api.alGetError, "alGetError", BW_LINKED(alGetError));
+    bind(api.alSourcei, "alSourcei", BW_LINKED(alSourcei));
+    bind(api.alSource3f, "alSource3f", BW_LINKED(alSource3f));
+    bind(api.alSourcef, "alSourcef", BW_LINKED(alSourcef));
+    bind(api.alSourceStop, "alSourceStop", BW_LINKED(alSourceStop));
+    bind(api.alSourcePlay, "alSourcePlay", BW_LINKED(alSourcePlay));
+    bind(api.alSourcePause, "alSourcePause", BW_LINKED(alSourcePause));
+    bind(api.alSourceRewind, "alSourceRewind", BW_LINKED(alSourceRewind));
+    bind(api.alGetSourcei, "alGetSourcei", BW_LINKED(alGetSourcei));
+    bind(api.alGenBuffers, "alGenBuffers", BW_LINKED(alGenBuffers));
+    bind(api.alDeleteBuffers, "alDeleteBuffers", BW_LINKED(alDeleteBuffers));
+    bind(api.alBufferData, "alBufferData", BW_LINKED(alBufferData));
+#undef BW_LINKED
     ok = all;
     if (!ok) error = "the OpenAL library lacks functions it should have";
     return ok ? &api : nullptr;

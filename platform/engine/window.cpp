@@ -6,6 +6,9 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/sdl_device.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/engine/web_device.h"
+#endif
 #include "platform/engine/window_keys.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -39,8 +42,14 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
                     std::string& error) {
     Impl& m = *impl_;
     m.engine = &engine;
+#ifdef __EMSCRIPTEN__
+    // In a page the browser is the operating system: its network state, share sheet and tabs.
+    engine.setDevice(std::make_unique<WebDevice>(*m.surface, appName));
+    engine.setShare(std::make_unique<WebShareSheet>());
+#else
     engine.setDevice(std::make_unique<SdlDevice>(*m.surface, appName));
     engine.setShare(std::make_unique<DesktopShare>());
+#endif
     engine.setAdOverlay(true);
     auto* ads = dynamic_cast<OfflineAds*>(&engine.ads());
     if (ads && !bot) {
@@ -97,6 +106,8 @@ std::vector<uint8_t> Window::takeCapturePng() {
     return shot ? encodePng(*shot) : std::vector<uint8_t>{};
 }
 
-void Window::finish() { impl_->surface->finish(); }
+void Window::finish() {
+    impl_->surface->finish();
+}
 
 }  // namespace bw

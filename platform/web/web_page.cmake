@@ -8,10 +8,13 @@ target_link_options(bw_engine PUBLIC
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  -lidbfs.js "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/progress.js"
+  "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/device_library.js")
 # The packed assets are an input of the link: a changed scene relinks.
 file(GLOB_RECURSE BRICKWAY_WEB_ASSETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-set_property(TARGET bw_engine APPEND PROPERTY INTERFACE_LINK_DEPENDS ${BRICKWAY_WEB_ASSETS})
+set_property(TARGET bw_engine APPEND PROPERTY INTERFACE_LINK_DEPENDS ${BRICKWAY_WEB_ASSETS}
+  ${CMAKE_CURRENT_LIST_DIR}/progress.js ${CMAKE_CURRENT_LIST_DIR}/device_library.js)
 
 # clang, not g++, builds the web: quiet two of its warnings that say nothing
 # here (libc++ 14 has coroutines only as std::experimental; typeid(*component)

@@ -146,6 +146,7 @@ test('the first frame arrives, at the capped pixel ratio, and the loading bar go
   const s = await firstFrame(page);
   figures.firstFrameMs = s.firstFrameMs;
   figures.times = s.times;
+  figures.readMs = await page.evaluate(() => progressSync.readMs);
   const size = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return { w: c.width, h: c.height, css: [c.clientWidth, c.clientHeight] };
@@ -264,6 +265,132 @@ test('a headless autoplay run in the page ends as the native one with the same s
   await context.close();
 });
 
+// What a restart would find, as the report line says it.
+const keptOf = (line) => {
+  const r = JSON.parse(line);
+  return { coins: r.coins, level: r.levelshow };
+};
+// With seed 11 the bot wins the first level and the won screen shows from about
+// tick 705 until the bot presses on at about 840 (as the native headless run
+// with --frames shows): a run this long ends on it.
+const kPlayFrames = 780;
+const kProbe = '?no-sw&headless&frames=1';  // one tick, then the report of what the store holds
+
+// Loads `query` in `page`, waits for the run's end and for the progress store's
+// last write-back to IndexedDB, and gives the report line.
+async function runToEnd(page, base, query, timeout) {
+  if (query !== null) await page.goto(base + query);
+  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout });
+  const s = await state(page);
+  check(s.exited === 0, `${query}: exit status ${s.exited}: ${s.errors.join('; ')}`);
+  // The write-backs the store asked for, queued ones included, have finished.
+  await page.waitForFunction(() => typeof progressSync !== 'undefined' && progressSync.saves > 0 &&
+                                   !progressSync.running && !progressSync.again, null, { timeout: kStartTimeoutMs });
+  return s.lines.at(-1);
+}
+
+test('progress is kept in IndexedDB: a reload, another page and a closed tab find the coins and level', async (browser, base) => {
+  const context = await browser.newContext(kPhone);
+  const page = await context.newPage();
+  const fresh = keptOf(await runToEnd(page, base, kProbe, kStartTimeoutMs));
+  check(fresh.coins === 0 && fresh.level === 1, 'a new page starts with no progress: ' + JSON.stringify(fresh));
+  const played = await runToEnd(page, base, '?no-sw&headless&autoplay&seed=11&scene=2', 120000);
+  const kept = keptOf(played);
+  check(['won', 'lost'].includes(JSON.parse(played).outcome), 'the level was not decided: ' + played);
+  check(kept.coins > 0 || kept.level > 1, 'the level left no progress to keep: ' + played);
+  const saveMs = await page.evaluate(() => progressSync.lastMs);
+  await page.goto(base + kProbe);
+  await page.reload();
+  const reloaded = keptOf(await runToEnd(page, base, null, kStartTimeoutMs));
+  check(JSON.stringify(reloaded) === JSON.stringify(kept), `after a reload ${JSON.stringify(reloaded)}, played ${JSON.stringify(kept)}`);
+  await page.close();
+  const again = await context.newPage();
+  const reopened = keptOf(await runToEnd(again, base, kProbe, kStartTimeoutMs));
+  check(JSON.stringify(reopened) === JSON.stringify(kept), `in a new tab ${JSON.stringify(reopened)}, played ${JSON.stringify(kept)}`);
+  figures.progress = `kept ${JSON.stringify(kept)}, write-back ${saveMs.toFixed(1)} ms`;
+  await context.close();
+});
+
+test('an autoplay run in the page plays to its won or lost screen, and the page loaded again finds its progress', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, `?no-sw&autoplay&seed=11&scene=2&frames=${kPlayFrames}`);
+  await firstFrame(page);
+  const line = await runToEnd(page, base, null, 120000);
+  const report = JSON.parse(line);
+  check(['won', 'lost'].includes(report.outcome), 'the run did not end on a result screen: ' + line);
+  const kept = keptOf(line);
+  check(kept.coins > 0, 'the level left no coins to keep: ' + line);
+  const found = keptOf(await runToEnd(page, base, kProbe, kStartTimeoutMs));
+  check(JSON.stringify(found) === JSON.stringify(kept), `loaded again ${JSON.stringify(found)}, played ${JSON.stringify(kept)}`);
+  figures.played = `${report.outcome} in ${report.frames} frames, kept ${JSON.stringify(kept)}`;
+  await context.close();
+});
+
+test('the page device reads reachability from the browser: offline, then online again', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw');
+  await firstFrame(page);
+  // The device's browser side, as the game's reachability() calls it: 0 offline, 2 a network.
+  const reach = () => page.evaluate(() => _bw_web_reachability());
+  const online = await reach();
+  await context.setOffline(true);
+  const offline = await reach();
+  await context.setOffline(false);
+  const back = await reach();
+  check(online === 2 && offline === 0 && back === 2, `reachability online ${online}, offline ${offline}, back ${back}`);
+  await context.close();
+});
+
+// The device's browser side is called here as the game's C++ calls it, with
+// its strings and bytes in the wasm heap.
+test('the page device opens an address in a new tab with no way back, and shares a PNG (a download without Web Share)', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw');
+  await firstFrame(page);
+  const address = base + 'icon.svg';
+  const [tab] = await Promise.all([context.waitForEvent('page'), page.evaluate((a) => _bw_web_open(allocateUTF8(a)), address)]);
+  await tab.waitForLoadState();
+  check(tab.url() === address, 'the new tab shows ' + tab.url());
+  check((await tab.evaluate(() => window.opener)) === null, 'the new tab can reach the game page');
+  await tab.close();
+
+  const png = fs.readFileSync(path.join(here, '../../web/icon.svg'));  // any bytes: the sheet does not read them
+  const share = () => page.evaluate((bytes) => {
+    const at = _malloc(bytes.length);
+    HEAPU8.set(bytes, at);
+    _bw_web_share_add_file(7, allocateUTF8('brickway.png'), allocateUTF8('image/png'), at, bytes.length);
+    _bw_web_share_open(7, allocateUTF8('Brickway'), allocateUTF8('My run'), allocateUTF8(''));
+  }, [...png]);
+  // A browser with Web Share would show its sheet, which nobody here answers.
+  const canShare = await page.evaluate(() => !!(navigator.share && navigator.canShare));
+  if (canShare) {
+    figures.share = 'Web Share present: not answered here';
+    await context.close();
+    return;
+  }
+  const [download] = await Promise.all([page.waitForEvent('download'), share()]);
+  check(download.suggestedFilename() === 'brickway.png', 'downloaded as ' + download.suggestedFilename());
+  const got = fs.readFileSync(await download.path());
+  check(got.equals(png), `the download holds ${got.length} bytes, not the ${png.length} shared`);
+  const results = await page.evaluate(() => [_bw_web_share_take(7), _bw_web_share_take(7)]);
+  check(results[0] === 2 && results[1] === -1, `the result (Unknown, once) is ${results}`);
+  figures.share = 'downloaded';
+  await context.close();
+});
+
+test('a tap resumes the audio the browser held back', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '?no-sw');
+  await firstFrame(page);
+  // Headless Chromium starts audio running; a phone's browser holds it suspended,
+  // as this context is made to be.
+  const before = await page.evaluate(async () => {
+    window.testAudio = new AudioContext();
+    await window.testAudio.suspend();
+    return window.testAudio.state;
+  });
+  check(before === 'suspended', 'the context could not be suspended: ' + before);
+  await page.touchscreen.tap(206, 700);
+  await page.waitForFunction(() => window.testAudio.state === 'running', null, { timeout: kStartTimeoutMs });
+  await context.close();
+});
+
 test('Escape does not end the game in a page', async (browser, base) => {
   const { context, page } = await startPage(browser, base, '?no-sw');
   await firstFrame(page);
@@ -315,7 +442,9 @@ const browser = await chromium.launch({
          '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
 });
 let passed = 0, failed = 0;
-for (const t of tests) {
+// BRICKWAY_WEB_TESTS=word runs only the tests whose names hold it.
+const only = process.env.BRICKWAY_WEB_TESTS || '';
+for (const t of tests.filter((t) => t.name.includes(only))) {
   try {
     await t.fn(browser, base);
     ++passed;
@@ -330,9 +459,13 @@ server.close();
 if (figures.firstFrameMs !== undefined) {
   const t = figures.times;
   console.log(`first frame ${figures.firstFrameMs.toFixed(0)} ms after navigation ` +
-              `(data ${t.data.toFixed(0)}, wasm compiled ${t.wasm.toFixed(0)}, main ${t.main.toFixed(0)})`);
+              `(data ${t.data.toFixed(0)}, wasm compiled ${t.wasm.toFixed(0)}, main ${t.main.toFixed(0)}, ` +
+              `of it the progress read ${figures.readMs.toFixed(0)})`);
 }
 if (figures.fps !== undefined) console.log(`autoplay ${figures.fps.toFixed(1)} fps`);
+if (figures.progress !== undefined) console.log(`progress: ${figures.progress}`);
+if (figures.played !== undefined) console.log(`played in the page: ${figures.played}`);
+if (figures.share !== undefined) console.log(`share: ${figures.share}`);
 if (figures.touch !== undefined) console.log(`view change: ${figures.touch}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
