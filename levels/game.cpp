@@ -8,16 +8,19 @@
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
 #include "levels/splash_screen.h"
-#include "platform/engine/game.h"
 #include "platform/core/node.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/type_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game.h"
 #include "runners/ai_script.h"
 #include "runners/platform_spawner.h"
 #include "runners/player_script.h"
 #include "screens/canvas_manager.h"
 #include "screens/particle_control_script.h"
+#include "screens/screen_widgets.h"
+#include "screens/shop_script.h"
+#include "screens/slider_script.h"
 #include "services/audio_manager.h"
 #include "services/implementation.h"
 
@@ -32,6 +35,10 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<aiScript>();
     types.add<PlatformSpawner>();
     types.add<canvasManager>();
+    types.add<shopScript>();
+    types.add<SliderScript>();
+    types.add<PanelSwitch>();
+    types.add<PressFeedback>();
     types.add<ParticleControlScript>();
     types.add<AudioManager>();
     types.add<Implementation>();
