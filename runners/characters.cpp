@@ -446,7 +446,7 @@ std::vector<uint8_t> paintCharacterPortrait(const Mesh& mesh, int size) {
     const Quat turn = glm::angleAxis(glm::radians(-22.f), Vec3(0, 1, 0));
     float high = 0.f;
     for (const Vec3& p : mesh.positions()) high = std::max(high, p.y);
-    const float top = high + 0.04f, bottom = top - 1.3f;
+    const float top = high + 0.04f, bottom = top - 1.05f;
     const float span = top - bottom;
     const float centreY = (top + bottom) * 0.5f;
     auto project = [&](Vec3 p) {
