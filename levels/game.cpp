@@ -39,6 +39,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<SliderScript>();
     types.add<PanelSwitch>();
     types.add<PressFeedback>();
+    types.add<PlayerMarker>();
     types.add<ParticleControlScript>();
     types.add<AudioManager>();
     types.add<Implementation>();

@@ -42,3 +42,28 @@ private:
 };
 
 }  // namespace bw
+
+namespace bw {
+
+class RectTransform;
+
+/// A tag over the player's runner during the race, so the player finds their
+/// own runner at a glance even when its stack hides it from the camera. It
+/// follows the runner's head or, higher, the top of its stack, in screen
+/// space; it shows only while the race runs and the runner is in view.
+class PlayerMarker final : public Component {
+public:
+    Ref<Node> Player;        ///< the player's runner
+    Ref<Node> stack;         ///< its stack base: the stacked bricks are its children
+    Ref<RectTransform> tag;  ///< what is shown, anchored at the canvas's bottom-left
+    float lift = 0.2f;       ///< world units above the head or the stack's top
+
+    static void describe(TypeBuilder<PlayerMarker>& b);
+    void update() override;
+
+    /// The world point the tag stands on: over the head, or over the
+    /// stack's top when that is higher.
+    Vec3 anchorPoint() const;
+};
+
+}  // namespace bw

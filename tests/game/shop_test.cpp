@@ -7,6 +7,7 @@
 #include "game/game_fixture.h"
 #include "platform/core/random.h"
 #include "platform/ui/image.h"
+#include "screens/screen_widgets.h"
 #include "screens/shop_script.h"
 
 namespace bw::test {
@@ -225,6 +226,40 @@ TEST_F(Shop, TheVideoButtonAsksForAVideoAndUnlocksNothing) {
     EXPECT_TRUE(unlocked().empty());
     EXPECT_EQ(stored("coins"), 35);
     EXPECT_EQ(comp<Text>("UI/Shop/Coins").text, "35");
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// The four fixture slots share the middle of a 1080 × 1920 screen; the last
+// ("bow") is drawn on top and takes the press.
+TEST_F(Shop, AButtonDarkensWhileAFingerIsOnItAndActsOnTheLift) {
+    openShop();
+    const Vec2 middle(540.f, 960.f);
+    Image& bow = comp<Image>(path(3));
+    Image& hat = comp<Image>(path(0));
+    const Color before = bow.color;
+    PointerState down = pointer(true, false, 0.f);
+    down.position = middle;
+    input->push(down);
+    frames(1);
+    EXPECT_TRUE(comp<PressFeedback>(path(3)).pressed());
+    EXPECT_FALSE(comp<PressFeedback>(path(0)).pressed()) << "only the button the press reaches";
+    EXPECT_NEAR(bow.color.r, before.r * PressFeedback::kPressedShade, 1e-4f);
+    EXPECT_EQ(hat.color, before);
+    EXPECT_EQ(markers(), (std::set<int>{0})) << "nothing happens before the lift";
+
+    PointerState up = pointer(false, true, 0.f);
+    up.position = middle;
+    input->push(up);
+    frames(1);
+    EXPECT_FALSE(comp<PressFeedback>(path(3)).pressed());
+    EXPECT_NEAR(bow.color.r, before.r, 1e-4f);
+    EXPECT_NEAR(bow.color.a, before.a, 1e-6f);
+    EXPECT_TRUE(markers().empty()) << "the lift selected the (locked) slot";
 }
 
 }  // namespace

@@ -159,9 +159,29 @@ NodeOut progressBar() {
     return bar;
 }
 
+// A tag over the player's runner in the race: its own stack hides it from
+// the camera once tall, and four runners look alike from behind.
+NodeOut playerMarker() {
+    NodeOut m("PlayerMarker");
+    Json follow = component("PlayerMarker");
+    follow["Player"] = "Player";
+    follow["stack"] = "Player/Stack";
+    follow["tag"] = "Canvas/GamePanel/PlayerMarker/Tag";
+    m.with(stretch()).with(follow);
+    NodeOut tag("Tag");
+    tag.active = false;
+    Json r = rect({0, 0, 0, 0, 130, 64});
+    r["pivot"] = vec2(0.5, 0);
+    tag.with(r).with(image(colour(0.2, 0.55, 1), false));
+    tag.child(NodeOut("Label").with(stretch()).with(text("YOU", 40)));
+    m.child(tag);
+    return m;
+}
+
 NodeOut gamePanel() {
     NodeOut game("GamePanel");
     game.with(stretch());
+    game.child(playerMarker());
     game.child(label("LevelText", {0.5, 1, 0, -168, 720, 100}, "Level", 68));
     game.child(progressBar());
     // The play area is the lower part of the screen: a tap (a press that
