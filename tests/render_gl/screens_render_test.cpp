@@ -5,11 +5,14 @@
 //
 // With BRICKWAY_SCREENS_OUT set to a folder, the pictures are written there
 // as PNG files (how the screenshots in docs/SCREENS.md were made).
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "gl_fixture.h"
 #include "levels/game.h"
@@ -19,6 +22,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/device.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "runners/player_script.h"
 #include "screens/canvas_manager.h"
@@ -28,11 +32,20 @@
 namespace bw::test {
 namespace {
 
+bool panelBlue(Rgb c) {
+    return c.b > c.r + 30 && c.b > c.g + 20 && c.luma() < 90;
+}
+bool gold(Rgb c) {
+    return c.r >= 200 && c.g >= 160 && c.b <= 110;
+}
+
 class ShippedScreens : public GlFixture {
 protected:
     void SetUp() override {
-        width = 540;
-        height = 960;
+        if (width == kWidth && height == kHeight) {
+            width = 540;
+            height = 960;
+        }
         assetDir = BRICKWAY_ASSET_DIR;
         GlFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -68,14 +81,45 @@ protected:
             for (int x = x0; x < x1; ++x) hits += test(at(x, y)) ? 1 : 0;
         return double(hits) / double((x1 - x0) * (y1 - y0));
     }
-};
 
-bool panelBlue(Rgb c) {
-    return c.b > c.r + 30 && c.b > c.g + 20 && c.luma() < 90;
-}
-bool gold(Rgb c) {
-    return c.r >= 200 && c.g >= 160 && c.b <= 110;
-}
+    // Where the light (not gold) pixels of the rows `rect` spans begin and end,
+    // in screen pixels from the left.
+    std::pair<int, int> lightSpan(const Rect& rect, int screenHeight) {
+        int lo = 1 << 30, hi = -1;
+        const int top = screenHeight - int(rect.max().y) + 4, bottom = screenHeight - int(rect.min.y) - 4;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const Rgb c = at(x, y);
+                if (std::min({c.r, c.g, c.b}) >= 200 && !gold(c)) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+            }
+        return {lo, hi};
+    }
+
+    void expectTheLargestNumbersFit(const char* file) {
+        engine->store().write("coins", 2147483647);
+        engine->store().write("levelshow", 2147483647);
+        openLevel();
+        keep(file);
+        const int h = picture.height;
+        const Rect panel = node("Canvas/CoinBar").getComponent<RectTransform>()->rect();
+        const Rect coin = node("Canvas/CoinBar/CoinIcon").getComponent<RectTransform>()->rect();
+        const Rect level = node("Canvas/GamePanel/LevelText").getComponent<RectTransform>()->rect();
+        ASSERT_EQ(node("Canvas/CoinBar/CoinText").getComponent<Text>()->text, "2147483647");
+        auto [lo, hi] = lightSpan(panel, h);
+        EXPECT_GT(lo, int(coin.max().x)) << "the digits run into the coin";
+        EXPECT_LT(hi, int(panel.max().x)) << "the digits run out of the panel";
+        EXPECT_LT(panel.max().x, float(picture.width)) << "the panel leaves the screen";
+        EXPECT_GT(panel.min.x, 0.f);
+        std::tie(lo, hi) = lightSpan(level, h);
+        EXPECT_GT(lo, 4) << "the level label is cut at the left";
+        EXPECT_LT(hi, picture.width - 4) << "the level label is cut at the right";
+        EXPECT_GE(level.min.y, 0.f);
+        EXPECT_LT(level.max().y, panel.min.y + 1.f) << "the label runs into the counter";
+    }
+};
 
 // Slot `i`'s centre in screen pixels: six to a row, two rows, 149 reference
 // pixels apart, in the sheet that stands 28 above the bottom edge.
@@ -139,6 +183,26 @@ TEST_F(ShippedScreens, TheLoseScreenSaysTheRunnerFellAndOffersARetry) {
     EXPECT_GT(share(100, 110, 440, 150, coral), 0.05) << at(270, 130);
     auto orange = [](Rgb c) { return c.r > 200 && c.g > 100 && c.g < 180 && c.b < 90; };
     EXPECT_GT(share(200, 740, 340, 790, orange), 0.5) << at(270, 765);
+}
+
+// The largest balance and level number fit the top bar, on the default
+// window and on a narrow phone (a 412 × 915 browser viewport): the digits
+// stay right of the coin icon and inside the panel, and the level label
+// inside the screen.
+class NarrowScreens : public ShippedScreens {
+protected:
+    NarrowScreens() {
+        width = 412;
+        height = 915;
+    }
+};
+
+TEST_F(ShippedScreens, TheLargestBalanceAndLevelFitTheTopBar) {
+    expectTheLargestNumbersFit("top_bar.png");
+}
+
+TEST_F(NarrowScreens, TheLargestBalanceAndLevelFitTheTopBarOfANarrowPhone) {
+    expectTheLargestNumbersFit("top_bar_narrow.png");
 }
 
 }  // namespace

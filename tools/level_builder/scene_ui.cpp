@@ -134,9 +134,9 @@ NodeOut panelButton(const std::string& name, const Box& b, const std::string& se
 NodeOut coinBar() {
     // Wide enough for any 32-bit balance at this size, icon included.
     NodeOut bar("CoinBar");
-    bar.with(rect({1, 1, -36, -48, 440, 104})).with(image(panelBlue(0.7), false));
+    bar.with(rect({1, 1, -36, -48, 480, 104})).with(image(panelBlue(0.7), false));
     bar.child(NodeOut("CoinIcon").with(rect({0, 0.5, 10, 0, 88, 88})).with(sprite(assets::kCoinTexture)));
-    bar.child(label("CoinText", {1, 0.5, -26, 0, 316, 104}, "0", 54, colour(1, 1, 1), "MiddleRight"));
+    bar.child(label("CoinText", {1, 0.5, -24, 0, 350, 104}, "0", 50, colour(1, 1, 1), "MiddleRight"));
     return bar;
 }
 
