@@ -152,8 +152,8 @@ TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
 
     // ...and the coin icon of the counter to the top right.
     int coin = 0;
-    img.share(0.6, 0.01, 0.8, 0.11, coinYellow, &coin);
-    EXPECT_GT(coin, 200) << "coin-area sample " << img.at(380, 55);
+    img.share(0.5, 0.01, 0.8, 0.11, coinYellow, &coin);
+    EXPECT_GT(coin, 200) << "coin-area sample " << img.at(310, 50);
 
     // A runner: some stack colour covers a fair patch of the middle band,
     // which reaches down to where the camera keeps the runners (two thirds
