@@ -427,6 +427,7 @@ Color characterColour(int index) {
 void registerCharacters(AssetLibrary& library) {
     static const std::vector<std::shared_ptr<Mesh>> meshes = [] {
         std::vector<std::shared_ptr<Mesh>> out;
+        out.reserve(kCharacterCount);
         for (int i = 0; i < kCharacterCount; ++i) out.push_back(makeCharacterMesh(i));
         return out;
     }();
@@ -501,9 +502,9 @@ std::vector<uint8_t> paintCharacterPortrait(const Mesh& mesh, int size) {
             uint8_t* px = &out[(size_t(y) * size_t(size) + size_t(x)) * 4];
             if (hits == 0) continue;
             const Vec3 c = sum / float(hits);
-            px[0] = uint8_t(c.r * 255.f + 0.5f);
-            px[1] = uint8_t(c.g * 255.f + 0.5f);
-            px[2] = uint8_t(c.b * 255.f + 0.5f);
+            px[0] = uint8_t(std::lround(c.r * 255.f));
+            px[1] = uint8_t(std::lround(c.g * 255.f));
+            px[2] = uint8_t(std::lround(c.b * 255.f));
             px[3] = uint8_t(255 * hits / (kSamples * kSamples));
         }
     return out;
