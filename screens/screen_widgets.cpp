@@ -86,7 +86,11 @@ Vec3 PlayerMarker::anchorPoint() const {
 void PlayerMarker::update() {
     if (!tag) return;
     bool show = false;
-    const Camera* camera = world().findObjectOfType<Camera>();
+    // The scene's camera, found once: a search of the whole tree every frame
+    // would cost a level full of bricks more than the tag is worth.
+    if (!camera_ || !camera_->node().activeInHierarchy())
+        camera_ = Ref<Camera>(world().findObjectOfType<Camera>());
+    const Camera* camera = camera_.get();
     const Canvas* canvas = node().getComponentInParent<Canvas>();
     const bool racing = GameManager::Instance && GameManager::Instance->startGame;
     if (racing && Player && Player->activeInHierarchy() && camera && canvas && canvas->scaleFactor() > 0) {

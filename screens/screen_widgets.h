@@ -45,6 +45,7 @@ private:
 
 namespace bw {
 
+class Camera;
 class RectTransform;
 
 /// A tag over the player's runner during the race, so the player finds their
@@ -64,6 +65,9 @@ public:
     /// The world point the tag stands on: over the head, or over the
     /// stack's top when that is higher.
     Vec3 anchorPoint() const;
+
+private:
+    Ref<Camera> camera_;
 };
 
 }  // namespace bw
