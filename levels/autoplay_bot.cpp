@@ -4,13 +4,16 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "levels/progress_keys.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/services/device.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "screens/canvas_manager.h"
 
 namespace bw {
 
@@ -179,6 +182,12 @@ PointerState AutoplayBot::poll() {
             return steer();
         }
         case Phase::Done:
+            // After a win a person watches the coins fly into the counter
+            // before moving on: the wait starts once they have landed.
+            if (!counterSettled()) {
+                shownAt_ = now;
+                return {};
+            }
             if (pressResults_ && now - shownAt_ > temper_.buttonDelay &&
                 (pressButton("NextLevel") || pressButton("loopmethod") || pressButton("RetryMethod"))) {
                 shownAt_ = now + 5.0;  // one press; the next scene resets the bot
@@ -186,6 +195,16 @@ PointerState AutoplayBot::poll() {
             return {};
     }
     return {};
+}
+
+bool AutoplayBot::counterSettled() const {
+    canvasManager* screens = canvasManager::Instance.get();
+    if (!screens || (!visible("NextLevel") && !visible("loopmethod"))) return true;
+    // A burst that shows nothing (no coins) is not waited for.
+    if (screens->coinsNo <= 0 || !screens->pS) return true;
+    // The first coin to land refreshes the counter to the stored balance;
+    // the rest land with it, the flight being as long for every coin.
+    return screens->coinText && screens->coinText->text == std::to_string(keys::balance(engine_.store()));
 }
 
 PointerState AutoplayBot::steer() {

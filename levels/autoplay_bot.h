@@ -64,6 +64,7 @@ private:
 
     void resetForScene();
     PointerState steer();
+    bool counterSettled() const;
     bool pressButton(const char* operation);
     Button* visible(std::string_view operation) const;
     bool resultShowing() const;

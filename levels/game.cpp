@@ -18,6 +18,9 @@
 #include "runners/player_script.h"
 #include "screens/canvas_manager.h"
 #include "screens/particle_control_script.h"
+#include "screens/screen_widgets.h"
+#include "screens/shop_script.h"
+#include "screens/slider_script.h"
 #include "services/audio_manager.h"
 #include "services/implementation.h"
 #include "services/social_tools.h"
@@ -34,6 +37,11 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<aiScript>();
     types.add<PlatformSpawner>();
     types.add<canvasManager>();
+    types.add<shopScript>();
+    types.add<SliderScript>();
+    types.add<PanelSwitch>();
+    types.add<PressFeedback>();
+    types.add<PlayerMarker>();
     types.add<ParticleControlScript>();
     types.add<AudioManager>();
     types.add<Implementation>();

@@ -1,17 +1,16 @@
 #include "levels/game_assets.h"
 
-#include <string_view>
-
 #include <memory>
+#include <string_view>
 #include <vector>
 
-#include "runners/controllers.h"
 #include "platform/core/assets.h"
-#include "runners/characters.h"
+#include "platform/core/texture.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/shapes.h"
-#include "platform/core/texture.h"
+#include "runners/characters.h"
+#include "runners/controllers.h"
 #include "screens/coin_texture.h"
 #include "services/sounds.h"
 
@@ -21,6 +20,8 @@ namespace {
 
 // Brick size: the level builder's bricks are this size (tools/level_builder/geometry.h).
 const Vec3 kBrickSize{1.0f, 0.25f, 1.0f};
+// Shop icons show at some 112 reference pixels: 128 keeps them sharp.
+constexpr int kIconSize = 128;
 
 struct Theme {
     Color groundA, groundB, downA, downB, waterA, waterB;
@@ -95,12 +96,12 @@ const Shared& shared() {
             out.textures.push_back(
                 makeNoiseTexture(assets::numbered("water", t), 64, 64, th.waterA, th.waterB, seed + 2, 4));
         }
-        // Shop icons: each character's own colour, darkening toward the bottom.
-        for (int i = 0; i < assets::kCharacterCount; ++i) {
-            const Color c = characterColour(i);
-            out.textures.push_back(
-                makeGradientTexture(assets::numbered("icon", i), 32, 32, c, Color(Vec3(c) * 0.7f, 1.f)));
-        }
+        // Shop icons: a portrait of each character, painted from its mesh the
+        // first time a renderer reads it (a headless run never does).
+        for (int i = 0; i < assets::kCharacterCount; ++i)
+            out.textures.push_back(std::make_shared<Texture>(
+                assets::numbered("icon", i), kIconSize, kIconSize,
+                [i] { return paintCharacterPortrait(*makeCharacterMesh(i), kIconSize); }));
         out.textures.push_back(
             makeCheckerTexture("finish_checker", 64, 16, 8, {1, 1, 1, 1}, {0.1f, 0.1f, 0.1f, 1}));
         // Drawn at about 90 reference pixels: 128 keeps it crisp on a large screen.

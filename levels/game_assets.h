@@ -38,9 +38,9 @@ inline constexpr const char* kCoinTexture = "coin_icon";
 inline constexpr int kThemeCount = 6;
 /// Runner colours: stacked-brick materials "stack_0" …, one per runner of a level.
 inline constexpr int kStackColourCount = 4;
-/// Characters: the engine's skinned meshes "char_0" … "char_7" (on the
-/// humanoid skeleton) and shop icons "icon_0" … "icon_7".
-inline constexpr int kCharacterCount = 8;
+/// Characters: the engine's skinned meshes "char_0" … "char_11" (on the
+/// humanoid skeleton) and shop icons "icon_0" … "icon_11".
+inline constexpr int kCharacterCount = 12;
 /// Animation controllers of the runners' characters and of the camera.
 inline constexpr const char* kRunnerController = "runner";
 inline constexpr const char* kCameraController = "camera";

@@ -3,6 +3,7 @@
 // the shape generators, every one on the humanoid skeleton of
 // runners/humanoid.h, so every runner clip fits every character and a
 // runner changes character by swapping its renderer's shared mesh.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,10 @@ class AssetLibrary;
 class Node;
 class SkinnedMeshRenderer;
 
-/// Number of characters (shop slots 0 … 7).
-inline constexpr int kCharacterCount = 8;
+/// Number of characters (shop slots 0 … 11).
+inline constexpr int kCharacterCount = 12;
 
-/// Asset name of character `index`: "char_0" … "char_7".
+/// Asset name of character `index`: "char_0" … "char_11".
 std::string characterMeshName(int index);
 
 /// The humanoid skeleton as mesh bones: parents first, in the order of
@@ -35,7 +36,12 @@ std::shared_ptr<Mesh> makeCharacterMesh(int index);
 /// The colour a character mostly wears (its shop icon can show it).
 Color characterColour(int index);
 
-/// Registers the meshes "char_0" … "char_7" in `library`. They are made once
+/// A `size` × `size` RGBA8 portrait of `mesh` (a character at rest): head
+/// and shoulders in a three-quarter view, vertex colours under a soft light,
+/// on a transparent ground. Our own small rasteriser, so icons need no GPU.
+std::vector<uint8_t> paintCharacterPortrait(const Mesh& mesh, int size);
+
+/// Registers the meshes "char_0" … "char_11" in `library`. They are made once
 /// per process and shared: meshes never change once made.
 void registerCharacters(AssetLibrary& library);
 

@@ -1,19 +1,23 @@
 #include "screens/canvas_manager.h"
 
+#include <optional>
 #include <string>
 
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/core/parse.h"
+#include "platform/core/settings_store.h"
 #include "platform/core/texture.h"
+#include "platform/engine/engine.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/device.h"
-#include "platform/core/settings_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "runners/player_script.h"
 #include "screens/particle_control_script.h"
+#include "screens/shop_script.h"
 #include "services/audio_manager.h"
 #include "services/implementation.h"
 
@@ -38,13 +42,20 @@ void canvasManager::describe(TypeBuilder<canvasManager>& b) {
         .range(0, kMaxParticleCount)
         .field("shopParent", &canvasManager::shopParent)
         .field("charIcons", &canvasManager::charIcons)
+        .field("winStepText", &canvasManager::winStepText)
+        .field("winCoinsText", &canvasManager::winCoinsText)
+        .field("fellText", &canvasManager::fellText)
+        .field("beatenText", &canvasManager::beatenText)
         .operation("CoinUpdate", &canvasManager::CoinUpdate)
         .operation("playButton", &canvasManager::playButton)
         .operation("FailMethod", &canvasManager::FailMethod)
         .operation("WinMethod", &canvasManager::WinMethod)
         .operation("NextLevel", &canvasManager::NextLevel)
         .operation("loopmethod", &canvasManager::loopmethod)
-        .operation("RetryMethod", &canvasManager::RetryMethod);
+        .operation("RetryMethod", &canvasManager::RetryMethod)
+        .operation("UnlockRandom", &canvasManager::UnlockRandom)
+        .operation("RewardButton", &canvasManager::RewardButton)
+        .operation("VideoUnlock", &canvasManager::VideoUnlock);
 }
 
 void canvasManager::awake() {
@@ -76,12 +87,16 @@ void canvasManager::playButton() {
 void canvasManager::FailMethod() {
     if (AudioManager::instance) AudioManager::instance->Pause("bg");
     if (gamepanel) gamepanel->setActive(false);
+    // The lose screen is laid out for a race lost at the line; a fall says so.
+    if (fellText) fellText->setActive(true);
+    if (beatenText) beatenText->setActive(false);
     if (LoosePanel) LoosePanel->setActive(true);
     if (Implementation::instance) Implementation::instance->ShowInterstitial();
 }
 
 void canvasManager::WinMethod() {
     if (AudioManager::instance) AudioManager::instance->Pause("bg");
+    showEarned();
     if (pS) {
         pS->coinsCount = coinsNo;
         Device& device = engine().device();
@@ -93,6 +108,20 @@ void canvasManager::WinMethod() {
     }
     if (gamepanel) gamepanel->setActive(false);
     if (winPanel) winPanel->setActive(true);
+}
+
+void canvasManager::showEarned() {
+    // The step the player's runner ended on decides the coins: 50 × its
+    // number over the balance these screens held. Read from the runner, not
+    // the store, so the labels still change only as the coins land.
+    PlayerScript* runner = GameManager::Instance ? GameManager::Instance->player.get() : nullptr;
+    std::optional<int32_t> step;
+    if (runner && runner->lastPos) step = parseInt(runner->lastPos->name());
+    const int64_t won =
+        step && *step > 0 ? keys::saturated(int64_t(coins) + int64_t(kCoinsPerStep) * *step) - coins : 0;
+    if (winCoinsText) winCoinsText->text = "+" + std::to_string(won);
+    if (winStepText)
+        winStepText->text = step && *step > 0 ? "You reached " + std::to_string(*step) + "X" : "";
 }
 
 void canvasManager::advanceTo(int32_t index) {
@@ -112,12 +141,61 @@ void canvasManager::NextLevel() {
     advanceTo(next);
 }
 
-void canvasManager::loopmethod() { advanceTo(keys::kFirstLevelScene); }
+void canvasManager::loopmethod() {
+    advanceTo(keys::kFirstLevelScene);
+}
 
 void canvasManager::RetryMethod() {
     engine().log().info("show banner Top");
     engine().scenes().requestLoad(sceneIndex, keys::kFirstLevelScene);
     if (Implementation::instance) Implementation::instance->ShowInterstitial();
+}
+
+int32_t canvasManager::slotCount() const {
+    return shopParent ? shopParent->childCount() : 0;
+}
+
+shopScript* canvasManager::slot(int32_t index) const {
+    Node* n = shopParent ? shopParent->child(index) : nullptr;
+    return n ? n->getComponent<shopScript>() : nullptr;
+}
+
+void canvasManager::UnlockRandom() {
+    coins = keys::balance(engine().store());
+    if (coins < kUnlockPrice) return;
+    // Re-drawing until a locked slot comes up never ends once every slot is
+    // unlocked: then there is nothing to sell, and nothing is charged.
+    const int32_t n = slotCount();
+    bool anyLocked = false;
+    for (int32_t i = 0; i < n; ++i)
+        if (shopScript* s = slot(i); s && !s->isUnlocked) anyLocked = true;
+    if (!anyLocked) {
+        engine().log().info("every character is unlocked already");
+        return;
+    }
+    shopScript* pick = nullptr;
+    while (!pick) {
+        shopScript* s = slot(engine().random().range(n));
+        if (s && !s->isUnlocked) pick = s;
+    }
+    pick->BuyButton();
+    coins = coins - kUnlockPrice;
+    engine().store().write(keys::kCoins, coins);
+    CoinUpdate();
+}
+
+void canvasManager::RewardButton() {
+    const int32_t n = slotCount();
+    if (n <= 0) return;
+    shopScript* s = slot(engine().random().range(n));
+    if (s && !s->isUnlocked)
+        s->BuyButton();
+    else
+        UnlockRandom();
+}
+
+void canvasManager::VideoUnlock() {
+    if (Implementation::instance) Implementation::instance->ShowRewardedVideoForCoins();
 }
 
 }  // namespace bw

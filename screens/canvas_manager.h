@@ -12,6 +12,7 @@ class ParticleControlScript;
 class RectTransform;
 class Text;
 class Texture;
+class shopScript;
 
 /// The game screens controller of a level scene: the in-play, win and lose
 /// screens, the level and coin labels, the play button, the outcome handlers
@@ -21,22 +22,26 @@ public:
     /// The registered controller of the open level scene.
     static SingleInstance<canvasManager> Instance;
 
-    Ref<Node> winPanel;                    ///< the win screen
-    Ref<Node> LoosePanel;                  ///< the lose screen
-    Ref<Node> gamepanel;                   ///< the in-play screen
-    Ref<RectTransform> coinReachPos;       ///< where the reward coins fly to
-    Ref<ParticleControlScript> pS;         ///< the coin burst of a win
-    int32_t sceneIndex = 0;                ///< build index of this level scene
-    int32_t levelShow = 1;                 ///< level number shown
-    Ref<Text> RewardCoins;                 ///< "+ " and the coins of a rewarded video
-    Ref<Text> levelText;                   ///< "Level " and the level number
-    Ref<Text> coinText;                    ///< the balance on the level's screens
-    Ref<Text> CoinShopText;                ///< the balance in the shop
-    int32_t RewardCoinAmount = 0;          ///< coins one completed rewarded video grants
-    int32_t coins = 0;                     ///< the balance as last read from the store
-    int32_t coinsNo = 0;                   ///< coins that fly in the win burst
-    Ref<Node> shopParent;                  ///< its children are the shop's slots
+    Ref<Node> winPanel;                               ///< the win screen
+    Ref<Node> LoosePanel;                             ///< the lose screen
+    Ref<Node> gamepanel;                              ///< the in-play screen
+    Ref<RectTransform> coinReachPos;                  ///< where the reward coins fly to
+    Ref<ParticleControlScript> pS;                    ///< the coin burst of a win
+    int32_t sceneIndex = 0;                           ///< build index of this level scene
+    int32_t levelShow = 1;                            ///< level number shown
+    Ref<Text> RewardCoins;                            ///< "+ " and the coins of a rewarded video
+    Ref<Text> levelText;                              ///< "Level " and the level number
+    Ref<Text> coinText;                               ///< the balance on the level's screens
+    Ref<Text> CoinShopText;                           ///< the balance in the shop
+    int32_t RewardCoinAmount = 0;                     ///< coins one completed rewarded video grants
+    int32_t coins = 0;                                ///< the balance as last read from the store
+    int32_t coinsNo = 0;                              ///< coins that fly in the win burst
+    Ref<Node> shopParent;                             ///< its children are the shop's slots
     std::vector<std::shared_ptr<Texture>> charIcons;  ///< icon per slot
+    Ref<Text> winStepText;                            ///< the win screen's finish step reached
+    Ref<Text> winCoinsText;                           ///< the win screen's coins won, "+300"
+    Ref<Node> fellText;                               ///< the lose screen's title after a fall
+    Ref<Node> beatenText;                             ///< the lose screen's title after a lost race
 
     static void describe(TypeBuilder<canvasManager>& b);
     void awake() override;
@@ -56,9 +61,25 @@ public:
     void loopmethod();
     /// The same level again.
     void RetryMethod();
+    /// Unlocks a random locked slot for `kUnlockPrice` coins; with too few
+    /// coins, or no slot left to unlock, nothing happens and nothing is charged.
+    void UnlockRandom();
+    /// Picks one slot at random: a locked one is unlocked free, otherwise
+    /// this falls back to `UnlockRandom`.
+    void RewardButton();
+    /// Asks for a rewarded video that grants `RewardCoinAmount` coins.
+    void VideoUnlock();
+
+    /// What `UnlockRandom` charges.
+    static constexpr int32_t kUnlockPrice = 150;
+    /// Coins a finish step gives per step number.
+    static constexpr int32_t kCoinsPerStep = 50;
 
 private:
     void advanceTo(int32_t index);
+    void showEarned();
+    shopScript* slot(int32_t index) const;
+    int32_t slotCount() const;
 };
 
 }  // namespace bw

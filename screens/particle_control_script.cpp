@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/rect_transform.h"
 #include "screens/canvas_manager.h"

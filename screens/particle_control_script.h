@@ -13,12 +13,12 @@ class RectTransform;
 /// refreshes the coin labels and the first one plays the coin sound.
 class ParticleControlScript final : public Component {
 public:
-    int32_t coinsCount = 0;             ///< coins in the burst
-    Ref<AudioSource> releaseCoinsSound; ///< played when the burst is released (may be empty)
-    Ref<AudioSource> coinSound;         ///< played when the first coin arrives (may be empty)
-    bool coinSoundPlayed = false;       ///< the coin sound has played in this burst
-    float flightTime = 0;               ///< half of the frame time the flight has run, seconds
-    float pTime = 0;                    ///< seconds a coin takes to cover its starting distance
+    int32_t coinsCount = 0;              ///< coins in the burst
+    Ref<AudioSource> releaseCoinsSound;  ///< played when the burst is released (may be empty)
+    Ref<AudioSource> coinSound;          ///< played when the first coin arrives (may be empty)
+    bool coinSoundPlayed = false;        ///< the coin sound has played in this burst
+    float flightTime = 0;                ///< half of the frame time the flight has run, seconds
+    float pTime = 0;                     ///< seconds a coin takes to cover its starting distance
 
     static void describe(TypeBuilder<ParticleControlScript>& b);
 

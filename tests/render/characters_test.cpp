@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <set>
 
-#include "runners/humanoid.h"
 #include "platform/core/assets.h"
 #include "platform/core/node.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skinning.h"
+#include "runners/humanoid.h"
 #include "support/fixture.h"
 
 namespace bw::test {
@@ -26,11 +26,11 @@ std::vector<std::shared_ptr<Mesh>> registered() {
     return out;
 }
 
-TEST(Characters, EightWellFormedSkinnedMeshes) {
+TEST(Characters, TwelveWellFormedSkinnedMeshes) {
     const auto meshes = registered();
-    ASSERT_EQ(meshes.size(), 8u);
+    ASSERT_EQ(meshes.size(), 12u);
     for (const auto& m : meshes) {
-        ASSERT_TRUE(m) << "all eight are registered";
+        ASSERT_TRUE(m) << "all twelve are registered";
         EXPECT_EQ(m->validate(), "");
         ASSERT_TRUE(m->isSkinned());
         EXPECT_EQ(m->colors().size(), m->positions().size());
@@ -140,3 +140,30 @@ TEST_F(Armatures, BuildsTheBonesAtRestAndBindsTheRenderer) {
 
 }  // namespace
 }  // namespace bw::test
+
+namespace bw {
+namespace {
+
+// The shop's portraits: each character on a clear ground, filling the middle,
+// and no two alike.
+TEST(CharacterPortraits, ShowEachCharacterOnAClearGround) {
+    constexpr int kSize = 64;
+    std::set<std::string> seen;
+    for (int i = 0; i < kCharacterCount; ++i) {
+        const std::vector<uint8_t> px = paintCharacterPortrait(*makeCharacterMesh(i), kSize);
+        ASSERT_EQ(px.size(), size_t(kSize * kSize * 4));
+        auto alpha = [&](int x, int y) { return px[(size_t(y) * kSize + size_t(x)) * 4 + 3]; };
+        EXPECT_EQ(alpha(0, 0), 0) << i;
+        EXPECT_EQ(alpha(kSize - 1, 0), 0) << i;
+        EXPECT_EQ(alpha(kSize / 2, kSize / 2), 255) << i << ": the face is in the middle";
+        int covered = 0;
+        for (int k = 0; k < kSize * kSize; ++k) covered += px[size_t(k) * 4 + 3] > 0;
+        EXPECT_GT(covered, kSize * kSize / 5) << i;
+        EXPECT_LT(covered, kSize * kSize * 4 / 5) << i;
+        seen.insert(std::string(px.begin(), px.end()));
+    }
+    EXPECT_EQ(seen.size(), size_t(kCharacterCount));
+}
+
+}  // namespace
+}  // namespace bw

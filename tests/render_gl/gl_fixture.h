@@ -10,11 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -58,14 +59,15 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
         gl::GlSurfaceDef def;
-        def.width = kWidth;
-        def.height = kHeight;
+        def.width = width;
+        def.height = height;
         def.visible = false;
         def.vsync = false;
         std::string error;
         surface = gl::GlSurface::create(def, error);
         if (!surface) GTEST_SKIP() << "no GL context: " << error;
         EngineDef edef;
+        edef.assetDir = assetDir;
         engine = std::make_unique<Engine>(edef);
         engine->log().capture(true);
         engine->log().setQuiet(true);
@@ -114,6 +116,10 @@ protected:
     Rgb atFraction(float fx, float fy) const {
         return at(int(fx * float(picture.width)), int(fy * float(picture.height)));
     }
+
+    // A test that wants another surface or its own assets sets these before SetUp.
+    int width = kWidth, height = kHeight;
+    std::filesystem::path assetDir;
 
     std::unique_ptr<gl::GlSurface> surface;
     std::unique_ptr<Engine> engine;

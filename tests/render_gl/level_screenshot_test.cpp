@@ -22,7 +22,9 @@
 namespace bw::test {
 namespace {
 
-Outcome run(const std::string& env, const std::string& args) { return runBinary(env, args); }
+Outcome run(const std::string& env, const std::string& args) {
+    return runBinary(env, args);
+}
 
 struct Image {
     int width = 0, height = 0;
@@ -150,8 +152,8 @@ TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
 
     // ...and the coin icon of the counter to the top right.
     int coin = 0;
-    img.share(0.6, 0.01, 0.8, 0.11, coinYellow, &coin);
-    EXPECT_GT(coin, 200) << "coin-area sample " << img.at(380, 55);
+    img.share(0.5, 0.01, 0.8, 0.11, coinYellow, &coin);
+    EXPECT_GT(coin, 200) << "coin-area sample " << img.at(310, 50);
 
     // A runner: some stack colour covers a fair patch of the middle band,
     // which reaches down to where the camera keeps the runners (two thirds
@@ -175,6 +177,47 @@ TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
             0, 0.12, 1, 1, [&](Rgb c) { return stackHue(c, kStackColours[i]); }, &n);
         EXPECT_GT(n, 600) << names[i] << " is not in the frame";
     }
+}
+
+// The screens as a player meets them, seed 2: at 6 s the race is on and the
+// progress bar part-filled under the level label; at 14 s the level is won,
+// the coins have landed and the counter shows the balance the steps gave.
+TEST_F(LevelScreenshot, TheBarFillsInPlayAndTheCounterCountsOnTheWinScreen) {
+    auto shoot = [&](const char* name, int seconds, Image& img) {
+        const auto shot = dir / name;
+        Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds " + std::to_string(seconds) +
+                                   " --screenshot " + shot.string() + " --data-dir " + (dir / name).string() +
+                                   "-data");
+        if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) return false;
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(load(shot, img)) << r.out;
+        return true;
+    };
+    Image play, win;
+    if (!shoot("play.png", 6, play)) GTEST_SKIP() << "no GL";
+    ASSERT_TRUE(shoot("win.png", 14, win));
+    ASSERT_EQ(play.width, 540);
+    ASSERT_EQ(win.width, 540);
+
+    auto gold = [](Rgb c) { return c.r >= 200 && c.g >= 160 && c.b <= 110; };
+    auto barDark = [](Rgb c) { return c.b > c.r + 25 && c.luma() < 110; };
+    // The bar, 153 pixels down from the top between x 115 and 425: filled
+    // (gold) from its left end, empty (the dark panel) at its right end.
+    EXPECT_GT(play.share(0.23, 0.155, 0.26, 0.163, gold), 0.8) << play.at(130, 153);
+    EXPECT_GT(play.share(0.74, 0.155, 0.77, 0.163, barDark), 0.8) << play.at(410, 153);
+
+    // The win screen: the gold title at the top, the green Continue button
+    // low down.
+    EXPECT_GT(win.share(0.1, 0.1, 0.9, 0.16, gold), 0.08) << win.at(270, 120);
+    auto green = [](Rgb c) { return c.g > c.r + 60 && c.g > c.b + 60; };
+    EXPECT_GT(win.share(0.3, 0.77, 0.7, 0.83, green), 0.5) << win.at(200, 780);
+    // The counter's digits, right-aligned in the top bar: "0" before the
+    // race, the three digits of the balance once the coins have landed.
+    int before = 0, after = 0;
+    play.share(0.62, 0.03, 0.96, 0.075, white, &before);
+    win.share(0.62, 0.03, 0.96, 0.075, white, &after);
+    EXPECT_GT(before, 20);
+    EXPECT_GT(after, 2 * before) << "the counter did not count up";
 }
 
 }  // namespace

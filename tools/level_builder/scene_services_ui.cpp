@@ -122,15 +122,17 @@ void addServicesUi(NodeOut& canvas) {
         if (NodeOut* start = childNamed(*game, "PlayButton")) {
             // A column on the right edge, clear of the runner and the hint.
             const Json tint = colour(0.12, 0.15, 0.24, 0.85);
+            // A column at the top left, under the counter's row: the right side holds the shop.
             start->child(
-                serviceButton("RateButton", placed(1, 0, -30, 760, 230, 120), "RateThisGame", "Rate", tint));
-            start->child(serviceButton("MoreGamesButton", placed(1, 0, -30, 620, 230, 120), "MoreGames",
+                serviceButton("RateButton", placed(0, 1, 30, -370, 230, 120), "RateThisGame", "Rate", tint));
+            start->child(serviceButton("MoreGamesButton", placed(0, 1, 30, -510, 230, 120), "MoreGames",
                                        "More", tint));
-            start->child(serviceButton("SettingsButton", placed(1, 0, -30, 480, 230, 120), "OpenSettings",
+            start->child(serviceButton("SettingsButton", placed(0, 1, 30, -650, 230, 120), "OpenSettings",
                                        "Sound", tint));
         }
     if (NodeOut* win = childNamed(canvas, "WinPanel"))
-        win->child(serviceButton("ShareButton", placed(0.5, 0.2, 0, 0, 480, 140), "ShareIt", "Share",
+        // Top left, in the counter's row: the middle is the runner's and Continue is low down.
+        win->child(serviceButton("ShareButton", placed(0, 1, 40, -48, 300, 112), "ShareIt", "Share",
                                  colour(0.25, 0.55, 0.9), 56));
     canvas.child(settingsPanel());
     canvas.child(offlineNotice());

@@ -1,7 +1,17 @@
-// The level's screens on a 1080 × 1920 reference canvas: the in-play screen
-// with the level label and the play button, the coin counter (always shown,
-// so the reward coins have somewhere to land), the win and lose screens, the
-// shop's slots and the coin burst.
+// The level's screens on a 1080 × 1920 reference canvas, scaled to the
+// window. Everything keeps a margin from the edges (rounded corners and
+// notches), and the layout holds on screens down to some 960 reference
+// pixels wide (a 412-pixel browser viewport).
+//
+// - Always shown: the coin counter, top right, where the reward coins land.
+// - In play (GamePanel): the level label and the progress bar under the
+//   counter, and before the race the play area with its hint and the shop
+//   button, which both go once the race starts. The top left and the bottom
+//   strip stay free for the services' buttons and the banner.
+// - Shop (ShopPanel): a sheet over the lower third, so the runner stays in
+//   view above it and shows a new character the moment it is picked.
+// - Win and lose: the title, what the race gave, and one button low down,
+//   with the middle of the screen (the runner on its step) left clear.
 #include "levels/game_assets.h"
 #include "tools/level_builder/json_format.h"
 #include "tools/level_builder/scene.h"
@@ -15,6 +25,27 @@ struct Box {
     double x, y;              // offset from the anchor, reference pixels
     double w, h;              // size, reference pixels
 };
+
+// The palette: a deep blue for panels, a warm yellow for what is earned,
+// green for going on, orange and violet for the shop's offers.
+Json panelBlue(double a = 0.82) {
+    return colour(0.09, 0.11, 0.26, a);
+}
+Json goldText() {
+    return colour(1, 0.84, 0.25);
+}
+Json goGreen() {
+    return colour(0.27, 0.78, 0.33);
+}
+Json shopOrange() {
+    return colour(1, 0.56, 0.16);
+}
+Json videoViolet() {
+    return colour(0.56, 0.36, 0.9);
+}
+Json closeRed() {
+    return colour(0.9, 0.3, 0.3);
+}
 
 Json rect(const Box& b) {
     Json r = component("RectTransform");
@@ -34,11 +65,23 @@ Json stretch() {
     return r;
 }
 
-Json text(const std::string& s, int size, Json tint = colour(1, 1, 1)) {
+// Spans the parent's width at a fixed height, `y` up from its bottom edge.
+Json band(double y, double h) {
+    Json r = component("RectTransform");
+    r["anchorMin"] = vec2(0, 0);
+    r["anchorMax"] = vec2(1, 0);
+    r["pivot"] = vec2(0.5, 0);
+    r["anchoredPosition"] = vec2(0, y);
+    r["sizeDelta"] = vec2(0, h);
+    return r;
+}
+
+Json text(const std::string& s, int size, Json tint = colour(1, 1, 1), const char* align = nullptr) {
     Json t = component("Text");
     t["text"] = s;
     t["color"] = std::move(tint);
     t["fontSize"] = size;
+    if (align) t["alignment"] = align;
     return t;
 }
 
@@ -49,52 +92,218 @@ Json image(Json tint, bool catches = true) {
     return i;
 }
 
-NodeOut label(const std::string& name, const Box& b, const std::string& s, int size) {
-    return NodeOut(name).with(rect(b)).with(text(s, size));
+Json sprite(const std::string& texture, Json tint = colour(1, 1, 1)) {
+    Json i = image(std::move(tint), false);
+    i["sprite"] = texture;
+    return i;
 }
 
-NodeOut button(const std::string& name, const Box& b, const std::string& operation,
-               const std::string& caption, Json tint) {
+NodeOut label(const std::string& name, const Box& b, const std::string& s, int size,
+              Json tint = colour(1, 1, 1), const char* align = nullptr) {
+    return NodeOut(name).with(rect(b)).with(text(s, size, std::move(tint), align));
+}
+
+// A button calling `operation` on the first component of `target` that has it.
+NodeOut button(const std::string& name, const Box& b, const std::string& target, const std::string& operation,
+               Json tint) {
     Json press = component("Button");
-    press["target"] = "Canvas";
+    press["target"] = target;
     press["operation"] = operation;
     NodeOut n(name);
-    n.with(rect(b)).with(image(std::move(tint))).with(press);
-    n.child(NodeOut("Label").with(stretch()).with(text(caption, 64)));
+    n.with(rect(b)).with(image(std::move(tint))).with(press).with(component("PressFeedback"));
     return n;
 }
 
-NodeOut resultPanel(const std::string& name, const std::string& title, NodeOut action) {
-    NodeOut p(name);
-    p.active = false;
-    p.with(stretch()).with(image(colour(0, 0, 0, 0.45)));
-    p.child(label("Title", {0.5, 0.62, 0, 0, 900, 200}, title, 96));
-    p.child(std::move(action));
-    return p;
+NodeOut captioned(const std::string& name, const Box& b, const std::string& operation,
+                  const std::string& caption, Json tint, int size = 64) {
+    NodeOut n = button(name, b, "Canvas", operation, std::move(tint));
+    n.child(NodeOut("Label").with(stretch()).with(text(caption, size)));
+    return n;
+}
+
+// Opens or closes `panel`; the button, at path `self`, carries the switch.
+NodeOut panelButton(const std::string& name, const Box& b, const std::string& self, const std::string& panel,
+                    const char* operation, Json tint) {
+    NodeOut n = button(name, b, self, operation, std::move(tint));
+    Json sw = component("PanelSwitch");
+    sw["panel"] = panel;
+    n.with(sw);
+    return n;
+}
+
+NodeOut coinBar() {
+    // Wide enough for any 32-bit balance at this size, icon included.
+    NodeOut bar("CoinBar");
+    bar.with(rect({1, 1, -36, -48, 480, 104})).with(image(panelBlue(0.7), false));
+    bar.child(NodeOut("CoinIcon").with(rect({0, 0.5, 10, 0, 88, 88})).with(sprite(assets::kCoinTexture)));
+    bar.child(label("CoinText", {1, 0.5, -24, 0, 350, 104}, "0", 50, colour(1, 1, 1), "MiddleRight"));
+    return bar;
+}
+
+NodeOut progressBar() {
+    NodeOut bar("ProgressBar");
+    bar.with(rect({0.5, 1, 0, -286, 620, 40})).with(image(panelBlue(0.7), false)).with(component("Slider"));
+    Json fill = image(goldText(), false);
+    fill["fillMethod"] = "Horizontal";
+    fill["fillAmount"] = 0;
+    NodeOut f("Fill");
+    Json inset = stretch();
+    inset["sizeDelta"] = vec2(-12, -12);
+    f.with(inset).with(fill);
+    bar.child(f);
+    Json track = component("SliderScript");
+    track["filler"] = "Canvas/GamePanel/ProgressBar/Fill";
+    track["mainSlider"] = "Canvas/GamePanel/ProgressBar";
+    track["Player"] = "Player";
+    bar.with(track);
+    return bar;
+}
+
+// A tag over the player's runner in the race: its own stack hides it from
+// the camera once tall, and four runners look alike from behind.
+NodeOut playerMarker() {
+    NodeOut m("PlayerMarker");
+    Json follow = component("PlayerMarker");
+    follow["Player"] = "Player";
+    follow["stack"] = "Player/Stack";
+    follow["tag"] = "Canvas/GamePanel/PlayerMarker/Tag";
+    m.with(stretch()).with(follow);
+    NodeOut tag("Tag");
+    tag.active = false;
+    Json r = rect({0, 0, 0, 0, 130, 64});
+    r["pivot"] = vec2(0.5, 0);
+    tag.with(r).with(image(colour(0.2, 0.55, 1), false));
+    tag.child(NodeOut("Label").with(stretch()).with(text("YOU", 40)));
+    m.child(tag);
+    return m;
+}
+
+NodeOut gamePanel() {
+    NodeOut game("GamePanel");
+    game.with(stretch());
+    game.child(playerMarker());
+    game.child(label("LevelText", {0.5, 1, 0, -168, 720, 100}, "Level", 68));
+    game.child(progressBar());
+    // The play area is the lower part of the screen: a tap (a press that
+    // lifts) anywhere a thumb rests starts the run, and the area, its hint
+    // and the shop button go. The runner then runs by itself; a drag steers.
+    Json play = component("Button");
+    play["target"] = "Canvas";
+    play["operation"] = "playButton";
+    play["hideOnClick"] = true;
+    NodeOut area("PlayButton");
+    area.with(band(0, 1100)).with(play);
+    area.child(label("Hint", {0.5, 0, 0, 380, 900, 100}, "Tap to start", 76));
+    area.child(label("SubHint", {0.5, 0, 0, 300, 900, 70}, "then drag to steer", 48, colour(1, 1, 1, 0.9)));
+    NodeOut shop =
+        panelButton("ShopButton", {1, 0, -36, 560, 200, 170}, "Canvas/GamePanel/PlayButton/ShopButton",
+                    "Canvas/ShopPanel", "Show", shopOrange());
+    shop.child(
+        NodeOut("Icon").with(rect({0.5, 1, 0, -14, 80, 80})).with(sprite(assets::numbered("icon", 0))));
+    shop.child(label("Label", {0.5, 0, 0, 10, 190, 60}, "Shop", 46));
+    area.child(shop);
+    game.child(area);
+    return game;
+}
+
+NodeOut slotNode(int i) {
+    // A slot's name is its unlock key; its children are the unlocked face,
+    // the selection marker, the icon and the locked look (the character's
+    // silhouette, so the shop shows who there is to win).
+    constexpr int kColumns = 6;
+    constexpr double kSize = 132, kGap = 17;
+    const double x = (i % kColumns - (kColumns - 1) / 2.0) * (kSize + kGap);
+    const double y = i / kColumns == 0 ? 76 : -76;
+    const std::string path = "Canvas/ShopPanel/Sheet/Slots/" + assets::numbered("char", i);
+    NodeOut slot = button(assets::numbered("char", i), {0.5, 0.5, x, y, kSize, kSize}, path, "SelectButton",
+                          colour(0.22, 0.25, 0.45));
+    slot.with(component("shopScript"));
+    NodeOut face("Face");
+    face.active = false;
+    face.with(stretch()).with(image(colour(0.98, 0.93, 0.8), false));
+    NodeOut marker("Selected");
+    marker.active = false;
+    marker.with(rect({0.5, 0, 0, 8, 96, 14})).with(image(goldText(), false));
+    NodeOut icon("Icon");
+    icon.active = false;
+    icon.with(rect({0.5, 0.5, 0, 6, 112, 112})).with(sprite(assets::numbered("icon", i)));
+    NodeOut lock("Locked");
+    lock.with(rect({0.5, 0.5, 0, 6, 112, 112}))
+        .with(sprite(assets::numbered("icon", i), colour(0.04, 0.05, 0.14, 0.8)));
+    lock.child(label("Mark", {0.5, 0.5, 0, -4, 112, 112}, "?", 64, colour(1, 1, 1, 0.85)));
+    slot.child(face).child(marker).child(icon).child(lock);
+    return slot;
 }
 
 NodeOut shopPanel() {
     NodeOut p("ShopPanel");
     p.active = false;
-    p.with(stretch()).with(image(colour(0.1, 0.12, 0.2, 0.92)));
-    p.child(label("CoinShopText", {0.5, 1, 0, -80, 400, 100}, "0", 64));
-    p.child(label("RewardCoins", {0.5, 0, 0, 380, 400, 90}, "", 56));
+    // The whole screen catches presses while the shop is open, so a tap
+    // beside the sheet cannot start the race behind it.
+    p.with(stretch()).with(image(colour(0, 0, 0, 0.2)));
+    NodeOut sheet("Sheet");
+    sheet.with(rect({0.5, 0, 0, 28, 940, 690})).with(image(panelBlue(0.95)));
+    sheet.child(label("Title", {0, 1, 36, -22, 460, 84}, "Characters", 56, colour(1, 1, 1), "MiddleLeft"));
+    sheet.child(NodeOut("CoinIcon").with(rect({1, 1, -132, -28, 72, 72})).with(sprite(assets::kCoinTexture)));
+    sheet.child(label("CoinShopText", {1, 1, -212, -22, 330, 84}, "0", 52, goldText(), "MiddleRight"));
+    NodeOut close = panelButton("CloseButton", {1, 1, -26, -24, 84, 80}, "Canvas/ShopPanel/Sheet/CloseButton",
+                                "Canvas/ShopPanel", "Hide", closeRed());
+    close.child(NodeOut("Label").with(stretch()).with(text("X", 52)));
+    sheet.child(close);
     NodeOut slots("Slots");
-    slots.with(rect({0.5, 0.5, 0, 0, 960, 480}));
-    // A slot's name is its unlock key; its children are the unlocked face,
-    // the selection marker and the icon.
-    for (int i = 0; i < assets::kCharacterCount; ++i) {
-        const double x = (i % 4 - 1.5) * 230, y = (i < 4 ? 1 : -1) * 120;
-        NodeOut slot(assets::numbered("char", i));
-        slot.with(rect({0.5, 0.5, x, y, 200, 200}));
-        slot.child(NodeOut("Face").with(stretch()).with(image(colour(0.95, 0.95, 1))));
-        slot.child(
-            NodeOut("Selected").with(rect({0.5, 0, 0, -20, 200, 16})).with(image(colour(1, 0.85, 0.2))));
-        slot.child(
-            NodeOut("Icon").with(rect({0.5, 0.5, 0, 0, 150, 150})).with(image(colour(1, 1, 1), false)));
-        slots.child(slot);
-    }
-    p.child(slots);
+    slots.with(rect({0.5, 1, 0, -124, 880, 300}));
+    for (int i = 0; i < assets::kCharacterCount; ++i) slots.child(slotNode(i));
+    sheet.child(slots);
+    // The offers: a random character for coins, a free pick, coins for a video.
+    sheet.child(
+        captioned("UnlockButton", {0, 0, 36, 40, 384, 124}, "UnlockRandom", "Unlock 150", goGreen(), 50));
+    sheet.child(
+        captioned("RewardButton", {0, 0, 444, 40, 210, 124}, "RewardButton", "Free", shopOrange(), 50));
+    NodeOut video = captioned("VideoButton", {1, 0, -36, 40, 210, 124}, "VideoUnlock", "", videoViolet());
+    video.children.clear();
+    video.child(label("RewardCoins", {0.5, 1, 0, -8, 200, 64}, "", 46));
+    video.child(label("Caption", {0.5, 0, 0, 10, 200, 44}, "video", 32, colour(1, 1, 1, 0.85)));
+    sheet.child(video);
+    p.child(sheet);
+    return p;
+}
+
+NodeOut winPanel(const LevelDesc& d) {
+    NodeOut p("WinPanel");
+    p.active = false;
+    p.with(stretch());
+    NodeOut top("Banner");
+    top.with(rect({0.5, 1, 0, -176, 1000, 420})).with(image(panelBlue(0.55), false));
+    top.child(label("Title", {0.5, 1, 0, -26, 960, 130}, "Level complete!", 90, goldText()));
+    top.child(label("StepText", {0.5, 1, 0, -162, 960, 80}, "", 54));
+    NodeOut earned("Earned");
+    earned.with(rect({0.5, 0, 0, 34, 440, 110})).with(image(panelBlue(0.8), false));
+    earned.child(NodeOut("CoinIcon").with(rect({0, 0.5, 24, 0, 84, 84})).with(sprite(assets::kCoinTexture)));
+    earned.child(label("WinCoinsText", {1, 0.5, -28, 0, 300, 104}, "+0", 64, goldText(), "MiddleRight"));
+    top.child(earned);
+    p.child(top);
+    const char* next = d.lastInCycle ? "loopmethod" : "NextLevel";
+    p.child(captioned("ContinueButton", {0.5, 0, 0, 300, 620, 170}, next, "Continue", goGreen()));
+    return p;
+}
+
+NodeOut losePanel() {
+    NodeOut p("LoosePanel");
+    p.active = false;
+    p.with(stretch()).with(image(colour(0.05, 0.02, 0.1, 0.3)));
+    NodeOut top("Banner");
+    top.with(rect({0.5, 1, 0, -176, 1000, 300})).with(image(panelBlue(0.6), false));
+    // Which of the two titles shows says how the race was lost: the runner
+    // fell (FailMethod switches to it) or another runner won the line (the
+    // panel as it is laid out here).
+    NodeOut fell = label("FellText", {0.5, 1, 0, -30, 960, 130}, "You fell!", 90, colour(1, 0.45, 0.4));
+    fell.active = false;
+    top.child(fell);
+    top.child(
+        label("BeatenText", {0.5, 1, 0, -30, 960, 130}, "Beaten to the line!", 78, colour(1, 0.45, 0.4)));
+    top.child(label("Advice", {0.5, 0, 0, 30, 960, 80}, "Carry bricks to bridge the gaps", 46));
+    p.child(top);
+    p.child(captioned("RetryButton", {0.5, 0, 0, 300, 620, 170}, "RetryMethod", "Try again", shopOrange()));
     return p;
 }
 
@@ -105,12 +314,15 @@ NodeOut coinBurst() {
     ps["looping"] = false;
     ps["playOnAwake"] = false;
     ps["startLifetime"] = 4;
-    ps["startSpeed"] = 420;  // canvas pixels per second
-    ps["startSize"] = 56;
+    // The coins have no motion of their own: the flight moves them, and a
+    // speed here would carry them past the counter before its arrival test.
+    // The wide emission shape gives the burst its spread instead.
+    ps["startSpeed"] = 0;
+    ps["startSize"] = 64;
     ps["startColor"] = colour(1, 1, 1);  // the coin material's sprite shows as drawn
     ps["maxParticles"] = 64;
     ps["rateOverTime"] = 0;
-    ps["shapeRadius"] = 30;
+    ps["shapeRadius"] = 190;
     ps["simulationSpace"] = "world";
     ps["bursts"] = Json::array({Json{{"time", 0}, {"count", 0}}});
     ps["material"] = assets::kCoinMaterial;
@@ -145,49 +357,26 @@ NodeOut canvasNode(const LevelDesc& d) {
     screens["gamepanel"] = "Canvas/GamePanel";
     screens["coinReachPos"] = "Canvas/CoinBar/CoinIcon";
     screens["pS"] = "Canvas/CoinBurst";
-    screens["RewardCoins"] = "Canvas/ShopPanel/RewardCoins";
+    screens["RewardCoins"] = "Canvas/ShopPanel/Sheet/VideoButton/RewardCoins";
     screens["levelText"] = "Canvas/GamePanel/LevelText";
     screens["coinText"] = "Canvas/CoinBar/CoinText";
-    screens["CoinShopText"] = "Canvas/ShopPanel/CoinShopText";
+    screens["CoinShopText"] = "Canvas/ShopPanel/Sheet/CoinShopText";
     screens["RewardCoinAmount"] = d.tuning.rewardCoins;
     screens["coinsNo"] = d.tuning.coinsNo;
-    screens["shopParent"] = "Canvas/ShopPanel/Slots";
+    screens["shopParent"] = "Canvas/ShopPanel/Sheet/Slots";
     Json icons = Json::array();
     for (int i = 0; i < assets::kCharacterCount; ++i) icons.push_back(assets::numbered("icon", i));
     screens["charIcons"] = icons;
+    screens["winStepText"] = "Canvas/WinPanel/Banner/StepText";
+    screens["winCoinsText"] = "Canvas/WinPanel/Banner/Earned/WinCoinsText";
+    screens["fellText"] = "Canvas/LoosePanel/Banner/FellText";
+    screens["beatenText"] = "Canvas/LoosePanel/Banner/BeatenText";
     c.with(screens);
 
-    NodeOut game("GamePanel");
-    game.with(stretch());
-    game.child(label("LevelText", {0.5, 1, 0, -70, 700, 110}, "Level", 72));
-    // The play button is the lower part of the screen with a hint on it: a
-    // tap anywhere a thumb rests starts the run, and button and hint go. The
-    // hint sits low, below where the camera keeps the player's runner.
-    Json play = component("Button");
-    play["target"] = "Canvas";
-    play["operation"] = "playButton";
-    play["hideOnClick"] = true;
-    NodeOut playButton("PlayButton");
-    playButton.with(rect({0.5, 0, 0, 0, 1080, 1100})).with(play);
-    playButton.child(label("Hint", {0.5, 0, 0, 200, 800, 120}, "Hold and drag to run", 60));
-    game.child(playButton);
-    c.child(game);
-
-    NodeOut coins("CoinBar");
-    coins.with(rect({1, 1, -40, -60, 320, 100}));
-    Json coinIcon = image(colour(1, 1, 1), false);
-    coinIcon["sprite"] = assets::kCoinTexture;
-    coins.child(NodeOut("CoinIcon").with(rect({0, 0.5, 0, 0, 90, 90})).with(coinIcon));
-    coins.child(label("CoinText", {1, 0.5, 0, 0, 220, 100}, "0", 64));
-    c.child(coins);
-
-    const char* next = d.lastInCycle ? "loopmethod" : "NextLevel";
-    c.child(resultPanel(
-        "WinPanel", "Level complete!",
-        button("ContinueButton", {0.5, 0.3, 0, 0, 640, 170}, next, "Continue", colour(0.2, 0.75, 0.35))));
-    c.child(resultPanel("LoosePanel", "Out of the race",
-                        button("RetryButton", {0.5, 0.3, 0, 0, 640, 170}, "RetryMethod", "Try again",
-                               colour(0.9, 0.35, 0.3))));
+    c.child(gamePanel());
+    c.child(coinBar());
+    c.child(winPanel(d));
+    c.child(losePanel());
     c.child(shopPanel());
     c.child(coinBurst());
     addServicesUi(c);

@@ -1,0 +1,115 @@
+#include "screens/screen_widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "levels/game_manager.h"
+#include "platform/core/node.h"
+#include "platform/core/world.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/services/device.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+
+namespace bw {
+
+void PanelSwitch::describe(TypeBuilder<PanelSwitch>& b) {
+    b.name("PanelSwitch")
+        .field("panel", &PanelSwitch::panel)
+        .operation("Show", &PanelSwitch::Show)
+        .operation("Hide", &PanelSwitch::Hide);
+}
+
+void PanelSwitch::Show() {
+    if (panel) panel->setActive(true);
+}
+
+void PanelSwitch::Hide() {
+    if (panel) panel->setActive(false);
+}
+
+void PressFeedback::describe(TypeBuilder<PressFeedback>& b) {
+    b.name("PressFeedback");
+}
+
+void PressFeedback::start() {
+    image_ = Ref<Image>(node().getComponent<Image>());
+}
+
+void PressFeedback::update() {
+    Input& in = engine().input();
+    // Pressed means the finger is down and the press would reach this very
+    // button (not one drawn over it, nor a panel blocking it).
+    bool on = false;
+    if (in.held())
+        if (Button* b = buttonAt(world(), in.position())) on = &b->node() == &node();
+    show(on);
+}
+
+void PressFeedback::onDisable() {
+    show(false);
+}
+
+void PressFeedback::show(bool on) {
+    if (on == pressed_) return;
+    pressed_ = on;
+    if (!image_) return;
+    const float k = on ? kPressedShade : 1.f / kPressedShade;
+    image_->color = Color(Vec3(image_->color) * k, image_->color.a);
+}
+
+void PlayerMarker::describe(TypeBuilder<PlayerMarker>& b) {
+    b.name("PlayerMarker")
+        .field("Player", &PlayerMarker::Player)
+        .field("stack", &PlayerMarker::stack)
+        .field("tag", &PlayerMarker::tag)
+        .field("lift", &PlayerMarker::lift)
+        .range(0, 100);
+}
+
+// The runner's head stands this high above its feet.
+constexpr float kHeadHeight = 2.2f;
+
+Vec3 PlayerMarker::anchorPoint() const {
+    Vec3 p = Player ? Player->worldPosition() : Vec3(0.f);
+    float top = p.y + kHeadHeight;
+    if (stack)
+        for (int i = 0; i < stack->childCount(); ++i)
+            top = std::max(top, stack->child(i)->worldPosition().y + 0.2f);
+    return {p.x, top + lift, p.z};
+}
+
+void PlayerMarker::update() {
+    if (!tag) return;
+    bool show = false;
+    // The scene's camera, found once: a search of the whole tree every frame
+    // would cost a level full of bricks more than the tag is worth.
+    if (!camera_ || !camera_->node().activeInHierarchy())
+        camera_ = Ref<Camera>(world().findObjectOfType<Camera>());
+    const Camera* camera = camera_.get();
+    const Canvas* canvas = node().getComponentInParent<Canvas>();
+    const bool racing = GameManager::Instance && GameManager::Instance->startGame;
+    if (racing && Player && Player->activeInHierarchy() && camera && canvas && canvas->scaleFactor() > 0) {
+        CameraView view;
+        view.world = camera->node().worldMatrix();
+        view.fieldOfView = camera->fieldOfView;
+        view.nearClip = camera->nearClipPlane;
+        view.farClip = camera->farClipPlane;
+        const Device& device = engine().device();
+        const float w = float(device.screenWidth()), h = float(device.screenHeight());
+        const glm::vec4 clip = view.projection(w / h) * view.view() * glm::vec4(anchorPoint(), 1.f);
+        if (clip.w > 0.f && w > 0.f && h > 0.f) {
+            const Vec2 ndc = Vec2(clip) / clip.w;
+            const Vec2 pixels((ndc.x * 0.5f + 0.5f) * w, (ndc.y * 0.5f + 0.5f) * h);
+            tag->anchoredPosition = pixels / canvas->scaleFactor();
+            show = std::abs(ndc.x) < 1.1f && std::abs(ndc.y) < 1.1f;
+        }
+    }
+    if (tag->node().activeSelf() != show) tag->node().setActive(show);
+}
+
+}  // namespace bw
