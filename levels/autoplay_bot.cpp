@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/services/device.h"
 #include "platform/ui/button.h"
@@ -176,6 +176,7 @@ PointerState AutoplayBot::poll() {
                 pressButton("playButton");
                 return {};
             }
+            if (straight_) return {};
             return steer();
         }
         case Phase::Done:

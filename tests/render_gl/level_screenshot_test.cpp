@@ -22,7 +22,9 @@
 namespace bw::test {
 namespace {
 
-Outcome run(const std::string& env, const std::string& args) { return runBinary(env, args); }
+Outcome run(const std::string& env, const std::string& args) {
+    return runBinary(env, args);
+}
 
 struct Image {
     int width = 0, height = 0;
@@ -125,7 +127,7 @@ protected:
 // speed a bridge gives and the computer runners are behind the camera.
 TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
     const auto shot = dir / "level.png";
-    Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds 5 --screenshot " + shot.string() +
+    Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds 4 --screenshot " + shot.string() +
                                " --data-dir " + (dir / "data").string());
     if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << r.out;
     ASSERT_EQ(r.status, 0) << r.out;

@@ -147,8 +147,13 @@ NodeOut deadZone(const Layout& l) {
     NodeOut n("Dead");
     n.tag = "dead";
     n.layer = kLayerTrigger;
-    const double cx = (l.minX + l.maxX) / 2, w = l.maxX - l.minX + 80, len = l.endZ + 100;
-    n.at({cx, kDeadTop - 2, l.endZ / 2});
+    // A runner that climbs the last step with bricks to spare bridges on over
+    // nothing, a unit a brick, and then falls slowly (the player's damping):
+    // the zone reaches far enough past the steps for the tallest stack.
+    const double cx = (l.minX + l.maxX) / 2, w = l.maxX - l.minX + 80;
+    const double from = -50, to = l.endZ + 400;
+    n.at({cx, kDeadTop - 2, (from + to) / 2});
+    const double len = to - from;
     return n.with(boxCollider({w, 4, len}, {0, 0, 0}, true));
 }
 
