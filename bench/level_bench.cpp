@@ -8,8 +8,8 @@
 #include <string>
 
 #include "levels/autoplay_bot.h"
-#include "levels/game_manager.h"
 #include "levels/game.h"
+#include "levels/game_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
@@ -18,7 +18,8 @@
 namespace bw {
 namespace {
 
-constexpr int kLargestLevel = 4;  // build index of level3
+constexpr int kLargestLevel = 31;  // build index of level30, the most brick spawners (592)
+constexpr int kFirstLevel = 2, kLastLevel = 31;
 constexpr float kFrame = 1.f / 60.f;
 
 std::unique_ptr<Engine> makeEngine(uint64_t seed = 1) {
@@ -41,7 +42,8 @@ void BM_LevelFrame_FourRunnersRacing(benchmark::State& state) {
     engine->setInputSource(makeAutoplayBot(*engine, 1));
     // The bot presses play; run into the race so all four are moving and stacking.
     for (int i = 0; i < 240; ++i) engine->frame(kFrame);
-    if (!GameManager::Instance || !GameManager::Instance->startGame) state.SkipWithError("the race did not start");
+    if (!GameManager::Instance || !GameManager::Instance->startGame)
+        state.SkipWithError("the race did not start");
     int frames = 0;
     for (auto _ : state) {
         engine->frame(kFrame);
@@ -56,16 +58,18 @@ void BM_LevelFrame_FourRunnersRacing(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame_FourRunnersRacing)->Unit(benchmark::kMicrosecond);
 
+// Every level by build index: each must open within 6 ms.
 void BM_OpenLevelScene(benchmark::State& state) {
     auto engine = makeEngine();
+    const int index = int(state.range(0));
     for (auto _ : state) {
-        auto err = engine->scenes().openNow(kLargestLevel);
+        auto err = engine->scenes().openNow(index);
         if (err) state.SkipWithError(err->message().c_str());
         // The spawners make their bricks in the first frame's start phase.
         engine->frame(kFrame);
     }
 }
-BENCHMARK(BM_OpenLevelScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLevelScene)->DenseRange(kFirstLevel, kLastLevel)->Unit(benchmark::kMillisecond);
 
 // A whole level, bot against the three computer runners, until it is decided.
 void BM_WholeLevelPlayedByTheBot(benchmark::State& state) {
@@ -77,7 +81,8 @@ void BM_WholeLevelPlayedByTheBot(benchmark::State& state) {
         engine->setInputSource(makeAutoplayBot(*engine, seed++));
         auto t0 = std::chrono::steady_clock::now();
         int f = 0;
-        for (; f < 60 * 300 && std::string_view(currentOutcome(*engine)) == "running"; ++f) engine->frame(kFrame);
+        for (; f < 60 * 300 && std::string_view(currentOutcome(*engine)) == "running"; ++f)
+            engine->frame(kFrame);
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         gameSeconds += f * double(kFrame);
     }

@@ -93,8 +93,8 @@ NodeOut field(int platform, const Layout& l) {
     NodeOut n(fmt::format("Field_{}", platform + 1));
     for (const SpawnerSpot& s : l.spawners) {
         if (s.platform != platform) continue;
-        NodeOut spot(fmt::format("Spawner_{}_{}_{}", s.field + 1, s.row + 1, s.column + 1));
-        n.child(spot.at({s.at.x, 0, s.at.z}).with(component("PlatformSpawner")));
+        NodeOut spot(fmt::format("S{}_{}_{}", s.field + 1, s.row + 1, s.column + 1));
+        n.child(spot.at({s.at.x, 0, s.at.z}).copyOf(kSpawnerTemplate));
     }
     return n;
 }
@@ -120,28 +120,39 @@ NodeOut finishLine(const Layout& l) {
 }
 
 NodeOut finishSteps(const Layout& l, const LevelDesc& d) {
-    const FinishDesc& f = d.finish;
     NodeOut n("FinishSteps");
     n.at({l.stepsX, 0, 0});
+    const std::string copyOf = finishStepName(d.finish);
     for (size_t k = 0; k < l.stepCentres.size(); ++k) {
         // Named in build order; the level manager renames them "1", "2", … at start.
-        NodeOut step(fmt::format("Step_{}", k + 1));
-        step.tag = "final";
-        step.layer = kLayerTrigger;
-        step.at({0, 0, l.stepCentres[k]});
-        step.with(boxCollider({f.stepWidth, 0.4, f.stepDepth}, {0, 0.2, 0}, true));
-        NodeOut block("Block");
-        block.at({0, -0.4, 0}).scaled({f.stepWidth, 0.8, f.stepDepth});
-        block.with(meshRenderer(assets::kCubeMesh, assets::kStepMaterial)).with(boxCollider({1, 1, 1}));
-        step.child(block);
-        Json t = component("Text");
-        t["text"] = "";
-        t["fontSize"] = 96;
-        step.child(NodeOut("Label").at({0, 0.05, 0}).turned({90, 0, 0}).child(NodeOut("Text").with(t)));
-        n.child(step);
+        n.child(NodeOut(fmt::format("Step_{}", k + 1)).at({0, 0, l.stepCentres[k]}).copyOf(copyOf));
     }
     return n;
 }
+
+}  // namespace
+
+std::string finishStepName(const FinishDesc& f) {
+    return fmt::format("finish_step_{:g}x{:g}", mm(f.stepWidth), mm(f.stepDepth));
+}
+
+Json finishStepTemplate(const FinishDesc& f) {
+    NodeOut step("Step");
+    step.tag = "final";
+    step.layer = kLayerTrigger;
+    step.with(boxCollider({f.stepWidth, 0.4, f.stepDepth}, {0, 0.2, 0}, true));
+    NodeOut block("Block");
+    block.at({0, -0.4, 0}).scaled({f.stepWidth, 0.8, f.stepDepth});
+    block.with(meshRenderer(assets::kCubeMesh, assets::kStepMaterial)).with(boxCollider({1, 1, 1}));
+    step.child(block);
+    Json t = component("Text");
+    t["text"] = "";
+    t["fontSize"] = 96;
+    step.child(NodeOut("Label").at({0, 0.05, 0}).turned({90, 0, 0}).child(NodeOut("Text").with(t)));
+    return Json{{"nodes", Json::array({step.toJson()})}};
+}
+
+namespace {
 
 NodeOut deadZone(const Layout& l) {
     NodeOut n("Dead");
