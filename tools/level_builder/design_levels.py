@@ -36,18 +36,18 @@ AI_MARGIN = 1.15
 
 # Per level: how easy it is to win, tuned with level_playtest so that the
 # autoplay bot wins 30-80 % of the runs, more in the early levels. Up from 0 a
-# level holds more bricks than its gaps take (up to 4 rows more), then the
+# level holds more bricks than its gaps take (up to 2 rows more), then the
 # computer runners weave across their fields, which costs them distance;
 # down from 0 the spare rows go, then the gaps widen by half a unit a step.
-EASE = {1: 0, 2: 0, 3: -1, 4: 8.64, 5: 7, 6: -1, 7: -5, 8: -2, 9: 8, 10: 7, 11: -2, 12: -7, 13: -1, 14: 5, 15: 7, 16: -1, 17: -5, 18: -2, 19: 6, 20: 6.5, 21: 7, 22: -4, 23: -2, 24: 6, 25: 6, 26: 7, 27: -3, 28: -2, 29: 4, 30: 5.5}
+EASE = {1: 0, 2: 0, 3: -1, 4: 8, 5: 5, 6: -1, 7: 6, 8: -2, 9: 8, 10: 5, 11: -2, 12: 6, 13: -1, 14: 5, 15: 5, 16: -1, 17: 6, 18: -2, 19: 7.5, 20: 4.5, 21: 6, 22: 6, 23: -2, 24: 6, 25: 4, 26: 5, 27: 5, 28: -2, 29: 5, 30: 4}
 
 
 def extra_rows(i):
-    return max(0, min(6, 2 + EASE[i]))
+    return max(0, min(4, 2 + EASE[i]))
 
 
 def wiggle(i):
-    return 0.4 * max(0, EASE[i] - 4)
+    return 0.4 * max(0, EASE[i] - 2)
 
 
 # Gaps widened by hand where the ease alone jumps past the band.
@@ -109,8 +109,8 @@ def fields_for(kind, width, rows, px, platform_index, last):
         return shift, [{"rows": rows, "columns": 3, "at": [sgn * off, z]},
                        {"rows": rows, "columns": 2, "at": [-sgn * (off + DX / 2), z + 2]}]
     if kind == "triple":
-        off = width / 2 - 0.8 - DX
-        outer = [{"rows": rows, "columns": 3, "at": [-off, z]}, {"rows": rows, "columns": 3, "at": [off, z]}]
+        off = width / 2 - 0.8 - DX / 2
+        outer = [{"rows": rows, "columns": 2, "at": [-off, z]}, {"rows": rows, "columns": 2, "at": [off, z]}]
         if platform_index == 0:  # the start line stays clear
             return px, outer
         return px, outer[:1] + [{"rows": max(3, rows - 2), "columns": 2, "at": [side * 2.2, z + 3]}] + outer[1:]
