@@ -129,6 +129,17 @@ std::shared_ptr<Mesh> makeArrowhead(const char* name, float radius, float height
                  16);
 }
 
+// A distant island: a low dome of unit radius and height, its base at the origin.
+std::shared_ptr<Mesh> makeIsland(const char* name) {
+    std::vector<ProfilePoint> profile;
+    constexpr int kSteps = 6;
+    for (int k = 0; k <= kSteps; ++k) {
+        const float a = glm::half_pi<float>() * float(k) / float(kSteps);
+        profile.push_back({std::sin(a), std::cos(a), std::sin(a), std::cos(a)});
+    }
+    return lathe(name, profile, 20);
+}
+
 // Meshes and textures never change once made: one set serves every engine.
 struct Shared {
     std::vector<std::shared_ptr<Mesh>> meshes;
@@ -143,6 +154,7 @@ const Shared& shared() {
         out.meshes.push_back(makePlane(assets::kWaterMesh, Vec2(1.f), 16));
         out.meshes.push_back(makeRing(assets::kRingMesh, 2.5f, 0.14f));
         out.meshes.push_back(makeArrowhead(assets::kMarkerMesh, 0.32f, 0.55f));
+        out.meshes.push_back(makeIsland(assets::kIslandMesh));
         for (int t = 0; t < assets::kThemeCount; ++t) {
             const Theme& th = kThemes[t];
             const uint32_t seed = 101u + uint32_t(t) * 7u;

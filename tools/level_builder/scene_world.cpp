@@ -175,6 +175,36 @@ NodeOut water(const Layout& l) {
     return n.with(meshRenderer(assets::kWaterMesh, assets::kWaterMaterial));
 }
 
+// Distant islands along both sides of the track, out on the water: a few
+// draws that give the sea a far shore. They wear the platforms' materials,
+// so the level manager's theme reaches them too. Placed by a fixed sequence,
+// so a level always looks the same.
+NodeOut scenery(const Layout& l) {
+    NodeOut n("Scenery");
+    uint32_t state = 2463534242u + uint32_t(l.spawners.size());
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return double(state % 10000) / 10000.0;
+    };
+    const double cx = (l.minX + l.maxX) / 2;
+    const int count = 10;
+    for (int i = 0; i < count; ++i) {
+        const double side = i % 2 == 0 ? -1 : 1;
+        const double z = (l.endZ + 80) * (double(i) + next()) / count - 20;
+        const double x = cx + side * (45 + 50 * next());
+        const double r = 8 + 14 * next(), h = 3 + 6 * next();
+        NodeOut island(fmt::format("Island_{}", i + 1));
+        Json look =
+            meshRenderer(assets::kIslandMesh, i % 3 == 0 ? assets::kDownMaterial : assets::kGroundMaterial);
+        look["castShadows"] = false;
+        island.at({mm(x), kWaterY, mm(z)}).scaled({mm(r), mm(h), mm(r * (0.7 + 0.6 * next()))}).with(look);
+        n.child(island);
+    }
+    return n;
+}
+
 NodeOut aiPath(int which, const Layout& l) {
     NodeOut n(kPathNames[which]);
     const std::vector<Spot>& pts = l.ai[size_t(which)].waypoints;
@@ -192,6 +222,7 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
     roots.push_back(audioManager());
     roots.push_back(ads());
     roots.push_back(water(l));
+    roots.push_back(scenery(l));
     roots.push_back(deadZone(l));
     for (size_t i = 0; i < l.platforms.size(); ++i)
         roots.push_back(platform(int(i), l.platforms[i], d.thickness));
