@@ -5,7 +5,10 @@
 // every run reaches the finish line. The suite plays the straight player on
 // seeds 1–5 only (it never steers, so the seed changes little but the
 // others' characters); level_playtest --table plays it on all twenty. The
-// races run in level_playtest processes, six at a time.
+// races run in level_playtest processes, six at a time. Under a sanitizer the
+// races run many times slower and decide the same way, so there each level
+// is played on seeds 1-2 only, for what a sanitizer is for: every race ends
+// and no computer runner stalls; the release suite checks the curve.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -24,6 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kAssets = BRICKWAY_ASSET_DIR;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 fs::path playtest() {
     return fs::path(BRICKWAY_BINARY).parent_path() / "level_playtest";
@@ -59,6 +68,10 @@ TEST(Playability, EveryLevelSitsOnTheCurveAndNoComputerRunnerStalls) {
     std::deque<Job> pending;
     const std::string base = "'" + playtest().string() + "' --assets '" + kAssets.string() + "' --json ";
     for (const std::string& level : all) {
+        if (kSanitized) {
+            pending.push_back({level, base + "--no-straight --seeds 1-2 " + level, false, nullptr, ""});
+            continue;
+        }
         for (int first = 1; first <= 20; first += 10)
             pending.push_back({level,
                                base + "--no-straight --seeds " + std::to_string(first) + "-" +
@@ -101,16 +114,18 @@ TEST(Playability, EveryLevelSitsOnTheCurveAndNoComputerRunnerStalls) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Tally& t = tally[all[i]];
         SCOPED_TRACE(all[i] + " bot [" + t.seeds + "] straight [" + t.straightSeeds + "]");
+        EXPECT_EQ(t.undecided, 0) << "a race that never ended";
+        EXPECT_EQ(t.aiFinished, t.aiRuns) << "a computer runner stalled";
+        if (kSanitized) continue;
         ASSERT_EQ(t.runs, 20);
         EXPECT_GE(t.wins, 6) << "the bot wins under 30 %";
         EXPECT_LE(t.wins, 16) << "the bot wins over 80 %";
-        EXPECT_EQ(t.undecided, 0) << "a race that never ended";
-        EXPECT_EQ(t.aiFinished, t.aiRuns) << "a computer runner stalled";
         EXPECT_EQ(t.straightRuns, 5);
         if (i >= 2) {
             EXPECT_EQ(t.straightWins, 0) << "won without steering";
         }
     }
+    if (kSanitized) return;
     int early = 0, late = 0;
     for (size_t i = 0; i < 5; ++i) early += tally[all[i]].wins, late += tally[all[all.size() - 1 - i]].wins;
     EXPECT_GT(early, late) << "the first levels are no easier than the last";
