@@ -24,7 +24,8 @@
 namespace bw {
 namespace {
 
-constexpr int kLargestLevel = 4;  // build index of level3
+constexpr int kLargestLevel = 31;  // build index of level30, the most brick spawners (592)
+constexpr int kFirstLevel = 2, kLastLevel = 31;
 constexpr float kFrame = 1.f / 60.f;
 
 std::unique_ptr<Engine> makeEngine(uint64_t seed = 1) {
@@ -190,16 +191,18 @@ void BM_LevelFrame_FourTimesTheBricks(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame_FourTimesTheBricks)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Every level by build index: each must open within 6 ms.
 void BM_OpenLevelScene(benchmark::State& state) {
     auto engine = makeEngine();
+    const int index = int(state.range(0));
     for (auto _ : state) {
-        auto err = engine->scenes().openNow(kLargestLevel);
+        auto err = engine->scenes().openNow(index);
         if (err) state.SkipWithError(err->message().c_str());
         // The spawners make their bricks in the first frame's start phase.
         engine->frame(kFrame);
     }
 }
-BENCHMARK(BM_OpenLevelScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLevelScene)->DenseRange(kFirstLevel, kLastLevel)->Unit(benchmark::kMillisecond);
 
 // A whole level, bot against the three computer runners, until it is decided.
 void BM_WholeLevelPlayedByTheBot(benchmark::State& state) {

@@ -179,6 +179,7 @@ PointerState AutoplayBot::poll() {
                 pressButton("playButton");
                 return {};
             }
+            if (straight_) return {};
             return steer();
         }
         case Phase::Done:

@@ -52,6 +52,9 @@ public:
     /// Whether the bot presses continue or retry once a level ends (on by
     /// default; measurements turn it off to watch the rest of the race).
     void setPressResultButtons(bool on) { pressResults_ = on; }
+    /// A straight player: taps play and never touches the screen again, so
+    /// the runner runs straight down the track (measures a level's floor).
+    void setStraight(bool on) { straight_ = on; }
     /// The temper the seed gave.
     const BotTemper& temper() const { return temper_; }
 
@@ -75,6 +78,7 @@ private:
     BotTemper temper_;
     uint64_t rng_;
     bool pressResults_ = true;
+    bool straight_ = false;
 
     Ref<Node> player_;                  // the runner this bot plays, in the open scene
     std::vector<Ref<Button>> buttons_;  // the open scene's buttons

@@ -30,6 +30,8 @@ inline constexpr const char* kBrickMesh = "brick";
 inline constexpr const char* kWaterMesh = "water_plane";
 inline constexpr const char* kRingMesh = "ring";
 inline constexpr const char* kMarkerMesh = "marker";
+/// A low dome: the distant islands around the water.
+inline constexpr const char* kIslandMesh = "island";
 
 /// The coin sprite of the coin counter and of the coins the win burst sends to it.
 inline constexpr const char* kCoinTexture = "coin_icon";

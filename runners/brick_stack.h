@@ -3,9 +3,12 @@
 // runner class declares the same fields under the same names; these templates
 // work on either and keep the computer runner's differences behind
 // `Runner::kIsPlayer`.
+#include <algorithm>
+#include <optional>
+
 #include "platform/anim/animator.h"
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -26,6 +29,13 @@ inline constexpr float kBridgeSpeed = 15.f;
 /// a layer that meets nothing (the stacked-brick templates), which keeps a
 /// whole stack out of the physics world.
 inline constexpr int kLooseBrickLayer = 1;
+/// How far below the probe point the surface lies while a runner walks on
+/// it: the probe sits 0.5 above the feet and laid bricks' tops 0.05 below
+/// them. Further than this (and a little) and the runner is off the ground.
+inline constexpr float kProbeRest = 0.55f;
+/// Height above its resting height that a runner with its gravity off sinks
+/// back from; below this it is left alone, so it never presses into a brick.
+inline constexpr float kSettleSlack = 0.05f;
 
 template <class Runner>
 void playSound(Runner&, const char* name) {
@@ -98,12 +108,30 @@ void layBrick(Runner& r) {
     if constexpr (!Runner::kIsPlayer) r.invoke("ReleaseLayLock", 0.03f);
 }
 
+/// The player's gravity goes off on ground, and then nothing takes away the
+/// lift a hop left (the probe can find ground halfway up the hop) or brings a
+/// raised runner back down: it would ride over the finish steps' triggers.
+/// So on ground it keeps no upward speed and sinks back to its resting
+/// height, at a rate that closes a third of the distance each physics step.
+template <class Runner>
+void settleOnGround(Runner& r, float groundDistance) {
+    if (!r.rb || r.rb->isKinematic) return;
+    Vec3 v = r.rb->velocity();
+    const float above = groundDistance - kProbeRest - kSettleSlack;
+    const float wanted = above > 0 ? -std::min(above * 20.f, 8.f) : std::min(v.y, 0.f);
+    if (v.y == wanted) return;
+    v.y = wanted;
+    r.rb->setVelocity(v);
+}
+
 /// The ground probe, once per frame: walk on, lay a bridge step, or hop.
 template <class Runner>
 void checkGround(Runner& r) {
     const float dt = r.engine().time().deltaTime();
     Vec3 origin = r.rayPos ? r.rayPos->worldPosition() : r.node().worldPosition();
-    bool ground = r.engine().physics().raycast(origin, -kUp, kProbeLength, kDefaultLayers, false).has_value();
+    std::optional<RayHit> hit =
+        r.engine().physics().raycast(origin, -kUp, kProbeLength, kDefaultLayers, false);
+    const bool ground = hit.has_value();
     Animator* anim = r.playerAnim.get();
     const int stack = height(r);
     if (ground) {
@@ -120,7 +148,12 @@ void checkGround(Runner& r) {
             anim->setBool("HasPlanks", true);
             anim->setFloat("LastDropDelay", 0.3f);
         }
-        if constexpr (Runner::kIsPlayer) r.bridgeStreak = 0;
+        if constexpr (Runner::kIsPlayer) {
+            settleOnGround(r, hit->distance);
+            // Between two steps the probe finds the brick just laid; only the
+            // ground proper ends a bridge, or no bridge would ever be long.
+            if (!hit->collider || hit->collider->node().layer() != kLooseBrickLayer) r.bridgeStreak = 0;
+        }
         if (r.boostTime > 0) {
             r.speed = kBridgeSpeed;
             r.boostTime = r.boostTime - dt;

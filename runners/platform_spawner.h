@@ -14,7 +14,8 @@ public:
     void start() override;
     /// Starts the respawn routine on this spawner.
     void RespawnMethod();
-    /// Hides the brick at once and shows it again after 2 s; not yet started.
+    /// Hides the brick at once and shows it again after 2 s, growing in over
+    /// a quarter of a second; not yet started.
     Routine RespawnRoutine();
 };
 

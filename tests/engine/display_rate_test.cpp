@@ -2,8 +2,8 @@
 // same outcome, coins and moment of decision whether the frames come 20,
 // 30, 60 or 144 times a second, in the window as headless. And two engines in
 // one process keep their own single instances.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DisplayRate, ::testing::Values(1u, 4u));
 // The window at 20 frames a second ends where the headless run does.
 TEST(DisplayRate, TheWindowPlaysTheHeadlessRace) {
     TempDir dir;
-    const std::string args = "--scene 2 --autoplay --seed 1 --seconds 11.5 --data-dir ";
+    const std::string args = "--scene 2 --autoplay --seed 1 --seconds 10 --data-dir ";
     Outcome headless = runBinary("", "--headless " + args + (dir.path() / "h").string(), false);
     Outcome window = runBinary(
         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen MESA_GLES_VERSION_OVERRIDE=3.0 "
@@ -90,7 +90,7 @@ TEST(DisplayRate, TheWindowPlaysTheHeadlessRace) {
     ASSERT_EQ(window.status, 0) << window.out;
     // Everything but the wall time.
     auto fields = [](const std::string& line) { return line.substr(0, line.find(",\"wall_ms\"")); };
-    EXPECT_THAT(headless.out, ::testing::HasSubstr(R"("outcome":"won","coins":300)"));
+    EXPECT_THAT(headless.out, ::testing::HasSubstr(R"("outcome":"won","coins":450)"));
     EXPECT_EQ(fields(window.out), fields(headless.out));
 }
 

@@ -68,6 +68,23 @@ TEST_F(GameBrickField, TwoRespawnsStartedTogetherShowTheBrickOnceAfterTwoSeconds
 
 // The first runner's contact hides the brick; the second contact of the same
 // step still counts, so both runners get a brick.
+TEST_F(GameBrickField, ABrickGrowsBackInToItsFullSizeAndATakenOneComesBackWhole) {
+    const double t = now();
+    comp<aiScript>("Ai").onTriggerEnter(fieldBrick("Field/Spawner"));
+    while (!field().activeSelf() && now() < t + 3.0) frames(1, 0.02f);
+    ASSERT_TRUE(field().activeSelf());
+    const float first = field().localScale().x;
+    EXPECT_LT(first, 0.5f) << "popped back at full size";
+    frames(5, 0.02f);
+    EXPECT_GT(field().localScale().x, first) << "not growing";
+    // Taken again while growing: hidden at once, and back later at full size.
+    comp<aiScript>("Ai").onTriggerEnter(fieldBrick("Field/Spawner"));
+    EXPECT_FALSE(field().activeSelf());
+    frames(150, 0.02f);
+    EXPECT_TRUE(field().activeSelf());
+    EXPECT_EQ(field().localScale(), Vec3(1.f));
+}
+
 TEST_F(GameBrickField, TwoRunnersReachingOneBrickInOneStepBothCollect) {
     place("Player", spot());
     place("Ai", spot() + Vec3(0.1f, 0.f, 0.f));

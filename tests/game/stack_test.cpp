@@ -1,5 +1,6 @@
 // The brick stack and bridge building that both runner classes share, checked
 // on both of them wherever the computer runner is meant to differ.
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -16,7 +17,9 @@ protected:
     void SetUp() override { openBed(GetParam()); }
 };
 
-std::string kindParamName(const ::testing::TestParamInfo<Kind>& info) { return kindName(info.param); }
+std::string kindParamName(const ::testing::TestParamInfo<Kind>& info) {
+    return kindName(info.param);
+}
 
 TEST_P(Stack, EachBrickGoesOnAddValueAboveTheTopWithTheBaseOrientation) {
     runner().rotateYaw(90);  // the stack turns with the runner; bricks take its orientation
@@ -31,7 +34,8 @@ TEST_P(Stack, EachBrickGoesOnAddValueAboveTheTopWithTheBaseOrientation) {
     Node& second = *base().child(1);
     EXPECT_TRUE(Near(second.worldPosition(), first.worldPosition() + Vec3(0, kAdd, 0)));
     EXPECT_EQ(stackTop(), &second);
-    for (Node* b : {&first, &second}) EXPECT_LT(glm::length(b->worldRotation() - base().worldRotation()), 1e-5f);
+    for (Node* b : {&first, &second})
+        EXPECT_LT(glm::length(b->worldRotation() - base().worldRotation()), 1e-5f);
 
     EXPECT_EQ(plays("collect"), isPlayer() ? 2 : 0);
 }
@@ -146,7 +150,8 @@ TEST_P(StackHeight, OnGroundTwoBricksOrMoreSetTheCarryingPose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, StackHeight,
-                         ::testing::Combine(::testing::Values(Kind::Player, Kind::Computer), ::testing::Values(0, 1, 2, 3)),
+                         ::testing::Combine(::testing::Values(Kind::Player, Kind::Computer),
+                                            ::testing::Values(0, 1, 2, 3)),
                          [](const auto& info) {
                              return std::string(kindName(std::get<0>(info.param))) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "Bricks";
@@ -160,7 +165,9 @@ struct Reach {
     bool ground;
 };
 
-void PrintTo(const Reach& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Reach& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class ProbeReach : public RunnerBed, public ::testing::WithParamInterface<std::tuple<Kind, Reach>> {
 protected:
@@ -175,14 +182,14 @@ TEST_P(ProbeReach, GroundFurtherThanOneUnitIsAGap) {
     EXPECT_EQ(falling(), !r.ground) << "with the floor " << r.below << " below the probe";
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, ProbeReach,
-                         ::testing::Combine(::testing::Values(Kind::Player, Kind::Computer),
-                                            ::testing::Values(Reach{"Half", 0.5f, true}, Reach{"JustWithin", 0.99f, true},
-                                                              Reach{"JustBeyond", 1.01f, false},
-                                                              Reach{"Far", 2.f, false})),
-                         [](const auto& info) {
-                             return std::string(kindName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Game, ProbeReach,
+    ::testing::Combine(::testing::Values(Kind::Player, Kind::Computer),
+                       ::testing::Values(Reach{"Half", 0.5f, true}, Reach{"JustWithin", 0.99f, true},
+                                         Reach{"JustBeyond", 1.01f, false}, Reach{"Far", 2.f, false})),
+    [](const auto& info) {
+        return std::string(kindName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    });
 
 // --- The fire effect on long bridges ---
 
@@ -220,7 +227,9 @@ struct StreakCase {
     int fires;  // after three steps, a ground frame, three more steps
 };
 
-void PrintTo(const StreakCase& c, std::ostream* os) { *os << kindName(c.kind); }
+void PrintTo(const StreakCase& c, std::ostream* os) {
+    *os << kindName(c.kind);
+}
 
 class FireStreakAcrossGround : public GameFireStreak, public ::testing::WithParamInterface<StreakCase> {};
 
@@ -239,6 +248,53 @@ INSTANTIATE_TEST_SUITE_P(Game, FireStreakAcrossGround,
                          ::testing::Values(StreakCase{Kind::Player, 0}, StreakCase{Kind::Computer, 1}),
                          [](const auto& info) { return std::string(kindName(info.param.kind)); });
 
+// A bridge run as the race runs it: the runner moves a quarter unit a frame
+// over the gap, so between steps the probe finds the brick just laid.
+TEST_F(GameFireStreak, PlayerStreakRunsOnOverItsOwnBridge) {
+    openBed(Kind::Player);
+    give(12);
+    float z = 4.f;
+    for (int f = 0; f < 60 && base().childCount() > 0; ++f) {
+        place(root(), Vec3(laneX(), 0.f, z));
+        frames(1, 1.f / 60.f);
+        z += 0.25f;
+    }
+    EXPECT_EQ(base().childCount(), 0) << "the bridge never used up the stack";
+    EXPECT_GE(fires(), 1) << "the laid bricks restarted the streak at every step";
+}
+
+// --- Staying on the ground ---
+
+struct LiftCase {
+    const char* name;
+    float y;   // where the runner is put over the ground
+    float vy;  // the vertical speed it has there
+};
+
+class PlayerLift : public RunnerBed, public ::testing::WithParamInterface<LiftCase> {};
+
+TEST_P(PlayerLift, OnGroundNoLiftIsLeftAndTheRunnerSinksBack) {
+    openBed(Kind::Player);
+    place(root(), Vec3(laneX(), GetParam().y, 0.f));
+    body().setVelocity(Vec3(0.f, GetParam().vy, 0.f));
+    float highest = -1e9f;
+    for (int f = 0; f < 60; ++f) {
+        frames(1, 1.f / 60.f);
+        highest = std::max(highest, runner().worldPosition().y);
+    }
+    EXPECT_FALSE(body().useGravity);
+    // The finish steps' triggers are 0.4 high; a runner must pass through them.
+    EXPECT_LT(runner().worldPosition().y, 0.12f);
+    EXPECT_LT(highest, GetParam().y + 0.1f) << "the lift carried it upward";
+    EXPECT_LE(body().velocity().y, 0.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, PlayerLift,
+                         ::testing::Values(LiftCase{"HalfwayUpAHop", 0.f, 3.f},
+                                           LiftCase{"RaisedAndStill", 0.4f, 0.f},
+                                           LiftCase{"RaisedAndRising", 0.3f, 1.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- Speed after bridging ---
 
 struct BoostCase {
@@ -246,7 +302,9 @@ struct BoostCase {
     std::vector<float> groundSpeeds;  // frame by frame once back on ground, frames of 0.25 s
 };
 
-void PrintTo(const BoostCase& c, std::ostream* os) { *os << kindName(c.kind); }
+void PrintTo(const BoostCase& c, std::ostream* os) {
+    *os << kindName(c.kind);
+}
 
 class Boost : public RunnerBed, public ::testing::WithParamInterface<BoostCase> {};
 
@@ -266,16 +324,15 @@ TEST_P(Boost, BridgingHoldsFifteenForTheBoostThenSettlesTowardTen) {
     EXPECT_EQ(seen, GetParam().groundSpeeds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Game, Boost,
-    ::testing::Values(
-        // Every step sets the player's boost to 2 s, spent only on ground frames;
-        // then one frame-time's share of the way to 10 per frame.
-        BoostCase{Kind::Player, {15, 15, 15, 15, 15, 15, 15, 15, 13.75f, 12.8125f}},
-        // The computer runner's boost is the frame time of its two steps; then
-        // four frame-times' share, which with 0.25 s frames is all of it.
-        BoostCase{Kind::Computer, {15, 15, 10, 10}}),
-    [](const auto& info) { return std::string(kindName(info.param.kind)); });
+INSTANTIATE_TEST_SUITE_P(Game, Boost,
+                         ::testing::Values(
+                             // Every step sets the player's boost to 2 s, spent only on ground frames;
+                             // then one frame-time's share of the way to 10 per frame.
+                             BoostCase{Kind::Player, {15, 15, 15, 15, 15, 15, 15, 15, 13.75f, 12.8125f}},
+                             // The computer runner's boost is the frame time of its two steps; then
+                             // four frame-times' share, which with 0.25 s frames is all of it.
+                             BoostCase{Kind::Computer, {15, 15, 10, 10}}),
+                         [](const auto& info) { return std::string(kindName(info.param.kind)); });
 
 }  // namespace
 }  // namespace bw::test

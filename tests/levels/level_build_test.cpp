@@ -101,9 +101,10 @@ class LevelBuildRefuses : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(LevelBuildRefuses, ADescriptionThatCannotMakeAFairLevel) {
     const Refusal& c = GetParam();
-    std::string text = slurp(kDescriptions / "level1.json");
+    // A fixture, not a shipped level: the levels change with the curve.
+    std::string text = slurp(fs::path(BRICKWAY_TEST_DATA) / "levels" / "fair_level.json");
     const size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << "level1.json no longer holds " << c.from;
+    ASSERT_NE(at, std::string::npos) << "fair_level.json no longer holds " << c.from;
     text.replace(at, std::string(c.from).size(), c.edit);
     TempDir tmp;
     const fs::path desc = tmp.path() / "broken.json";
@@ -125,7 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "ai[0].lanes[0]: x = -9 leaves the platform"},
         Refusal{"a lane too short of bricks", "\"gap\": 12", "\"gap\": 6", "bricks at the gap but needs"},
         Refusal{"a field hanging off the platform", "\"at\": [5, 6]", "\"at\": [0, 6]",
-                "lies off the platform"}));
+                "lies off the platform"},
+        Refusal{"a platform beside the one before it", "{\"gap\": 5, \"x\": 11,", "{\"gap\": 5,",
+                "platforms[1].x: overlaps the platform before it"},
+        Refusal{"a platform without bricks for its gap", "\"rows\": 1, \"columns\": 4, \"at\": [0, 6]",
+                "\"rows\": 6, \"columns\": 8, \"at\": [0, 6]", "platforms[0].fields: 4 bricks cannot bridge"},
+        Refusal{"a field at the platform's near edge turns a lane back", "\"at\": [0, 1]", "\"at\": [0, 5]",
+                "lies behind the one before it"}));
 
 }  // namespace
 }  // namespace bw::test

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
+#include "levels/game.h"
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
-#include "levels/game.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -26,7 +26,7 @@ namespace bw::test {
 namespace {
 
 const std::filesystem::path kAssets = BRICKWAY_ASSET_DIR;
-const char* const kLevels[] = {"level1", "level2", "level3"};
+const char* const kLevels[] = {"level1", "level2", "level3", "level15", "level30"};
 const char* const kRunners[] = {"Player", "Ai", "Ai_1", "Ai_2"};
 
 class LevelScene : public EngineFixture, public ::testing::WithParamInterface<const char*> {

@@ -127,7 +127,7 @@ protected:
 // speed a bridge gives and the computer runners are behind the camera.
 TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
     const auto shot = dir / "level.png";
-    Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds 5 --screenshot " + shot.string() +
+    Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds 4 --screenshot " + shot.string() +
                                " --data-dir " + (dir / "data").string());
     if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << r.out;
     ASSERT_EQ(r.status, 0) << r.out;

@@ -85,6 +85,54 @@ std::optional<std::string> placeFinish(const LevelDesc& d, Layout& out) {
     return std::nullopt;
 }
 
+// A runner must be able to get from every platform onto the next one: the two
+// overlap across the track by a runner's width and a side margin each, and the
+// bricks of a platform's fields, all taken, bridge the gap after it. (The
+// computer runners' lanes are held to a stricter budget below.)
+std::optional<std::string> checkReach(const LevelDesc& d, const Layout& l) {
+    constexpr double kPassage = 2 * kSideMargin + kBrickWidth;
+    for (size_t i = 0; i + 1 < l.platforms.size(); ++i) {
+        const PlatformBox &a = l.platforms[i], &b = l.platforms[i + 1];
+        const double lo = std::max(a.x - a.width / 2, b.x - b.width / 2);
+        const double hi = std::min(a.x + a.width / 2, b.x + b.width / 2);
+        if (hi - lo < kPassage)
+            return fmt::format(
+                "platforms[{}].x: overlaps the platform before it by {:.2f} across, less than {:.2f}", i + 1,
+                std::max(0.0, hi - lo), kPassage);
+        int bricks = 0;
+        for (const SpawnerSpot& s : l.spawners) bricks += s.platform == int(i) ? 1 : 0;
+        const int need = bricksForGap(d.platforms[i + 1].gap);
+        if (bricks < need)
+            return fmt::format(
+                "platforms[{}].fields: {} bricks cannot bridge the gap after it, which takes {}", i, bricks,
+                need);
+    }
+    return std::nullopt;
+}
+
+// A computer runner walks from waypoint to waypoint and never turns back: every
+// waypoint lies on a platform, none behind the one before, and the last lies
+// past the finish line, where the line stops the runner.
+std::optional<std::string> checkWaypoints(const Layout& l, int which) {
+    const AiPlan& plan = l.ai[size_t(which)];
+    if (plan.waypoints.empty()) return fmt::format("ai[{}]: no waypoints", which);
+    Spot from = plan.start;
+    for (size_t i = 0; i < plan.waypoints.size(); ++i) {
+        const Spot& w = plan.waypoints[i];
+        bool on = false;
+        for (const PlatformBox& p : l.platforms)
+            on = on || (w.z >= p.z0 && w.z <= p.z1 && onPlatform(p, w.x, kSideMargin - 1e-9));
+        if (!on)
+            return fmt::format("ai[{}]: waypoint {} at ({}, {}) lies off every platform", which, i, w.x, w.z);
+        if (w.z < from.z - 1e-9)
+            return fmt::format("ai[{}]: waypoint {} at z = {} lies behind the one before it", which, i, w.z);
+        from = w;
+    }
+    if (plan.waypoints.back().z <= l.finishZ)
+        return fmt::format("ai[{}]: the last waypoint stops short of the finish line", which);
+    return std::nullopt;
+}
+
 // The depth range a lane sweeps on platform `p`: its fields, or its middle.
 std::pair<double, double> sweepRange(const Layout& l, int p) {
     double lo = 1e9, hi = -1e9;
@@ -174,8 +222,11 @@ std::optional<std::string> planLevel(const LevelDesc& d, Layout& out) {
             if (std::abs(starts[i] - starts[j]) < 1.2)
                 return fmt::format("starts x = {} and x = {} stand too close together", starts[j], starts[i]);
     }
-    for (int i = 0; i < 3; ++i)
+    if (auto e = checkReach(d, out)) return e;
+    for (int i = 0; i < 3; ++i) {
         if (auto e = planAi(d, i, out)) return e;
+        if (auto e = checkWaypoints(out, i)) return e;
+    }
     return std::nullopt;
 }
 

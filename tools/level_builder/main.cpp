@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int failures = 0;
+    std::map<std::string, Json> stepTemplates;
     for (const fs::path& in : inputs) {
         std::ifstream f(in, std::ios::binary);
         std::stringstream ss;
@@ -106,13 +108,16 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::string name = in.stem().string();
-        if (!writeFile(out / "scenes" / (name + ".json"), formatJson(buildScene(desc, layout)))) {
+        if (!writeFile(out / "scenes" / (name + ".json"), formatJson(buildScene(desc, layout), 1000))) {
             std::fprintf(stderr, "level_builder: cannot write the scene of %s\n", name.c_str());
             ++failures;
         }
         if (wantReport) std::fputs(report(name, layout).c_str(), stdout);
+        stepTemplates.emplace(finishStepName(desc.finish), finishStepTemplate(desc.finish));
     }
-    for (const auto& [name, tmpl] : buildTemplates())
+    std::vector<std::pair<std::string, Json>> templates = buildTemplates();
+    templates.insert(templates.end(), stepTemplates.begin(), stepTemplates.end());
+    for (const auto& [name, tmpl] : templates)
         if (!writeFile(out / "templates" / (name + ".json"), formatJson(tmpl))) {
             std::fprintf(stderr, "level_builder: cannot write template %s\n", name.c_str());
             ++failures;

@@ -4,18 +4,21 @@
 // the playability test (which reads the --json lines).
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "levels/autoplay_bot.h"
-#include "levels/game_assets.h"
 #include "levels/game.h"
-#include "platform/engine/engine.h"
+#include "levels/game_assets.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
 #include "runners/ai_script.h"
 
@@ -41,7 +44,8 @@ bw::Node* rootNamed(bw::Engine& engine, const char* name) {
     return nullptr;
 }
 
-Run play(const fs::path& assets, const std::string& level, uint64_t seed, double seconds, bool trace) {
+Run play(const fs::path& assets, const std::string& level, uint64_t seed, double seconds, bool trace,
+         bool straight) {
     bw::EngineDef def;
     def.seed = seed;
     def.assetDir = assets;
@@ -51,6 +55,7 @@ Run play(const fs::path& assets, const std::string& level, uint64_t seed, double
     bw::registerGameAssets(engine.assets());
     auto bot = std::make_unique<bw::AutoplayBot>(engine, seed);
     bot->setPressResultButtons(false);  // watch the race to its end instead
+    bot->setStraight(straight);
     engine.setInputSource(std::move(bot));
     Run run;
     if (auto e = engine.scenes().openFile(assets / "scenes" / (level + ".json"), 2)) {
@@ -103,6 +108,51 @@ Run play(const fs::path& assets, const std::string& level, uint64_t seed, double
     return run;
 }
 
+// What a table row says of a level's shape: its platforms and the gaps
+// between them, and its brick spawners, read from the scene as it opens.
+struct Shape {
+    int platforms = 0, spawners = 0;
+    double minGap = 0, maxGap = 0;
+};
+
+Shape shapeOf(const fs::path& assets, const std::string& level) {
+    bw::EngineDef def;
+    def.assetDir = assets;
+    bw::Engine engine(def);
+    engine.log().setQuiet(true);
+    bw::registerGameTypes(engine.types());
+    bw::registerGameAssets(engine.assets());
+    Shape shape;
+    if (engine.scenes().openFile(assets / "scenes" / (level + ".json"), 2)) return shape;
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& r : engine.world().roots()) {
+        if (r->name().rfind("Platform_", 0) == 0) {
+            const double z = r->worldPosition().z, half = r->lossyScale().z / 2;
+            spans.emplace_back(z - half, z + half);
+        }
+        if (r->name().rfind("Field_", 0) == 0) shape.spawners += r->childCount();
+    }
+    std::sort(spans.begin(), spans.end());
+    shape.platforms = int(spans.size());
+    shape.minGap = 1e9;
+    for (size_t i = 1; i < spans.size(); ++i) {
+        const double g = spans[i].first - spans[i - 1].second;
+        shape.minGap = std::min(shape.minGap, g);
+        shape.maxGap = std::max(shape.maxGap, g);
+    }
+    if (spans.size() < 2) shape.minGap = 0;
+    return shape;
+}
+
+int buildIndex(const fs::path& assets, const std::string& level) {
+    std::ifstream in(assets / "build.json");
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("scenes")) return -1;
+    for (size_t i = 0; i < j["scenes"].size(); ++i)
+        if (j["scenes"][i] == level) return int(i);
+    return -1;
+}
+
 struct Range {
     uint64_t first = 1, last = 20;
 };
@@ -119,9 +169,12 @@ bool parseRange(const std::string& s, Range& r) {
 }
 
 const char* kUsage =
-    "usage: level_playtest [--assets DIR] [--seeds A-B] [--seconds S] [--json] [--trace] LEVEL...\n"
+    "usage: level_playtest [--assets DIR] [--seeds A-B] [--seconds S] [--json | --table]\n"
+    "                      [--no-straight | --straight-only] [--trace] LEVEL...\n"
     "  plays assets/scenes/LEVEL.json once per seed (default 1-20, at most S = 150 game seconds each)\n"
-    "  and prints the bot's wins and how many computer runners reached the finish line.\n";
+    "  with the autoplay bot and with a straight player (taps play, never steers), and prints the\n"
+    "  bot's wins, the straight player's wins and how many computer runners reached the finish line;\n"
+    "  --table prints one row of the table in docs/LEVELS.md per level.\n";
 
 }  // namespace
 
@@ -130,7 +183,7 @@ int main(int argc, char** argv) {
     if (const char* env = std::getenv("BRICKWAY_ASSETS")) assets = env;
     Range seeds;
     double seconds = 150;
-    bool json = false, trace = false;
+    bool json = false, trace = false, noStraight = false, straightOnly = false, table = false;
     std::vector<std::string> levels;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -145,6 +198,12 @@ int main(int argc, char** argv) {
             json = true;
         else if (a == "--trace")
             trace = true;
+        else if (a == "--no-straight")
+            noStraight = true;
+        else if (a == "--straight-only")
+            straightOnly = true;
+        else if (a == "--table")
+            table = true;
         else if (a == "--help")
             return std::fputs(kUsage, stdout), 0;
         else if (!a.empty() && a[0] != '-')
@@ -155,15 +214,40 @@ int main(int argc, char** argv) {
     if (levels.empty()) return std::fputs(kUsage, stderr), 2;
     int errors = 0;
     for (const std::string& level : levels) {
-        int wins = 0, fell = 0, atLine = 0, undecided = 0, aiFinished = 0, runs = 0;
+        int wins = 0, fell = 0, atLine = 0, undecided = 0, aiFinished = 0, runs = 0, straightWins = 0;
+        std::string straightSeeds;
         double aiWorst = 0, winTime = 0, aiFirst = 0;
         std::string perSeed;
         const auto started = std::chrono::steady_clock::now();
         for (uint64_t s = seeds.first; s <= seeds.last; ++s) {
-            Run r = play(assets, level, s, seconds, trace);
+            if (straightOnly) {
+                Run st = play(assets, level, s, seconds, false, true);
+                if (st.outcome == "error") {
+                    ++errors;
+                    break;
+                }
+                ++runs;
+                if (st.outcome == "won") ++straightWins;
+                straightSeeds += st.outcome == "won"       ? 'W'
+                                 : st.outcome == "running" ? '?'
+                                 : st.fell                 ? 'f'
+                                                           : 'l';
+                continue;
+            }
+            Run r = play(assets, level, s, seconds, trace, false);
             if (r.outcome == "error") {
                 ++errors;
                 break;
+            }
+            if (!noStraight) {
+                // The straight player's race is decided at the line or in the
+                // water; its computer runners are the bot's runs' business.
+                Run st = play(assets, level, s, seconds, false, true);
+                if (st.outcome == "won") ++straightWins;
+                straightSeeds += st.outcome == "won"       ? 'W'
+                                 : st.outcome == "running" ? '?'
+                                 : st.fell                 ? 'f'
+                                                           : 'l';
             }
             ++runs;
             if (r.outcome == "won")
@@ -179,17 +263,29 @@ int main(int argc, char** argv) {
             perSeed += r.outcome == "won" ? 'W' : r.outcome == "running" ? '?' : r.fell ? 'f' : 'l';
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (json) {
+        if (table) {
+            const Shape sh = shapeOf(assets, level);
+            const std::string gaps = sh.minGap == sh.maxGap ? fmt::format("{:g}", sh.minGap)
+                                                            : fmt::format("{:g}–{:g}", sh.minGap, sh.maxGap);
+            std::printf("| %s | %d | %d, %s | %d | %d/%d | %d | %d | %s | %d/%d |\n", level.c_str(),
+                        buildIndex(assets, level), sh.platforms, gaps.c_str(), sh.spawners, wins, runs, fell,
+                        atLine, noStraight ? "–" : fmt::format("{}/{}", straightWins, runs).c_str(),
+                        aiFinished, 3 * runs);
+        } else if (json) {
             std::printf(
                 "{\"level\": \"%s\", \"runs\": %d, \"wins\": %d, \"fell\": %d, \"lostAtLine\": %d, "
-                "\"undecided\": %d, \"aiFinished\": %d, \"aiRuns\": %d, \"seeds\": \"%s\"}\n",
-                level.c_str(), runs, wins, fell, atLine, undecided, aiFinished, 3 * runs, perSeed.c_str());
+                "\"undecided\": %d, \"aiFinished\": %d, \"aiRuns\": %d, \"seeds\": \"%s\", "
+                "\"straightWins\": %d, \"straightSeeds\": \"%s\"}\n",
+                level.c_str(), runs, wins, fell, atLine, undecided, aiFinished, 3 * runs, perSeed.c_str(),
+                straightWins, straightSeeds.c_str());
         } else {
             std::printf(
                 "%-8s wins %2d/%d (fell %d, late %d, undecided %d)  ai at finish %d/%d (first at %.1f s "
-                "on average, last at %.1f s)  player over the line at %.1f s in wins  [%s]  %.1f s wall\n",
+                "on average, last at %.1f s)  player over the line at %.1f s in wins  [%s]  straight wins %d "
+                "[%s]  %.1f s wall\n",
                 level.c_str(), wins, runs, fell, atLine, undecided, aiFinished, 3 * runs,
-                runs ? aiFirst / runs : 0.0, aiWorst, wins ? winTime / wins : 0.0, perSeed.c_str(), wall);
+                runs ? aiFirst / runs : 0.0, aiWorst, wins ? winTime / wins : 0.0, perSeed.c_str(),
+                straightWins, straightSeeds.c_str(), wall);
         }
         std::fflush(stdout);
     }

@@ -29,4 +29,12 @@ void addServicesUi(NodeOut& canvas);
 /// stacked brick per runner colour.
 std::vector<std::pair<std::string, Json>> buildTemplates();
 
+/// The name of the finish-step template of this step size, and the template
+/// itself: a numbered step's trigger, its block and its label. Every level's
+/// steps are copies, which keeps the level files small.
+std::string finishStepName(const FinishDesc& f);
+Json finishStepTemplate(const FinishDesc& f);
+/// The brick spawner template every field spot is a copy of.
+inline constexpr const char* kSpawnerTemplate = "spawner";
+
 }  // namespace bw::levelgen

@@ -24,6 +24,7 @@ Json NodeOut::toJson() const {
     if (position) j["position"] = vec(*position);
     if (rotation) j["rotation"] = vec(*rotation);
     if (scale) j["scale"] = vec(*scale);
+    if (!templateName.empty()) j["template"] = templateName;
     if (!components.empty()) j["components"] = components;
     if (!children.empty()) {
         Json list = Json::array();

@@ -14,9 +14,9 @@ using V3 = std::array<double, 3>;
 
 /// Physics layers of the level scenes.
 enum Layer : int {
-    kLayerDefault = 0,     ///< platforms, step blocks
-    kLayerBrick = 1,       ///< stacked and laid bricks
-    kLayerTrigger = 2,     ///< field bricks, fall-out zone, finish steps, finish line
+    kLayerDefault = 0,      ///< platforms, step blocks
+    kLayerBrick = 1,        ///< stacked and laid bricks
+    kLayerTrigger = 2,      ///< field bricks, fall-out zone, finish steps, finish line
     kLayerRunner = 8,       ///< runner capsules
     kLayerRunnerSense = 9,  ///< each runner's trigger volume
     kLayerCarried = 10      ///< bricks on a runner's back: they meet nothing until laid or thrown
@@ -38,6 +38,7 @@ struct NodeOut {
     std::optional<V3> position, rotation, scale;
     std::vector<Json> components;
     std::vector<NodeOut> children;
+    std::string templateName;  ///< empty: a node of its own; else a copy of this template
 
     explicit NodeOut(std::string n) : name(std::move(n)) {}
     NodeOut& at(V3 p) {
@@ -54,6 +55,11 @@ struct NodeOut {
     }
     NodeOut& with(Json component) {
         components.push_back(std::move(component));
+        return *this;
+    }
+    /// Makes the node a copy of template `name` at its own transform.
+    NodeOut& copyOf(std::string name) {
+        templateName = std::move(name);
         return *this;
     }
     NodeOut& child(NodeOut n) {

@@ -1,8 +1,8 @@
 // The four runners. Their children are in the order the runner components and
 // the level manager rely on: Character, Stack, RayPos, Bridge0, Bridge1, Hit,
 // Fire, Marker, Puff and, for the player, CameraRig.
-#include "levels/game_assets.h"
 #include "levels/camera_rig.h"
+#include "levels/game_assets.h"
 #include "runners/humanoid.h"
 #include "tools/level_builder/geometry.h"
 #include "tools/level_builder/json_format.h"
@@ -159,6 +159,9 @@ std::vector<std::pair<std::string, Json>> buildTemplates() {
     brick.with(boxCollider({kBrickWidth, kBrickHeight * 2, kBrickDepth}, {0, kBrickHeight / 2, 0}, true));
     holder.child(brick);
     out.emplace_back("field_brick", Json{{"nodes", Json::array({holder.toJson()})}});
+    NodeOut spawner("Spawner");
+    spawner.with(component("PlatformSpawner"));
+    out.emplace_back(kSpawnerTemplate, Json{{"nodes", Json::array({spawner.toJson()})}});
     for (int i = 0; i < assets::kStackColourCount; ++i) {
         NodeOut s("StackBrick");
         s.layer = kLayerCarried;

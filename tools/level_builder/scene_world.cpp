@@ -93,8 +93,8 @@ NodeOut field(int platform, const Layout& l) {
     NodeOut n(fmt::format("Field_{}", platform + 1));
     for (const SpawnerSpot& s : l.spawners) {
         if (s.platform != platform) continue;
-        NodeOut spot(fmt::format("Spawner_{}_{}_{}", s.field + 1, s.row + 1, s.column + 1));
-        n.child(spot.at({s.at.x, 0, s.at.z}).with(component("PlatformSpawner")));
+        NodeOut spot(fmt::format("S{}_{}_{}", s.field + 1, s.row + 1, s.column + 1));
+        n.child(spot.at({s.at.x, 0, s.at.z}).copyOf(kSpawnerTemplate));
     }
     return n;
 }
@@ -120,35 +120,51 @@ NodeOut finishLine(const Layout& l) {
 }
 
 NodeOut finishSteps(const Layout& l, const LevelDesc& d) {
-    const FinishDesc& f = d.finish;
     NodeOut n("FinishSteps");
     n.at({l.stepsX, 0, 0});
+    const std::string copyOf = finishStepName(d.finish);
     for (size_t k = 0; k < l.stepCentres.size(); ++k) {
         // Named in build order; the level manager renames them "1", "2", … at start.
-        NodeOut step(fmt::format("Step_{}", k + 1));
-        step.tag = "final";
-        step.layer = kLayerTrigger;
-        step.at({0, 0, l.stepCentres[k]});
-        step.with(boxCollider({f.stepWidth, 0.4, f.stepDepth}, {0, 0.2, 0}, true));
-        NodeOut block("Block");
-        block.at({0, -0.4, 0}).scaled({f.stepWidth, 0.8, f.stepDepth});
-        block.with(meshRenderer(assets::kCubeMesh, assets::kStepMaterial)).with(boxCollider({1, 1, 1}));
-        step.child(block);
-        Json t = component("Text");
-        t["text"] = "";
-        t["fontSize"] = 96;
-        step.child(NodeOut("Label").at({0, 0.05, 0}).turned({90, 0, 0}).child(NodeOut("Text").with(t)));
-        n.child(step);
+        n.child(NodeOut(fmt::format("Step_{}", k + 1)).at({0, 0, l.stepCentres[k]}).copyOf(copyOf));
     }
     return n;
 }
+
+}  // namespace
+
+std::string finishStepName(const FinishDesc& f) {
+    return fmt::format("finish_step_{:g}x{:g}", mm(f.stepWidth), mm(f.stepDepth));
+}
+
+Json finishStepTemplate(const FinishDesc& f) {
+    NodeOut step("Step");
+    step.tag = "final";
+    step.layer = kLayerTrigger;
+    step.with(boxCollider({f.stepWidth, 0.4, f.stepDepth}, {0, 0.2, 0}, true));
+    NodeOut block("Block");
+    block.at({0, -0.4, 0}).scaled({f.stepWidth, 0.8, f.stepDepth});
+    block.with(meshRenderer(assets::kCubeMesh, assets::kStepMaterial)).with(boxCollider({1, 1, 1}));
+    step.child(block);
+    Json t = component("Text");
+    t["text"] = "";
+    t["fontSize"] = 96;
+    step.child(NodeOut("Label").at({0, 0.05, 0}).turned({90, 0, 0}).child(NodeOut("Text").with(t)));
+    return Json{{"nodes", Json::array({step.toJson()})}};
+}
+
+namespace {
 
 NodeOut deadZone(const Layout& l) {
     NodeOut n("Dead");
     n.tag = "dead";
     n.layer = kLayerTrigger;
-    const double cx = (l.minX + l.maxX) / 2, w = l.maxX - l.minX + 80, len = l.endZ + 100;
-    n.at({cx, kDeadTop - 2, l.endZ / 2});
+    // A runner that climbs the last step with bricks to spare bridges on over
+    // nothing, a unit a brick, and then falls slowly (the player's damping):
+    // the zone reaches far enough past the steps for the tallest stack.
+    const double cx = (l.minX + l.maxX) / 2, w = l.maxX - l.minX + 80;
+    const double from = -50, to = l.endZ + 400;
+    n.at({cx, kDeadTop - 2, (from + to) / 2});
+    const double len = to - from;
     return n.with(boxCollider({w, 4, len}, {0, 0, 0}, true));
 }
 
@@ -157,6 +173,36 @@ NodeOut water(const Layout& l) {
     NodeOut n("Water");
     n.at({cx, kWaterY, l.endZ / 2}).scaled({l.maxX - l.minX + 200, 1, l.endZ + 200});
     return n.with(meshRenderer(assets::kWaterMesh, assets::kWaterMaterial));
+}
+
+// Distant islands along both sides of the track, out on the water: a few
+// draws that give the sea a far shore. They wear the platforms' materials,
+// so the level manager's theme reaches them too. Placed by a fixed sequence,
+// so a level always looks the same.
+NodeOut scenery(const Layout& l) {
+    NodeOut n("Scenery");
+    uint32_t state = 2463534242u + uint32_t(l.spawners.size());
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return double(state % 10000) / 10000.0;
+    };
+    const double cx = (l.minX + l.maxX) / 2;
+    const int count = 10;
+    for (int i = 0; i < count; ++i) {
+        const double side = i % 2 == 0 ? -1 : 1;
+        const double z = (l.endZ + 80) * (double(i) + next()) / count - 20;
+        const double x = cx + side * (45 + 50 * next());
+        const double r = 8 + 14 * next(), h = 3 + 6 * next();
+        NodeOut island(fmt::format("Island_{}", i + 1));
+        Json look =
+            meshRenderer(assets::kIslandMesh, i % 3 == 0 ? assets::kDownMaterial : assets::kGroundMaterial);
+        look["castShadows"] = false;
+        island.at({mm(x), kWaterY, mm(z)}).scaled({mm(r), mm(h), mm(r * (0.7 + 0.6 * next()))}).with(look);
+        n.child(island);
+    }
+    return n;
 }
 
 NodeOut aiPath(int which, const Layout& l) {
@@ -176,6 +222,7 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
     roots.push_back(audioManager());
     roots.push_back(ads());
     roots.push_back(water(l));
+    roots.push_back(scenery(l));
     roots.push_back(deadZone(l));
     for (size_t i = 0; i < l.platforms.size(); ++i)
         roots.push_back(platform(int(i), l.platforms[i], d.thickness));

@@ -11,11 +11,15 @@ namespace bw::gl {
 /// How to make a GL surface.
 struct GlSurfaceDef {
     std::string title = "Game";  ///< window title
-    int width = 540;                 ///< window size in screen points (portrait by default)
-    int height = 960;                ///< window size in screen points
-    bool visible = true;             ///< false: a hidden window, for tests and benchmarks
-    bool resizable = true;           ///< the player may resize the window
-    bool vsync = true;               ///< wait for the display between frames when it can
+    int width = 540;             ///< window size in screen points (portrait by default)
+    int height = 960;            ///< window size in screen points
+    bool visible = true;         ///< false: a hidden window, for tests and benchmarks
+    bool resizable = true;       ///< the player may resize the window
+    bool vsync = true;           ///< wait for the display between frames when it can
+    /// Samples per pixel of the window's framebuffer (multisample
+    /// anti-aliasing); where the driver has no such framebuffer the window
+    /// is made without. 0 or 1: none.
+    int samples = 4;
 };
 
 /// An SDL window with an OpenGL ES 3.0 context made through EGL (the path

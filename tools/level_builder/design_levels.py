@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+"""Writes the level descriptions tools/levels/level1.json ... level30.json.
+
+The difficulty curve lives here, as numbers per level, so that it can be read
+and changed in one place; the level builder then checks every description it
+turns into a scene. Run from the repository root:
+
+    python3 tools/level_builder/design_levels.py
+
+What rises over the curve: the number of platforms (3 to 7), the gaps (5 to
+about 12), the finish stairs (10 to 20 steps), and the scarcity of bricks (the
+rows a platform holds beyond what its gap takes). The platforms get narrower.
+From level 3 on the first platform has no brick within reach of the player's
+start line, so a runner that is never steered falls into the first gap.
+
+The layouts cycle so that no two consecutive levels look alike:
+  block   one wide field in the middle (the first two levels only)
+  twin    two fields, left and right of a clear middle
+  stagger two fields one behind the other, first left then right
+  sides   narrow fields along both edges of a narrower platform
+  zigzag  platforms offset left and right, the fields on the far side
+  triple  three narrow fields across a wide platform, the middle one offset
+
+The computer runners' lanes run between two columns of a field, which takes
+two bricks a row; `wiggle` makes them weave across their field instead, which
+costs them distance: the knob that sets how hard a level is to win.
+"""
+import json
+import math
+import os
+
+LEVELS = 30
+DX, DZ = 1.3, 1.5  # brick spacing across and along the track
+BRICKS_PER_UNIT = 1.15
+AI_MARGIN = 1.15
+
+# Per level: how easy it is to win, tuned with level_playtest so that the
+# autoplay bot wins 30-80 % of the runs, more in the early levels. Up from 0 a
+# level holds more bricks than its gaps take (up to 2 rows more), then the
+# computer runners weave across their fields, which costs them distance;
+# down from 0 the spare rows go, then the gaps widen by half a unit a step.
+EASE = {1: 0, 2: 0, 3: -1, 4: 8, 5: 5, 6: -1, 7: 6, 8: -2, 9: 8, 10: 5, 11: -2, 12: 6, 13: -1, 14: 5, 15: 5, 16: -1, 17: 6, 18: -2, 19: 7.5, 20: 4.5, 21: 6, 22: 6, 23: -2, 24: 6, 25: 4, 26: 5, 27: 5, 28: -2, 29: 5, 30: 4}
+
+
+def extra_rows(i):
+    return max(0, min(4, 2 + EASE[i]))
+
+
+def wiggle(i):
+    return 0.4 * max(0, EASE[i] - 2)
+
+
+# Gaps widened by hand where the ease alone jumps past the band.
+WIDER = {4: 1.0}
+
+
+def gap_delta(i):
+    return 0.5 * max(0, -EASE[i] - 2) + WIDER.get(i, 0)
+
+
+CYCLE = ["twin", "stagger", "sides", "zigzag", "triple"]
+
+
+def bricks_for_gap(gap):
+    return math.ceil(gap * BRICKS_PER_UNIT) + 1
+
+
+def layout_of(i):
+    if i <= 2:
+        return "block"
+    return CYCLE[(i - 3) % len(CYCLE)]
+
+
+def gaps_of(i, n):
+    t = (i - 1) / (LEVELS - 1)
+    base = 5 + 5.5 * t
+    return [round((base + 0.8 * k) * 2) / 2 + gap_delta(i) for k in range(n - 1)]
+
+
+def fields_for(kind, width, rows, px, platform_index, last):
+    """Fields of one platform (centre lines relative to the platform) and the
+    x of the platform itself."""
+    z = 5 if platform_index == 0 else 4
+    side = 1 if platform_index % 2 == 0 else -1
+    if kind == "block":
+        cols = 8 if width >= 12 else 6
+        return px, [{"rows": rows, "columns": cols, "at": [0, z]}]
+    if kind == "twin":
+        off = width / 2 - 0.8 - DX
+        return px, [{"rows": rows, "columns": 3, "at": [-off + DX / 2, z]},
+                    {"rows": rows, "columns": 3, "at": [off - DX / 2, z]}]
+    if kind == "stagger":
+        half = max(3, rows // 2 + 1)
+        off = width / 2 - 0.8 - DX * 1.5
+        return px, [{"rows": half, "columns": 4, "at": [-side * off, z]},
+                    {"rows": half, "columns": 4, "at": [side * off, z + half * DZ + 1.5]}]
+    if kind == "sides":
+        off = width / 2 - 1.0 - DX / 2
+        return px, [{"rows": rows, "columns": 3, "at": [-off + DX / 2, z]},
+                    {"rows": rows, "columns": 3, "at": [off - DX / 2, z]}]
+    if kind == "zigzag":
+        shift = 0 if platform_index == 0 else side * 2.5
+        off = width / 2 - 0.8 - DX
+        # The bricks lie on the side away from the track's middle line.
+        sgn = 1 if shift >= 0 else -1
+        if platform_index == 0:
+            return shift, [{"rows": rows, "columns": 3, "at": [-off, z]},
+                           {"rows": rows, "columns": 3, "at": [off, z]}]
+        return shift, [{"rows": rows, "columns": 3, "at": [sgn * off, z]},
+                       {"rows": rows, "columns": 2, "at": [-sgn * (off + DX / 2), z + 2]}]
+    if kind == "triple":
+        off = width / 2 - 0.8 - DX / 2
+        outer = [{"rows": rows, "columns": 2, "at": [-off, z]}, {"rows": rows, "columns": 2, "at": [off, z]}]
+        if platform_index == 0:  # the start line stays clear
+            return px, outer
+        return px, outer[:1] + [{"rows": max(3, rows - 2), "columns": 2, "at": [side * 2.2, z + 3]}] + outer[1:]
+    raise ValueError(kind)
+
+
+def clear_start(field, px):
+    """Moves a field of the first platform off the start line: a runner that
+    is never steered must find no brick within reach (the sense volume meets a
+    brick whose centre is less than 1 to the side)."""
+    cols = columns_of(field, px)
+    near = min(abs(c) for c in cols)
+    if near >= 1.9 or (min(cols) < 0 < max(cols)):
+        return field
+    field = dict(field)
+    # Drop the column nearest the start line until none is within reach.
+    while near < 1.9 and field["columns"] > 2:
+        outward = 1 if cols[0] > 0 else -1
+        field["columns"] -= 1
+        field["at"] = [round(field["at"][0] + outward * DX / 2, 3), field["at"][1]]
+        cols = columns_of(field, px)
+        near = min(abs(c) for c in cols)
+    if near < 1.9:
+        field["at"] = [round(field["at"][0] + (1.9 - near) * (1 if cols[0] > 0 else -1), 3), field["at"][1]]
+    return field
+
+
+def columns_of(field, px):
+    cx = px + field["at"][0]
+    n = field["columns"]
+    return [cx + (c - (n - 1) / 2) * DX for c in range(n)]
+
+
+def design(i):
+    t = (i - 1) / (LEVELS - 1)
+    kind = layout_of(i)
+    n = 3 + round(t * 4)
+    gaps = gaps_of(i, n)
+    width = 12.0 if kind in ("block", "triple", "twin") else round(12 - 2.5 * t, 1)
+    if kind == "sides":
+        width = max(9.0, width - 1)
+    platforms = []
+    for p in range(n):
+        last = p == n - 1
+        need = bricks_for_gap(gaps[p]) if not last else 6
+        rows = math.ceil(AI_MARGIN * need / 2) + 1 + extra_rows(i) if not last else 4
+        fx, fields = fields_for(kind, width, rows, 0.0, p, last)
+        if p == 0 and kind != "block":
+            fields = [clear_start(f, fx) for f in fields]
+        far = max(f["at"][1] + f["rows"] * DZ for f in fields)
+        length = math.ceil(far + (8 if last else 3))
+        plat = {"length": length}
+        if p > 0:
+            plat["gap"] = gaps[p - 1]
+        if width != 12.0:
+            plat["width"] = width
+        if fx:
+            plat["x"] = fx
+        plat["fields"] = fields
+        platforms.append(plat)
+
+    # Lanes: each runner takes its own pair of neighbouring columns in every
+    # field it passes (left, middle, right), fields in track order.
+    ai = [{"start": 0, "lanes": []} for _ in range(3)]
+    wig = wiggle(i)
+    for p, plat in enumerate(platforms):
+        px = plat.get("x", 0.0)
+        w = plat.get("width", width)
+        lo, hi = px - w / 2 + 0.9, px + w / 2 - 0.9
+        last = p == len(platforms) - 1
+        if kind == "stagger":
+            groups = [sorted(plat["fields"], key=lambda f: f["at"][1])]
+            groups = [[f] for f in groups[0]]
+        else:
+            groups = [plat["fields"]]
+        for k in range(3):
+            lane = []
+            for g in groups:
+                pairs = []
+                for f in g:
+                    cols = columns_of(f, px)
+                    pairs += [((a + b) / 2, f["rows"]) for a, b in zip(cols, cols[1:])]
+                pairs.sort()
+                pick = [0, len(pairs) // 2, len(pairs) - 1][k]
+                if len(pairs) == 4:
+                    pick = [0, 2, 3][k]
+                m, rows = pairs[pick]
+                pts = 1 if last else max(2, rows // (2 * len(groups)) + 1)
+                sign = 1 if k != 1 else -1
+                lane += [round(min(hi, max(lo, m + (wig if j % 2 else -wig) * sign)), 2) for j in range(pts)]
+                lane.append(round(m, 2))
+            if not last:
+                nxt = platforms[p + 1]
+                nx, nw = nxt.get("x", 0.0), nxt.get("width", width)
+                exit_lo, exit_hi = max(lo, nx - nw / 2 + 1.0), min(hi, nx + nw / 2 - 1.0)
+                out = round(min(exit_hi, max(exit_lo, lane[-1])), 2)
+                if out != lane[-1]:
+                    lane.append(out)
+            ai[k]["lanes"].append(lane)
+    # Starts: on each runner's first lane, kept apart from the player at 0.
+    starts = []
+    for k in range(3):
+        s = ai[k]["lanes"][0][0]
+        starts.append(s)
+    starts = [-3.9, -2.6, 2.6] if kind == "block" else starts
+    taken = [0.0]
+    first = platforms[0]
+    half = first.get("width", width) / 2 - 0.9
+    for k in range(3):
+        options = [starts[k], -3.9, 3.9, -2.6, 2.6, -5.2, 5.2, -1.3, 1.3]
+        s = next(o for o in options if abs(o) <= half and all(abs(o - t) >= 1.25 for t in taken))
+        taken.append(s)
+        ai[k]["start"] = round(s, 2)
+
+    steps = 10 + round(t * 10)
+    desc = {
+        "width": width,
+        "spacing": [DX, DZ],
+        "playerStart": 0,
+    }
+    if i == LEVELS:
+        desc["lastInCycle"] = True
+    desc["platforms"] = platforms
+    desc["finish"] = {"line": 4, "steps": steps, "step": [7 if i % 3 else 6, 2],
+                      "stepGap": round(1.4 + 0.4 * t, 1)}
+    desc["ai"] = ai
+    desc["tuning"] = {"coinsNo": 12 + i // 5, "rewardCoins": 50}
+    return desc
+
+
+def dump(desc):
+    # One platform and one lane a line, as the hand-written descriptions were.
+    out = ["{"]
+    keys = list(desc.keys())
+    for n, key in enumerate(keys):
+        comma = "," if n + 1 < len(keys) else ""
+        v = desc[key]
+        if key == "platforms":
+            out.append('  "platforms": [')
+            out += ["    " + json.dumps(p) + ("," if j + 1 < len(v) else "") for j, p in enumerate(v)]
+            out.append("  ]" + comma)
+        elif key == "ai":
+            out.append('  "ai": [')
+            for j, a in enumerate(v):
+                out.append('    {"start": %s, "lanes": [' % json.dumps(a["start"]))
+                out += ["       " + json.dumps(lane) + ("," if m + 1 < len(a["lanes"]) else "")
+                        for m, lane in enumerate(a["lanes"])]
+                out.append("    ]}" + ("," if j + 1 < len(v) else ""))
+            out.append("  ]" + comma)
+        else:
+            out.append("  %s: %s%s" % (json.dumps(key), json.dumps(v), comma))
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    target = os.path.join(here, "..", "levels")
+    for i in range(1, LEVELS + 1):
+        with open(os.path.join(target, "level%d.json" % i), "w") as f:
+            f.write(dump(design(i)))
+    build = os.path.join(here, "..", "..", "assets", "build.json")
+    scenes = ["splash", "loader"] + ["level%d" % i for i in range(1, LEVELS + 1)]
+    with open(build, "w") as f:
+        f.write(json.dumps({"scenes": scenes}) + "\n")
+
+
+if __name__ == "__main__":
+    main()
