@@ -4,4 +4,6 @@
 #include "platform/app/app.h"
 #include "platform/engine/game.h"
 
-int main(int argc, char** argv) { return bw::runApp(argc, argv, bw::brickwayGame()); }
+int main(int argc, char** argv) {
+    return bw::runApp(argc, argv, bw::brickwayGame());
+}

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_loader.h"
 #include "spawn.h"
@@ -19,7 +19,9 @@ namespace {
 class BenchMover final : public Component {
 public:
     float radius = 4;
-    static void describe(TypeBuilder<BenchMover>& b) { b.name("BenchMover").field("radius", &BenchMover::radius); }
+    static void describe(TypeBuilder<BenchMover>& b) {
+        b.name("BenchMover").field("radius", &BenchMover::radius);
+    }
     void start() override { centre_ = node().worldPosition(); }
     void fixedUpdate() override {
         angle_ += 0.05f;
@@ -32,7 +34,9 @@ private:
     float angle_ = 0;
 };
 
-std::filesystem::path benchScene() { return std::filesystem::path(BRICKWAY_BENCH_DATA) / "scenes" / "bench_field.json"; }
+std::filesystem::path benchScene() {
+    return std::filesystem::path(BRICKWAY_BENCH_DATA) / "scenes" / "bench_field.json";
+}
 
 std::unique_ptr<Engine> makeEngine() {
     EngineDef def;

@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "levels/game_assets.h"
 #include "levels/camera_rig.h"
 #include "levels/game.h"
-#include "platform/services/device.h"
+#include "levels/game_assets.h"
 #include "platform/core/assets.h"
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_surface.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/services/device.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -25,8 +25,8 @@ std::filesystem::path writeNested(int depth) {
         for (int i = 1; i < depth; ++i) text += "]}";
     }
     text += "]}";
-    auto file = std::filesystem::temp_directory_path() /
-                ("brickway-bench-nested-" + std::to_string(depth) + ".json");
+    auto file =
+        std::filesystem::temp_directory_path() / ("brickway-bench-nested-" + std::to_string(depth) + ".json");
     std::ofstream(file, std::ios::binary) << text;
     return file;
 }

@@ -75,8 +75,10 @@ void BM_SoakThousandLevelsHeadless(benchmark::State& state) {
         std::snprintf(why, sizeof why, "the bot stopped getting through levels (%d of %d)", levels, kLevels);
         state.SkipWithError(why);
     } else if (endMb - startMb > kFlatMb) {
-        std::snprintf(why, sizeof why, "resident memory grew by %.2f MB (%.2f MB at level %d, %.2f MB at level 100, "
-                      "%.2f MB at the end)", endMb - startMb, startMb, kWarmUpLevels, level100Mb, endMb);
+        std::snprintf(why, sizeof why,
+                      "resident memory grew by %.2f MB (%.2f MB at level %d, %.2f MB at level 100, "
+                      "%.2f MB at the end)",
+                      endMb - startMb, startMb, kWarmUpLevels, level100Mb, endMb);
         state.SkipWithError(why);
     }
 }

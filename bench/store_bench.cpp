@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "platform/core/log.h"
 #include "platform/store/sqlite_store.h"

@@ -1,14 +1,16 @@
 #include "levels/final_end.h"
 
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "runners/ai_script.h"
 #include "runners/player_script.h"
 
 namespace bw {
 
-void finalEnd::describe(TypeBuilder<finalEnd>& b) { b.name("finalEnd").field("finalcircle", &finalEnd::finalcircle); }
+void finalEnd::describe(TypeBuilder<finalEnd>& b) {
+    b.name("finalEnd").field("finalcircle", &finalEnd::finalcircle);
+}
 
 void finalEnd::onTriggerEnter(Collider& other) {
     const std::string& tag = other.node().tag();

@@ -17,8 +17,8 @@ public:
     void onTriggerEnter(Collider& other) override;
 
 private:
-    bool isReached = false;     // any runner has crossed; never reset
-    Ref<PlayerScript> player;   // the player runner that last entered
+    bool isReached = false;    // any runner has crossed; never reset
+    Ref<PlayerScript> player;  // the player runner that last entered
 };
 
 }  // namespace bw

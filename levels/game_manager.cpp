@@ -5,13 +5,13 @@
 
 #include "levels/progress_keys.h"
 #include "platform/anim/animator.h"
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/texture.h"
+#include "platform/engine/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/core/texture.h"
-#include "platform/core/settings_store.h"
 #include "platform/ui/text.h"
 #include "runners/ai_script.h"
 #include "runners/player_script.h"
@@ -73,7 +73,8 @@ void GameManager::rotateTheme() {
     }
     store.write(keys::kBg, bgCount);
 
-    auto apply = [this](const std::shared_ptr<Material>& m, const std::vector<std::shared_ptr<Texture>>& list) {
+    auto apply = [this](const std::shared_ptr<Material>& m,
+                        const std::vector<std::shared_ptr<Texture>>& list) {
         if (!m || size_t(matNo) >= list.size()) return;
         m->setTexture("_EmissionMap", list[size_t(matNo)]);
         m->setTexture("_MainTex", list[size_t(matNo)]);
@@ -101,7 +102,8 @@ void GameManager::numberFinishSteps() {
 
 void GameManager::dress(Ref<Animator>& anim, std::shared_ptr<Mesh> mesh) {
     if (!anim || anim->node().childCount() < 2) return;
-    if (auto* skin = anim->node().child(1)->getComponent<SkinnedMeshRenderer>()) skin->setSharedMesh(std::move(mesh));
+    if (auto* skin = anim->node().child(1)->getComponent<SkinnedMeshRenderer>())
+        skin->setSharedMesh(std::move(mesh));
 }
 
 void GameManager::ChangeCharacter() {

@@ -26,22 +26,22 @@ public:
     /// The registered level manager of the open level scene.
     static SingleInstance<GameManager> Instance;
 
-    TemplateRef _PlatFormSpawn;                      ///< brick template of every spawner
-    Ref<Animator> cameraAnim;                        ///< gets "Go" when the run begins
-    Ref<Node> finalParent;                           ///< its children are the finish steps 1, 2, …
-    std::vector<std::shared_ptr<Mesh>> ai_characters;  ///< character meshes by character number
-    bool startGame = false;                          ///< set by the play button; never reset
-    std::array<Ref<aiScript>, 3> ai;                 ///< "Ai", "Ai_1", "Ai_2"
-    Ref<PlayerScript> player;                        ///< the player's runner
-    int32_t playerCharNo = 0;                        ///< the chosen character number
-    std::vector<std::shared_ptr<Mesh>> dummyMesh;    ///< meshes not yet handed out while dressing
-    std::shared_ptr<Material> groundMat;             ///< shared ground material
-    std::shared_ptr<Material> downMat;               ///< shared underside material
-    std::shared_ptr<Material> water;                 ///< shared water material
+    TemplateRef _PlatFormSpawn;                            ///< brick template of every spawner
+    Ref<Animator> cameraAnim;                              ///< gets "Go" when the run begins
+    Ref<Node> finalParent;                                 ///< its children are the finish steps 1, 2, …
+    std::vector<std::shared_ptr<Mesh>> ai_characters;      ///< character meshes by character number
+    bool startGame = false;                                ///< set by the play button; never reset
+    std::array<Ref<aiScript>, 3> ai;                       ///< "Ai", "Ai_1", "Ai_2"
+    Ref<PlayerScript> player;                              ///< the player's runner
+    int32_t playerCharNo = 0;                              ///< the chosen character number
+    std::vector<std::shared_ptr<Mesh>> dummyMesh;          ///< meshes not yet handed out while dressing
+    std::shared_ptr<Material> groundMat;                   ///< shared ground material
+    std::shared_ptr<Material> downMat;                     ///< shared underside material
+    std::shared_ptr<Material> water;                       ///< shared water material
     std::vector<std::shared_ptr<Texture>> groundTextures;  ///< per theme 0 … 5
     std::vector<std::shared_ptr<Texture>> downTextures;    ///< per theme 0 … 5
     std::vector<std::shared_ptr<Texture>> waterTextures;   ///< per theme 0 … 5
-    int32_t matNo = 0;                               ///< the theme in use
+    int32_t matNo = 0;                                     ///< the theme in use
 
     static void describe(TypeBuilder<GameManager>& b);
     void awake() override;

@@ -1,10 +1,10 @@
 #include "levels/splash_screen.h"
 
 #include "levels/progress_keys.h"
+#include "platform/core/settings_store.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/ads.h"
-#include "platform/core/settings_store.h"
 #include "platform/ui/image.h"
 
 namespace bw {
@@ -37,7 +37,9 @@ Routine SplashScreen::LoadSceneAfterDelay(int32_t sceneNumb) {
     engine().scenes().requestLoad(sceneNumb);
 }
 
-void levelloader::describe(TypeBuilder<levelloader>& b) { b.name("levelloader"); }
+void levelloader::describe(TypeBuilder<levelloader>& b) {
+    b.name("levelloader");
+}
 
 void levelloader::start() {
     levelno = engine().store().read(keys::kLevel, keys::kLevelFallback);

@@ -77,7 +77,8 @@ void aiScript::Move() {
 void aiScript::onTriggerEnter(Collider& other) {
     const std::string& tag = other.node().tag();
     if (tag == "brick") bricks::collect(*this, other);
-    if (tag == "dead" && !waypoints.empty() && waypoints.front()) node().setWorldPosition(waypoints.front()->worldPosition());
+    if (tag == "dead" && !waypoints.empty() && waypoints.front())
+        node().setWorldPosition(waypoints.front()->worldPosition());
 }
 
 void aiScript::failMethod() {

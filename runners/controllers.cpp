@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "runners/clips.h"
 #include "platform/core/assets.h"
+#include "runners/clips.h"
 
 namespace bw {
 

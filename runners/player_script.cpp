@@ -5,11 +5,11 @@
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
 #include "platform/core/parse.h"
+#include "platform/core/settings_store.h"
 #include "platform/input/input.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/tween.h"
-#include "platform/core/settings_store.h"
 #include "runners/brick_stack.h"
 #include "screens/canvas_manager.h"
 #include "services/implementation.h"
@@ -75,7 +75,9 @@ void PlayerScript::fixedUpdate() {
 }
 
 void PlayerScript::Move() {
-    if (rb) rb->movePosition(node().worldPosition() + node().forward() * speed * engine().time().fixedDeltaTime());
+    if (rb)
+        rb->movePosition(node().worldPosition() +
+                         node().forward() * speed * engine().time().fixedDeltaTime());
 }
 
 void PlayerScript::onTriggerEnter(Collider& other) {
@@ -150,6 +152,8 @@ void PlayerScript::ShowLosePanel() {
         canvasManager::Instance->LoosePanel->setActive(true);
 }
 
-void PlayerScript::endMethod() { finishReached = true; }
+void PlayerScript::endMethod() {
+    finishReached = true;
+}
 
 }  // namespace bw

@@ -1,9 +1,9 @@
 #include "services/implementation.h"
 
 #include "levels/progress_keys.h"
+#include "platform/core/settings_store.h"
 #include "platform/engine/engine.h"
 #include "platform/services/ads.h"
-#include "platform/core/settings_store.h"
 #include "screens/canvas_manager.h"
 
 namespace bw {
@@ -57,9 +57,13 @@ void Implementation::ShowBannerBottom() {
     engine().ads().showBanner(BannerPosition::Bottom, BannerKind::Smart);
 }
 
-void Implementation::HideBanner() { engine().ads().hideBanner(); }
+void Implementation::HideBanner() {
+    engine().ads().hideBanner();
+}
 
-void Implementation::ShowInterstitial() { engine().ads().showInterstitial(); }
+void Implementation::ShowInterstitial() {
+    engine().ads().showInterstitial();
+}
 
 void Implementation::ShowRewardedVideo() {
     rewardForCoins = false;

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/core/context.h"
-#include "platform/core/world.h"
 #include "platform/core/node.h"
+#include "platform/core/world.h"
 
 namespace bw {
 

@@ -1,21 +1,22 @@
 // The app: the command line, then a headless or a windowed run of the game,
 // then one JSON line about the run.
+#include "platform/app/app.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/app/app.h"
 #include "platform/app/cli.h"
-#include "platform/engine/game.h"
 #include "platform/app/run_report.h"
 #include "platform/app/start.h"
 #include "platform/app/window_loop.h"
+#include "platform/core/settings_store.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/core/settings_store.h"
 
 namespace bw {
 

@@ -16,8 +16,9 @@ std::string usageText(const std::string& program, const std::vector<std::string>
     std::string exitFields = "scene, outcome";
     for (const std::string& f : fields) exitFields += ", " + f;
     exitFields += ", frames, wall_ms";
-    return "usage: " + program + " [--headless] [--scene N] [--autoplay] [--frames N | --seconds S] [--seed N]\n" +
-           "       " + indent + " [--data-dir DIR] [--screenshot FILE] [--log FILE] [--fps N]\n" +
+    return "usage: " + program +
+           " [--headless] [--scene N] [--autoplay] [--frames N | --seconds S] [--seed N]\n" + "       " +
+           indent + " [--data-dir DIR] [--screenshot FILE] [--log FILE] [--fps N]\n" +
            "  --headless         run without window, audio or renderer\n"
            "  --scene N          open build index N first (default 0, the splash)\n"
            "  --autoplay         a bot plays the player's side\n"
@@ -29,7 +30,8 @@ std::string usageText(const std::string& program, const std::vector<std::string>
            "  --log FILE         also write the log to FILE\n"
            "  --fps N            draw the window N times a second of game time, as fast as it can\n"
            "                     (a display of that rate; the game's rules always run 60 times a second)\n"
-           "On exit one JSON line goes to stdout: " + exitFields + ".\n";
+           "On exit one JSON line goes to stdout: " +
+           exitFields + ".\n";
 }
 
 namespace {
@@ -73,12 +75,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--scene") {
             if (!value(v)) break;
-            if (!number(v, o.scene) || o.scene < 0) r.error = "--scene takes a build index (0 or more), got '" + v + "'";
+            if (!number(v, o.scene) || o.scene < 0)
+                r.error = "--scene takes a build index (0 or more), got '" + v + "'";
         } else if (a == "--frames") {
             if (!value(v)) break;
             int64_t n = 0;
             if (!number(v, n) || n < 1 || n > kMaxFrames)
-                r.error = "--frames takes a positive count up to " + std::to_string(kMaxFrames) + ", got '" + v + "'";
+                r.error = "--frames takes a positive count up to " + std::to_string(kMaxFrames) + ", got '" +
+                          v + "'";
             o.frames = n;
         } else if (a == "--seconds") {
             if (!value(v)) break;
@@ -101,7 +105,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--fps") {
             if (!value(v)) break;
             int n = 0;
-            if (!number(v, n) || n < 1 || n > 1000) r.error = "--fps takes a rate from 1 to 1000, got '" + v + "'";
+            if (!number(v, n) || n < 1 || n > 1000)
+                r.error = "--fps takes a rate from 1 to 1000, got '" + v + "'";
             o.fps = n;
         } else if (a == "--log") {
             if (!value(o.logFile)) break;
@@ -123,7 +128,8 @@ int64_t framesFor(double seconds, double frameSeconds) {
 }
 
 std::string checkOptions(const Options& o) {
-    if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot be used with --headless";
+    if (o.headless && !o.screenshot.empty())
+        return "--screenshot needs a window; it cannot be used with --headless";
     if (!o.logFile.empty()) {
         // As the log itself does, missing folders are made. Opened for appending, so an existing log
         // is not cut short before the run's own log opens it.

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "platform/app/cli.h"
-#include "platform/engine/game.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/stores.h"
 #include "platform/core/settings_store.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game.h"
+#include "platform/engine/stores.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
 

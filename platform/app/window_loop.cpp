@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/app/cli.h"
-#include "platform/engine/game.h"
 #include "platform/app/run_report.h"
 #include "platform/app/start.h"
 #include "platform/core/settings_store.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game.h"
 #include "platform/engine/stores.h"
 #include "platform/engine/window.h"
 #include "platform/input/input.h"
@@ -124,8 +124,8 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
     if (s.status) return *s.status;
     Engine& engine = *s.engine;
     if (!window->attach(engine, game.name, opt.autoplay ? game.makeBot(engine, opt.seed) : nullptr, error)) {
-        std::fprintf(stderr, "%s: the renderer could not start (%s); run with --headless\n", game.name.c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "%s: the renderer could not start (%s); run with --headless\n",
+                     game.name.c_str(), error.c_str());
         return 1;
     }
 
@@ -175,7 +175,7 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
         // The real time since the last frame, or a display of `--fps` frames a
         // second; the first frame has no previous one to measure against: one tick.
         const Clock::time_point now = Clock::now();
-        const double dt = opt.fps      ? 1.0 / *opt.fps
+        const double dt = opt.fps    ? 1.0 / *opt.fps
                           : measured ? std::chrono::duration<double>(now - last).count()
                                      : double(Engine::kTick);
         last = now;

@@ -5,7 +5,10 @@
 namespace bw {
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), rate_(sampleRate), isFloat_(true), frames_(int64_t(samples.size())),
+    : name_(std::move(name)),
+      rate_(sampleRate),
+      isFloat_(true),
+      frames_(int64_t(samples.size())),
       float_(std::move(samples)) {
     BW_ASSERT(sampleRate > 0, "audio clip needs a positive sample rate");
 }
@@ -15,7 +18,8 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<int16_t> samp
     BW_ASSERT(sampleRate > 0, "audio clip needs a positive sample rate");
 }
 
-AudioClip::AudioClip(std::string name, int sampleRate, int64_t frames, std::function<std::vector<float>()> render)
+AudioClip::AudioClip(std::string name, int sampleRate, int64_t frames,
+                     std::function<std::vector<float>()> render)
     : name_(std::move(name)), rate_(sampleRate), isFloat_(true), frames_(frames), render_(std::move(render)) {
     BW_ASSERT(sampleRate > 0, "audio clip needs a positive sample rate");
 }

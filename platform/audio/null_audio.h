@@ -53,8 +53,9 @@ public:
     /// How many destroyed voices keep their record for `voice()`.
     static constexpr std::size_t kDeadVoices = 256;
 
-    VoiceId createVoice() override;             ///< a new record; ids count up from 1
-    void destroyVoice(VoiceId voice) override;  ///< marks the record dead, drops its clip, forgets old dead ones
+    VoiceId createVoice() override;  ///< a new record; ids count up from 1
+    void destroyVoice(
+        VoiceId voice) override;  ///< marks the record dead, drops its clip, forgets old dead ones
     void setClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) override;  ///< stops and rewinds
     void setLoop(VoiceId voice, bool loop) override;                              ///< recorded
     void setGain(VoiceId voice, float gain) override;                             ///< recorded

@@ -66,7 +66,7 @@ const Api* loadApi(std::string& error) {
         return nullptr;
     }
     auto bind = [&](auto& fn, const char* name, std::nullptr_t) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(dlsym(lib, name));
         all = all && fn;
     };
 #define BW_LINKED(name) nullptr

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace bw {
 
 namespace {
@@ -72,7 +71,9 @@ void render(const ToneDef& t, float at, std::vector<float>& out, int rate) {
 
 }  // namespace
 
-float midiHz(int note) { return 440.f * std::exp2(float(note - 69) / 12.f); }
+float midiHz(int note) {
+    return 440.f * std::exp2(float(note - 69) / 12.f);
+}
 
 ToneDef tone(Wave w, float startHz, float endHz, float seconds, float level, float release) {
     ToneDef t;

@@ -19,6 +19,8 @@ FailHandler setFailHandler(FailHandler handler) {
     return old;
 }
 
-void fail(std::string_view message) { g_handler(message); }
+void fail(std::string_view message) {
+    g_handler(message);
+}
 
 }  // namespace bw

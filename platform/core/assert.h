@@ -18,7 +18,7 @@ void fail(std::string_view message);
 }  // namespace bw
 
 /// The one assert of the engine: checked in every build type.
-#define BW_ASSERT(cond, msg)                \
-    do {                                    \
-        if (!(cond)) ::bw::fail(msg);       \
+#define BW_ASSERT(cond, msg)          \
+    do {                              \
+        if (!(cond)) ::bw::fail(msg); \
     } while (0)

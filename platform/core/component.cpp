@@ -8,11 +8,19 @@
 
 namespace bw {
 
-World& Component::world() const { return node_->world(); }
-Context& Component::context() const { return node_->world().context(); }
-Engine& Component::engine() const { return node_->world().context().engine(); }
+World& Component::world() const {
+    return node_->world();
+}
+Context& Component::context() const {
+    return node_->world().context();
+}
+Engine& Component::engine() const {
+    return node_->world().context().engine();
+}
 
-bool Component::isActiveAndEnabled() const { return !removed_ && node_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return !removed_ && node_->activeInHierarchy();
+}
 
 void Component::invoke(std::string_view method, float seconds) {
     const OperationInfo* op = type_->operation(method);
@@ -23,8 +31,12 @@ void Component::invoke(std::string_view method, float seconds) {
     world().scheduler().invoke(*this, *op, seconds);
 }
 
-void Component::startRoutine(Routine routine) { world().scheduler().start(*this, std::move(routine)); }
+void Component::startRoutine(Routine routine) {
+    world().scheduler().start(*this, std::move(routine));
+}
 
-void Component::destroySelf() { world().requestRemoval(*this); }
+void Component::destroySelf() {
+    world().requestRemoval(*this);
+}
 
 }  // namespace bw

@@ -29,7 +29,9 @@ Context::~Context() {
     if (tScoped == this) tScoped = nullptr;
 }
 
-void Context::closeWorld() { world_->close(); }
+void Context::closeWorld() {
+    world_->close();
+}
 
 size_t Context::nextSlot() {
     static std::atomic<size_t> next{0};
@@ -55,7 +57,11 @@ Context* Context::current() {
     return tLive.empty() ? nullptr : tLive.back();
 }
 
-ContextScope::ContextScope(Context& context) : saved_(tScoped) { tScoped = &context; }
-ContextScope::~ContextScope() { tScoped = saved_; }
+ContextScope::ContextScope(Context& context) : saved_(tScoped) {
+    tScoped = &context;
+}
+ContextScope::~ContextScope() {
+    tScoped = saved_;
+}
 
 }  // namespace bw

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/node.h"
@@ -12,7 +11,9 @@
 namespace bw {
 
 namespace detail {
-inline const char* jsonKind(const nlohmann::json& j) { return j.type_name(); }
+inline const char* jsonKind(const nlohmann::json& j) {
+    return j.type_name();
+}
 /// A JSON number as a float, refusing one a float cannot hold (it would become ±inf).
 inline bool toFloat(const nlohmann::json& j, float& out, std::string& error) {
     const double d = j.get<double>();
@@ -28,7 +29,9 @@ inline bool expected(std::string& error, const char* what, const nlohmann::json&
     return false;
 }
 template <class T>
-concept Describable = requires(StructBuilder<T>& b) { T::describe(b); };
+concept Describable = requires(StructBuilder<T>& b) {
+    T::describe(b);
+};
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>

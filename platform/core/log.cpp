@@ -26,13 +26,20 @@ Log::Log(const std::string& file) {
     // Every line goes out as it is written: lines come a few a level, and a run that is killed (or
     // crashes) must leave a log that shows everything up to that moment.
     logger_->flush_on(spdlog::level::info);
-    if (!fileError_.empty()) warn("log: cannot write to " + file + " (" + fileError_ + "); logging to stderr only");
+    if (!fileError_.empty())
+        warn("log: cannot write to " + file + " (" + fileError_ + "); logging to stderr only");
 }
 
-Log::~Log() { logger_->flush(); }
+Log::~Log() {
+    logger_->flush();
+}
 
-void Log::info(std::string_view text) { write(LogLevel::Info, text); }
-void Log::warn(std::string_view text) { write(LogLevel::Warning, text); }
+void Log::info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void Log::warn(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
 
 void Log::setQuiet(bool quiet) {
     quiet_ = quiet;

@@ -13,10 +13,16 @@ static V moveTowardsImpl(V from, V to, float maxDistance) {
     return from + delta / dist * maxDistance;
 }
 
-Vec3 moveTowards(Vec3 from, Vec3 to, float maxDistance) { return moveTowardsImpl(from, to, maxDistance); }
-Vec2 moveTowards(Vec2 from, Vec2 to, float maxDistance) { return moveTowardsImpl(from, to, maxDistance); }
+Vec3 moveTowards(Vec3 from, Vec3 to, float maxDistance) {
+    return moveTowardsImpl(from, to, maxDistance);
+}
+Vec2 moveTowards(Vec2 from, Vec2 to, float maxDistance) {
+    return moveTowardsImpl(from, to, maxDistance);
+}
 
-float lerpClamped(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+float lerpClamped(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
 
 Quat lookRotation(Vec3 direction, Vec3 up) {
     float len = glm::length(direction);
@@ -41,12 +47,18 @@ Color hsvToRgb(float h, float s, float v) {
     float f = hh - std::floor(hh);
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-        case 0: return {v, t, p, 1};
-        case 1: return {q, v, p, 1};
-        case 2: return {p, v, t, 1};
-        case 3: return {p, q, v, 1};
-        case 4: return {t, p, v, 1};
-        default: return {v, p, q, 1};
+        case 0:
+            return {v, t, p, 1};
+        case 1:
+            return {q, v, p, 1};
+        case 2:
+            return {p, v, t, 1};
+        case 3:
+            return {p, q, v, 1};
+        case 4:
+            return {t, p, v, 1};
+        default:
+            return {v, p, q, 1};
     }
 }
 

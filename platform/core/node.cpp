@@ -140,7 +140,9 @@ const Mat4& Node::worldMatrix() const {
     return worldMat_;
 }
 
-Vec3 Node::worldPosition() const { return Vec3(worldMatrix()[3]); }
+Vec3 Node::worldPosition() const {
+    return Vec3(worldMatrix()[3]);
+}
 
 Quat Node::worldRotation() const {
     Quat q = localRot_;

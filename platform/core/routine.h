@@ -68,10 +68,16 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Resume in the next frame's routine phase.
-inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {WaitKind::NextFrame, 0};
+}
 /// Resume in the first frame at or after `seconds` more of game time.
-inline detail::WaitAwaiter waitSeconds(double seconds) { return {WaitKind::Seconds, seconds}; }
+inline detail::WaitAwaiter waitSeconds(double seconds) {
+    return {WaitKind::Seconds, seconds};
+}
 /// Resume at the end of this frame, after rendering (screen capture).
-inline detail::WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline detail::WaitAwaiter endOfFrame() {
+    return {WaitKind::EndOfFrame, 0};
+}
 
 }  // namespace bw

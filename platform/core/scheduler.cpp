@@ -89,8 +89,9 @@ void Scheduler::runDue() {
         bool alive = resume(copy);
         routines_[i] = alive ? copy : Entry{};
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.handle; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.handle; }),
+        routines_.end());
 }
 
 void Scheduler::runEndOfFrame() {
@@ -104,21 +105,24 @@ void Scheduler::runEndOfFrame() {
         bool alive = resume(copy);
         routines_[i] = alive ? copy : Entry{};
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.handle; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.handle; }),
+        routines_.end());
 }
 
 void Scheduler::dropOwner(const Component& owner) {
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.owner == &owner; }),
-                 calls_.end());
+    calls_.erase(
+        std::remove_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.owner == &owner; }),
+        calls_.end());
     for (Entry& e : routines_) {
         if (e.handle && e.owner == &owner) {
             e.handle.destroy();
             e.handle = {};
         }
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.handle; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.handle; }),
+        routines_.end());
 }
 
 }  // namespace bw

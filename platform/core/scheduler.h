@@ -44,8 +44,8 @@ private:
     struct Entry {
         Ref<Component> owner;
         Routine::Handle handle;
-        double due = 0;         // for Seconds
-        int64_t readyFrame = 0; // for NextFrame
+        double due = 0;          // for Seconds
+        int64_t readyFrame = 0;  // for NextFrame
     };
     /// Resumes `e` and files it by what it waits for next; false if it finished.
     bool resume(Entry& e);

@@ -1,16 +1,15 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
-#include <map>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -136,8 +135,7 @@ public:
         return *this;
     }
     TypeBuilder& operation(std::string n, void (T::*fn)()) {
-        info_.operations.push_back(
-            {std::move(n), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+        info_.operations.push_back({std::move(n), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
 
@@ -161,8 +159,7 @@ public:
         // so the loop skips the many components that never update.
         info->hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         info->hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
-        info->hasTriggerEnter =
-            !std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>;
+        info->hasTriggerEnter = !std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>;
         TypeBuilder<T> b(*info);
         T::describe(b);
         BW_ASSERT(!info->name.empty(), "component type registered without a name");

@@ -6,11 +6,15 @@
 
 namespace bw {
 
-TypeRegistry& registryOf(World& world) { return world.context().types(); }
+TypeRegistry& registryOf(World& world) {
+    return world.context().types();
+}
 
 World::World(Context& context) : context_(context), scheduler_(context.time()) {}
 
-World::~World() { close(); }
+World::~World() {
+    close();
+}
 
 void World::close() {
     // Every component ends while the engine's services still exist.
@@ -18,7 +22,9 @@ void World::close() {
     clearScene();
 }
 
-Node& World::createNode(std::string name) { return attach(createDetached(std::move(name))); }
+Node& World::createNode(std::string name) {
+    return attach(createDetached(std::move(name)));
+}
 
 std::unique_ptr<Node> World::createDetached(std::string name) {
     return std::make_unique<Node>(*this, std::move(name));
@@ -125,7 +131,9 @@ void World::destroy(Node& node) {
     nodeRemovals_.emplace_back(&node);
 }
 
-void World::requestRemoval(Component& c) { componentRemovals_.emplace_back(&c); }
+void World::requestRemoval(Component& c) {
+    componentRemovals_.emplace_back(&c);
+}
 
 void World::keepAcrossLoads(Node& node) {
     if (node.parent_) node.setParent(nullptr, true);
@@ -192,7 +200,8 @@ void World::runRemovals() {
     // Components removed on their own are dropped from their nodes now.
     visit([](Node& n) {
         auto& cs = n.components_;
-        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->isRemoved(); }), cs.end());
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->isRemoved(); }),
+                 cs.end());
         return true;
     });
     dead.clear();

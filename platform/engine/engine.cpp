@@ -5,6 +5,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/null_audio.h"
 #include "platform/audio/register.h"
+#include "platform/core/settings_store.h"
 #include "platform/engine/ad_overlay.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
@@ -17,7 +18,6 @@
 #include "platform/services/share.h"
 #include "platform/services/tween.h"
 #include "platform/store/memory_store.h"
-#include "platform/core/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/register.h"
@@ -73,7 +73,9 @@ void Engine::setStore(std::unique_ptr<SettingsStore> store) {
     store_ = std::move(store);
     provideServices();
 }
-void Engine::setInputSource(std::unique_ptr<InputSource> source) { input_->setSource(std::move(source)); }
+void Engine::setInputSource(std::unique_ptr<InputSource> source) {
+    input_->setSource(std::move(source));
+}
 void Engine::setAudio(std::unique_ptr<AudioBackend> audio) {
     audio_ = std::move(audio);
     provideServices();

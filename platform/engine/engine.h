@@ -144,12 +144,12 @@ private:
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<SceneLoader> scenes_;
     FixedRate rate_{kTick, kMaxTicksPerFrame};
-    float accumulator_ = 0;      // physics time not yet stepped, seconds
-    float tickLeftover_ = 0;     // real time into the next tick at the draw, seconds
-    int64_t physicsSteps_ = 0;   // steps run since the engine started
-    int64_t stepsDrawn_ = 0;     // steps the last draw had seen
+    float accumulator_ = 0;     // physics time not yet stepped, seconds
+    float tickLeftover_ = 0;    // real time into the next tick at the draw, seconds
+    int64_t physicsSteps_ = 0;  // steps run since the engine started
+    int64_t stepsDrawn_ = 0;    // steps the last draw had seen
     bool paused_ = false;
-    bool halted_ = false;        // the last tick ran no game (paused or under an ad)
+    bool halted_ = false;  // the last tick ran no game (paused or under an ad)
 };
 
 }  // namespace bw

@@ -24,6 +24,8 @@ int FixedRate::take(double seconds, int limit) {
     return ticks;
 }
 
-float FixedRate::alpha() const { return float(std::clamp(owed_ / tick_, 0.0, 1.0)); }
+float FixedRate::alpha() const {
+    return float(std::clamp(owed_ / tick_, 0.0, 1.0));
+}
 
 }  // namespace bw

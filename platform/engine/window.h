@@ -30,7 +30,8 @@ public:
     /// or `bot` when one is given (`--autoplay`). `appName` names the app's
     /// cache folder. False with the reason in `error` when the renderer cannot
     /// start. The engine must be destroyed before the window, or not at all.
-    bool attach(Engine& engine, const std::string& appName, std::unique_ptr<InputSource> bot, std::string& error);
+    bool attach(Engine& engine, const std::string& appName, std::unique_ptr<InputSource> bot,
+                std::string& error);
     /// Hands one window event to the pointer and the keyboard. True when it
     /// asks to quit (Escape, the back button).
     bool handle(const SDL_Event& event);

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/input/sdl_input.h"
 #include "platform/services/ads.h"
 #include "platform/ui/button.h"

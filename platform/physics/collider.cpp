@@ -1,10 +1,10 @@
 #include "platform/physics/collider.h"
 
 #include "platform/core/context.h"
-#include "platform/core/world.h"
-#include "platform/physics/physics_world.h"
 #include "platform/core/node.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace bw {

@@ -3,7 +3,6 @@
 #include "platform/core/context.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/physics_world.h"
 
 namespace bw {
 

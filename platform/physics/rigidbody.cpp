@@ -4,9 +4,9 @@
 
 #include "platform/core/context.h"
 #include "platform/core/world.h"
-#include "platform/physics/physics_world.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/physics_world.h"
 
 namespace bw {
 

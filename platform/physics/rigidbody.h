@@ -69,7 +69,9 @@ public:
     void onDisable() override;
     /// Drawn between steps: the position only when the rotation is frozen
     /// (runners are turned by code every frame).
-    StepMotion stepMotion() const override { return freezeRotation ? StepMotion::Position : StepMotion::Pose; }
+    StepMotion stepMotion() const override {
+        return freezeRotation ? StepMotion::Position : StepMotion::Pose;
+    }
 
 private:
     friend struct PhysicsWorld::Impl;

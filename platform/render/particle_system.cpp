@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/core/context.h"
-#include "platform/core/world.h"
 #include "platform/core/node.h"
+#include "platform/core/world.h"
 
 namespace bw {
 

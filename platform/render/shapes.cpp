@@ -151,18 +151,18 @@ template <class F>
 std::shared_ptr<Texture> paint(std::string name, int width, int height, F colorAt) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    return std::make_shared<Texture>(std::move(name), width, height, std::function<std::vector<uint8_t>()>(
-        [width, height, colorAt]() {
-            std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
-            size_t o = 0;
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x) {
-                    Color c = colorAt(x, y);
-                    for (int k = 0; k < 4; ++k) px[o++] = toByte(c[k]);
-                }
-            }
-            return px;
-        }));
+    return std::make_shared<Texture>(std::move(name), width, height,
+                                     std::function<std::vector<uint8_t>()>([width, height, colorAt]() {
+                                         std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
+                                         size_t o = 0;
+                                         for (int y = 0; y < height; ++y) {
+                                             for (int x = 0; x < width; ++x) {
+                                                 Color c = colorAt(x, y);
+                                                 for (int k = 0; k < 4; ++k) px[o++] = toByte(c[k]);
+                                             }
+                                         }
+                                         return px;
+                                     }));
 }
 
 /// Lattice value in 0..1 for integer point (x, y): a 32-bit integer hash.

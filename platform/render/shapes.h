@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/core/math.h"
-#include "platform/render/mesh.h"
 #include "platform/core/texture.h"
+#include "platform/render/mesh.h"
 
 namespace bw {
 

@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "platform/core/context.h"
-#include "platform/core/world.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 
@@ -34,7 +33,8 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
-LoadError err(const std::string& file, const std::string& node, const std::string& field, std::string reason) {
+LoadError err(const std::string& file, const std::string& node, const std::string& field,
+              std::string reason) {
     return {file, node, field, std::move(reason)};
 }
 
@@ -193,7 +193,8 @@ std::optional<LoadError> parseNode(const json& j, const std::string& file, const
         return err(file, parentPath, "children",
                    "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
     if (!j.is_object()) return err(file, parentPath, "", "a node must be a JSON object");
-    if (j.contains("name") && !j["name"].is_string()) return err(file, parentPath, "name", "expected a string");
+    if (j.contains("name") && !j["name"].is_string())
+        return err(file, parentPath, "name", "expected a string");
     if (j.contains("template") && !j["template"].is_string())
         return err(file, parentPath, "template", "expected a template name");
     d.templateName = j.value("template", "");
@@ -319,7 +320,8 @@ struct SceneLoader::Build final : FieldResolver {
         if (!t) error = e ? e->message() : "unknown template '" + std::string(name) + "'";
         return t;
     }
-    std::shared_ptr<void> resolveAsset(std::type_index type, std::string_view name, std::string& error) override {
+    std::shared_ptr<void> resolveAsset(std::type_index type, std::string_view name,
+                                       std::string& error) override {
         auto a = loader.context_.assets().find(type, name);
         if (!a) error = "no asset named '" + std::string(name) + "' of the field's type";
         return a;
@@ -368,7 +370,8 @@ struct SceneLoader::Build final : FieldResolver {
         if (!d.components.empty()) paths.push_back(path);
         for (const auto& cd : d.components) {
             Component& c = n->addComponent(*cd.type);
-            for (const auto& [field, value] : cd.fields) pending.push_back({&c, field, value, paths.size() - 1});
+            for (const auto& [field, value] : cd.fields)
+                pending.push_back({&c, field, value, paths.size() - 1});
         }
         for (const auto& cd : d.children) {
             std::unique_ptr<Node> ch = make(cd, path);
@@ -461,7 +464,8 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
     std::vector<NodeDesc> descs;
     auto t = std::make_shared<Template>();
     std::optional<LoadError> e = parseFile(path, descs, t->document);
-    if (!e && descs.size() != 1) e = err(path.string(), "", "nodes", "a template holds exactly one root node");
+    if (!e && descs.size() != 1)
+        e = err(path.string(), "", "nodes", "a template holds exactly one root node");
     if (!e) {
         t->name = std::string(name);
         t->file = path.string();

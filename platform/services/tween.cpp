@@ -9,8 +9,10 @@ namespace bw {
 
 static float applyEase(Ease e, float t) {
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::OutQuad: return 1.f - (1.f - t) * (1.f - t);
+        case Ease::Linear:
+            return t;
+        case Ease::OutQuad:
+            return 1.f - (1.f - t) * (1.f - t);
     }
     return t;
 }
@@ -18,9 +20,11 @@ static float applyEase(Ease e, float t) {
 void Tweens::moveTo(Node& node, Vec3 target, float seconds, std::function<void()> onComplete, Ease ease) {
     // A node follows one move at a time: two moves fighting over a node would
     // both land and both call back.
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.node == &node; }),
-                  tweens_.end());
-    tweens_.push_back({Ref<Node>(&node), node.worldPosition(), target, seconds, 0.f, ease, std::move(onComplete)});
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.node == &node; }),
+        tweens_.end());
+    tweens_.push_back(
+        {Ref<Node>(&node), node.worldPosition(), target, seconds, 0.f, ease, std::move(onComplete)});
 }
 
 void Tweens::update() {
@@ -41,8 +45,9 @@ void Tweens::update() {
             t.duration = -1;
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.duration < 0; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.duration < 0; }),
+        tweens_.end());
     for (auto& f : done) f();
 }
 

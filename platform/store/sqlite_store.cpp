@@ -1,5 +1,6 @@
 #include "platform/store/sqlite_store.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -8,8 +9,6 @@
 #include <string>
 #include <system_error>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "platform/core/log.h"
 
@@ -118,8 +117,12 @@ bool setAside(const fs::path& file, fs::path& aside, std::string& error) {
 
 }  // namespace
 
-void SqliteStore::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void SqliteStore::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void SqliteStore::CloseDb::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void SqliteStore::Finalize::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 // Everything an opened and checked file gives the store. Built apart from the store so a file that
 // fails half-way releases its handles (and can be renamed) before anything else happens.
@@ -171,8 +174,9 @@ SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mo
                                                         std::string& reason) {
     sqlite3* raw = nullptr;
     // The game loop is the only user of the connection, so SQLite's own mutexes are not needed.
-    const int flags = (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+        SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
     db.reset(raw);  // SQLite hands out a handle even when opening fails; it must still be closed.
     if (rc != SQLITE_OK) return fail(rc, errorText(raw, rc), reason);
@@ -222,7 +226,8 @@ SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mo
     rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, errorText(db.get(), rc), reason);
     if (Result r = load(reason); r != Result::Ok) return r;
-    if ((rc = prepare(kUpsert, upsert)) != SQLITE_OK || (rc = prepare(kCheckpoint, checkpoint)) != SQLITE_OK) {
+    if ((rc = prepare(kUpsert, upsert)) != SQLITE_OK ||
+        (rc = prepare(kCheckpoint, checkpoint)) != SQLITE_OK) {
         if ((rc & 0xff) != SQLITE_ERROR) return fail(rc, errorText(db.get(), rc), reason);
         return damaged(fmt::format("unexpected table layout: {}", errorText(db.get(), rc)), reason);
     }
@@ -278,9 +283,10 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
                             "those keys read as defaults",
                             handles.skipped, file.string()));
         if (handles.readOnly)
-            log.warn(fmt::format("progress store: {} cannot be written ({}); playing from the {} value(s) it "
-                                 "holds, and changes are saved once it can be written",
-                                 file.string(), refused, handles.cache.size()));
+            log.warn(
+                fmt::format("progress store: {} cannot be written ({}); playing from the {} value(s) it "
+                            "holds, and changes are saved once it can be written",
+                            file.string(), refused, handles.cache.size()));
         else
             log.info(fmt::format("progress store: {} ({} values)", file.string(), handles.cache.size()));
         return std::unique_ptr<SettingsStore>(new SqliteStore(log, file, std::move(handles)));
@@ -303,8 +309,9 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
         result = reader.open(file, Handles::Mode::ReadOnly, kOpenBusyTimeoutMs, readReason);
         if (result == Handles::Result::Ok) return opened(std::move(reader), reason);
         if (result == Handles::Result::Unavailable) {
-            log.warn(fmt::format("progress store: {} cannot be used now ({}) nor read ({}); left as it is; {}",
-                                 file.string(), reason, readReason, kNotSaved));
+            log.warn(
+                fmt::format("progress store: {} cannot be used now ({}) nor read ({}); left as it is; {}",
+                            file.string(), reason, readReason, kNotSaved));
             return std::make_unique<MemoryStore>(true);
         }
         reason = readReason;  // reading it found the damage
@@ -354,18 +361,24 @@ SqliteStore::~SqliteStore() {
     if (pending_.empty()) return;
     std::string keys;
     for (const std::string& key : pending_) keys += (keys.empty() ? "'" : ", '") + key + "'";
-    log_.warn(fmt::format("progress store: {}: closed with {} value(s) the file never took ({}); they are lost",
-                          file_.string(), pending_.size(), keys));
+    log_.warn(
+        fmt::format("progress store: {}: closed with {} value(s) the file never took ({}); they are lost",
+                    file_.string(), pending_.size(), keys));
 }
 
-int32_t SqliteStore::read(std::string_view key, int32_t fallback) const { return cache_.read(key, fallback); }
+int32_t SqliteStore::read(std::string_view key, int32_t fallback) const {
+    return cache_.read(key, fallback);
+}
 
-int32_t SqliteStore::stored(std::string_view key, int32_t fallback) const { return durable_.read(key, fallback); }
+int32_t SqliteStore::stored(std::string_view key, int32_t fallback) const {
+    return durable_.read(key, fallback);
+}
 
 int SqliteStore::upsert(std::string_view key, int32_t value) {
     sqlite3_stmt* statement = upsert_.get();
     // An empty view may have a null data pointer, which SQLite would bind as NULL rather than ''.
-    sqlite3_bind_text(statement, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(statement, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()),
+                      SQLITE_STATIC);
     sqlite3_bind_int(statement, 2, value);
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
@@ -402,7 +415,8 @@ void SqliteStore::write(std::string_view key, int32_t value) {
 
 bool SqliteStore::reopenWritable(std::string& reason) {
     Handles handles;
-    if (handles.open(file_, Handles::Mode::ReadWrite, kBusyTimeoutMs, reason) != Handles::Result::Ok) return false;
+    if (handles.open(file_, Handles::Mode::ReadWrite, kBusyTimeoutMs, reason) != Handles::Result::Ok)
+        return false;
     // Keys this run has not written keep what the file holds now; the waiting ones are written below.
     adopt(std::move(handles));
     return true;
@@ -456,8 +470,9 @@ void SqliteStore::checkpoint() {
     // While saves are refused the disk has already had its line.
     if (rc != SQLITE_ROW && !checkpointWarned_ && !refusing_) {
         checkpointWarned_ = true;
-        log_.warn(fmt::format("progress store: {}: checkpoint failed ({}); the values stay in its write-ahead log",
-                              file_.string(), errorText(db_.get(), rc)));
+        log_.warn(
+            fmt::format("progress store: {}: checkpoint failed ({}); the values stay in its write-ahead log",
+                        file_.string(), errorText(db_.get(), rc)));
     }
     sqlite3_reset(checkpoint_.get());
 }
@@ -465,15 +480,17 @@ void SqliteStore::checkpoint() {
 void SqliteStore::failed(std::string_view what, std::string_view why) {
     if (refusing_) return;
     refusing_ = true;
-    log_.warn(fmt::format("progress store: {}: {} ({}); {} value(s) kept for now and saved as soon as the "
-                          "file takes writes again",
-                          file_.string(), what, why, pending_.size()));
+    log_.warn(
+        fmt::format("progress store: {}: {} ({}); {} value(s) kept for now and saved as soon as the "
+                    "file takes writes again",
+                    file_.string(), what, why, pending_.size()));
 }
 
 void SqliteStore::saved(std::size_t count) {
     if (!refusing_) return;
     refusing_ = false;
-    log_.info(fmt::format("progress store: {} takes writes again; saved {} waiting value(s)", file_.string(), count));
+    log_.info(fmt::format("progress store: {} takes writes again; saved {} waiting value(s)", file_.string(),
+                          count));
 }
 
 }  // namespace bw

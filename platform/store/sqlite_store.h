@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/store/memory_store.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/memory_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -34,7 +34,7 @@ bool Button::click() {
         }
     }
     context().log().warn("Button " + node().path() + ": no operation '" + operation + "' on " +
-                        (to ? to->path() : std::string("a missing target")));
+                         (to ? to->path() : std::string("a missing target")));
     return false;
 }
 

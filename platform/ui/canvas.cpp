@@ -8,7 +8,9 @@
 
 namespace bw {
 
-void Canvas::onEnable() { world().tracked(typeid(Canvas)).push_back(this); }
+void Canvas::onEnable() {
+    world().tracked(typeid(Canvas)).push_back(this);
+}
 
 void Canvas::onDisable() {
     auto& list = world().tracked(typeid(Canvas));

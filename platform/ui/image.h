@@ -4,8 +4,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/core/type_registry.h"
 #include "platform/core/texture.h"
+#include "platform/core/type_registry.h"
 #include "platform/ui/named_enum.h"
 
 namespace bw {

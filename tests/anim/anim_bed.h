@@ -7,11 +7,11 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/clip.h"
-#include "runners/controllers.h"
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
-#include "runners/characters.h"
+#include "platform/engine/engine.h"
 #include "platform/render/mesh_renderer.h"
+#include "runners/characters.h"
+#include "runners/controllers.h"
 
 namespace bw::test {
 

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 
 #include "anim_bed.h"
-#include "runners/humanoid.h"
 #include "platform/render/skinning.h"
+#include "runners/humanoid.h"
 #include "support/fixture.h"
 
 namespace bw::test {

@@ -75,7 +75,8 @@ TEST(CommandLine, AnyPositiveLengthRunsWholeFrames) {
         double seconds;
         int64_t frames;
     } cases[] = {
-        {1e-300, 1}, {1e-9, 1}, {kFrame / 2, 1}, {kFrame, 1}, {1.0, 60}, {1.001, 61}, {35791394.0, 2147483640},
+        {1e-300, 1}, {1e-9, 1},   {kFrame / 2, 1},          {kFrame, 1},
+        {1.0, 60},   {1.001, 61}, {35791394.0, 2147483640},
     };
     for (const Case& c : cases) EXPECT_EQ(framesFor(c.seconds, kFrame), c.frames) << c.seconds;
 }

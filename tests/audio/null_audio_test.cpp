@@ -1,12 +1,13 @@
 // What the headless audio backend keeps over a long run: bounded, with the
 // counts the tests read still exact.
+#include "platform/audio/null_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
-#include "platform/audio/null_audio.h"
 
 namespace bw {
 namespace {

@@ -72,7 +72,8 @@ TEST_F(Lifecycle, InactiveNodeGetsNothingUntilActivated) {
     c->setActive(true);
     EXPECT_THAT(take(), ElementsAre("c:awake"));
     frames(1);
-    EXPECT_THAT(take(), ElementsAre("c:start", "a:fixed", "b:fixed", "c:fixed", "a:update", "b:update", "c:update"));
+    EXPECT_THAT(take(),
+                ElementsAre("c:start", "a:fixed", "b:fixed", "c:fixed", "a:update", "b:update", "c:update"));
 }
 
 TEST_F(Lifecycle, RemovedComponentGetsNoCallsAfterItsFrame) {

@@ -1,4 +1,6 @@
 // The engine's log with a file it cannot open.
+#include "platform/core/log.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/log.h"
 #include "support/temp_dir.h"
 
 namespace bw {

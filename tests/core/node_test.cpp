@@ -80,8 +80,16 @@ TEST(Parse, DecimalIntegers) {
     struct Case {
         const char* text;
         std::optional<int32_t> want;
-    } cases[] = {{"7", 7}, {"-12", -12}, {"+3", 3}, {"0042", 42}, {"", std::nullopt}, {"1X", std::nullopt},
-                 {" 1", std::nullopt}, {"2147483648", std::nullopt}, {"+-1", std::nullopt}, {"-", std::nullopt}};
+    } cases[] = {{"7", 7},
+                 {"-12", -12},
+                 {"+3", 3},
+                 {"0042", 42},
+                 {"", std::nullopt},
+                 {"1X", std::nullopt},
+                 {" 1", std::nullopt},
+                 {"2147483648", std::nullopt},
+                 {"+-1", std::nullopt},
+                 {"-", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(parseInt(c.text), c.want) << c.text;
 }
 
@@ -89,11 +97,28 @@ TEST(Parse, DecimalNumbers) {
     struct Case {
         const char* text;
         std::optional<double> want;
-    } cases[] = {{"1.5", 1.5},  {"-0.25", -0.25}, {"3", 3.0},   {".5", 0.5},  {"2.", 2.0},
-                 {"1e3", 1e3},  {"1E-2", 1e-2},   {"4e+1", 40}, {"0.1", 0.1}, {"", std::nullopt},
-                 {"-", std::nullopt}, {".", std::nullopt},  {"+1", std::nullopt}, {" 1", std::nullopt},
-                 {"1 ", std::nullopt}, {"1e", std::nullopt}, {"1e+", std::nullopt}, {"e5", std::nullopt},
-                 {"0x10", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1,5", std::nullopt},
+    } cases[] = {{"1.5", 1.5},
+                 {"-0.25", -0.25},
+                 {"3", 3.0},
+                 {".5", 0.5},
+                 {"2.", 2.0},
+                 {"1e3", 1e3},
+                 {"1E-2", 1e-2},
+                 {"4e+1", 40},
+                 {"0.1", 0.1},
+                 {"", std::nullopt},
+                 {"-", std::nullopt},
+                 {".", std::nullopt},
+                 {"+1", std::nullopt},
+                 {" 1", std::nullopt},
+                 {"1 ", std::nullopt},
+                 {"1e", std::nullopt},
+                 {"1e+", std::nullopt},
+                 {"e5", std::nullopt},
+                 {"0x10", std::nullopt},
+                 {"inf", std::nullopt},
+                 {"nan", std::nullopt},
+                 {"1,5", std::nullopt},
                  {"1.2.3", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(parseDouble(c.text), c.want) << c.text;
 }
@@ -116,7 +141,7 @@ TEST(RandomSource, RangesAndDeterminism) {
     EXPECT_EQ(a.range(1.f, 1.f), 1.f);
     Color col = a.colorHSV(0, 1, 1, 1, 0.5f, 1);
     float mx = std::max({col.r, col.g, col.b}), mn = std::min({col.r, col.g, col.b});
-    EXPECT_GE(mx, 0.5f);     // value is the largest channel
+    EXPECT_GE(mx, 0.5f);       // value is the largest channel
     EXPECT_NEAR(mn, 0, 1e-6);  // full saturation: the smallest is 0
     EXPECT_EQ(col.a, 1.f);
 }

@@ -1,7 +1,8 @@
 // Timed moves: where the node is along the way, and the completion callback.
+#include "platform/services/tween.h"
+
 #include <gmock/gmock.h>
 
-#include "platform/services/tween.h"
 #include "support/fixture.h"
 
 namespace bw::test {

@@ -29,7 +29,9 @@ struct MissingCase {
     const char* sound;
 };
 
-void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MissingSound : public GameAudio, public ::testing::WithParamInterface<MissingCase> {};
 

@@ -59,13 +59,16 @@ RaceState runRace(uint64_t seed) {
         Node* r = node(n);
         s.runners.push_back(r->worldPosition());
         s.stacks.push_back(r->findChild("Stack")->childCount());
-        s.skins.push_back(r->findPath("Character/Skin")->getComponent<SkinnedMeshRenderer>()->sharedMesh()->name());
+        s.skins.push_back(
+            r->findPath("Character/Skin")->getComponent<SkinnedMeshRenderer>()->sharedMesh()->name());
     }
     for (const auto& r : engine.world().roots()) s.laid += r->name() == "StackBrick";
     Node* stairs = node("Stairs");
     for (int i = 0; i < stairs->childCount(); ++i)
-        s.steps.push_back(stairs->child(i)->child(0)->getComponent<MeshRenderer>()->renderMaterial()->color());
-    for (const char* k : {"coins", "bg", "matno", "level", "levelshow"}) s.store.push_back(engine.store().read(k, -1));
+        s.steps.push_back(
+            stairs->child(i)->child(0)->getComponent<MeshRenderer>()->renderMaterial()->color());
+    for (const char* k : {"coins", "bg", "matno", "level", "levelshow"})
+        s.store.push_back(engine.store().read(k, -1));
     s.outcome = currentOutcome(engine);
     s.logLines = engine.log().captured().size();
     return s;

@@ -18,7 +18,9 @@ struct Race {
     int computersStopped;
 };
 
-void PrintTo(const Race& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Race& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class FinishLine : public LevelBed, public ::testing::WithParamInterface<Race> {
 protected:

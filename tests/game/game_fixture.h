@@ -8,6 +8,8 @@
 // 1 Stack, 2 RayPos, 3 Bridge0, 4 Bridge1, 5 Hit, 6 Fire, 7 Marker, 8 Puff and,
 // for the player, 9 CameraRig. Their effects emit exactly one long-lived
 // particle per play, so a particle count is a count of plays.
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <map>
 #include <memory>
@@ -15,25 +17,23 @@
 #include <string>
 #include <string_view>
 
-#include <gtest/gtest.h>
-
 #include "levels/final_end.h"
+#include "levels/game.h"
 #include "levels/game_manager.h"
 #include "platform/anim/animator.h"
-#include "levels/game.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio.h"
+#include "platform/core/texture.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
-#include "platform/core/texture.h"
-#include "platform/services/tween.h"
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
+#include "platform/services/tween.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/text.h"
 #include "runners/ai_script.h"
@@ -62,7 +62,8 @@ inline void registerGameFixtureAssets(AssetLibrary& assets) {
         }
     }
     assets.add<Mesh>("cube", std::make_shared<Mesh>("cube"));
-    for (const char* m : {"ground", "down", "water", "step"}) assets.add<Material>(m, std::make_shared<Material>(m));
+    for (const char* m : {"ground", "down", "water", "step"})
+        assets.add<Material>(m, std::make_shared<Material>(m));
     registerGameSounds(assets);
     assets.add<AudioMixerGroup>("Music", std::make_shared<AudioMixerGroup>("Music", 0.5f));
 }
@@ -104,9 +105,9 @@ inline PointerState pointer(bool held, bool released, float dragX) {
 /// Two points closer than `tol`, with both printed when they are not.
 inline ::testing::AssertionResult Near(Vec3 a, Vec3 b, float tol = 1e-4f) {
     if (glm::distance(a, b) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is "
-                                         << glm::distance(a, b) << " from (" << b.x << ", " << b.y << ", " << b.z
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ") is " << glm::distance(a, b) << " from (" << b.x
+           << ", " << b.y << ", " << b.z << ")";
 }
 
 /// A headless engine with the game registered. Full-screen ads close at the

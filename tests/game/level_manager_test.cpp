@@ -40,7 +40,9 @@ struct ThemeCase {
     int theme;
 };
 
-void PrintTo(const ThemeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ThemeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ThemeRotation : public GameLevelManager, public ::testing::WithParamInterface<ThemeCase> {};
 
@@ -58,18 +60,16 @@ TEST_P(ThemeRotation, EachLevelStartCountsAndEverySixthChangesTheTheme) {
 
 INSTANTIATE_TEST_SUITE_P(
     Game, ThemeRotation,
-    ::testing::Values(
-        ThemeCase{"EmptyStore", {}, {}, 1, {}, 0},
-        ThemeCase{"FourthStartCounts", 3, 2, 4, 2, 2},
-        ThemeCase{"SixthStartMovesOn", 5, 0, 0, 1, 1},
-        ThemeCase{"LastThemeWrapsToFirst", 5, 5, 0, 0, 0},
-        ThemeCase{"LastThemeHoldsWhileCounting", 4, 5, 5, 5, 5},
-        // Out-of-range values are read as 0 before the rotation (docs/DECISIONS.md).
-        ThemeCase{"BgAboveRange", 9, 2, 1, 2, 2},
-        ThemeCase{"BgNegative", -1, 3, 1, 3, 3},
-        ThemeCase{"MatnoAboveRangeAtAChange", 5, 6, 0, 1, 1},
-        ThemeCase{"MatnoAboveRangeIsLeftStored", 2, 6, 3, 6, 0},
-        ThemeCase{"MatnoNegativeIsLeftStored", 0, -4, 1, -4, 0}),
+    ::testing::Values(ThemeCase{"EmptyStore", {}, {}, 1, {}, 0},
+                      ThemeCase{"FourthStartCounts", 3, 2, 4, 2, 2},
+                      ThemeCase{"SixthStartMovesOn", 5, 0, 0, 1, 1},
+                      ThemeCase{"LastThemeWrapsToFirst", 5, 5, 0, 0, 0},
+                      ThemeCase{"LastThemeHoldsWhileCounting", 4, 5, 5, 5, 5},
+                      // Out-of-range values are read as 0 before the rotation (docs/DECISIONS.md).
+                      ThemeCase{"BgAboveRange", 9, 2, 1, 2, 2}, ThemeCase{"BgNegative", -1, 3, 1, 3, 3},
+                      ThemeCase{"MatnoAboveRangeAtAChange", 5, 6, 0, 1, 1},
+                      ThemeCase{"MatnoAboveRangeIsLeftStored", 2, 6, 3, 6, 0},
+                      ThemeCase{"MatnoNegativeIsLeftStored", 0, -4, 1, -4, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameLevelManager, EveryOpeningIsALevelStartAndThemesChangeEverySixth) {
@@ -119,7 +119,9 @@ struct CharCase {
     int worn;                       // the player's character
 };
 
-void PrintTo(const CharCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CharCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Dressing : public GameLevelManager, public ::testing::WithParamInterface<CharCase> {};
 
@@ -138,12 +140,13 @@ TEST_P(Dressing, WithFourMeshesTheFourRunnersWearAllFourThePlayerTheStoredOne) {
     EXPECT_EQ(gm().ai[1].get(), &comp<aiScript>("Ai_1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, Dressing,
-                         ::testing::Values(CharCase{"NothingStored", {}, 0}, CharCase{"First", 0, 0},
-                                           CharCase{"Second", 1, 1}, CharCase{"Last", 3, 3},
-                                           // A character this level has no mesh for: the first (docs/DECISIONS.md).
-                                           CharCase{"PastTheList", 7, 0}, CharCase{"Negative", -1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Game, Dressing,
+    ::testing::Values(CharCase{"NothingStored", {}, 0}, CharCase{"First", 0, 0}, CharCase{"Second", 1, 1},
+                      CharCase{"Last", 3, 3},
+                      // A character this level has no mesh for: the first (docs/DECISIONS.md).
+                      CharCase{"PastTheList", 7, 0}, CharCase{"Negative", -1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameLevelManager, ChangingCharacterAgainKeepsThePlayersAndRedrawsTheOthers) {
     put("charno", 2);

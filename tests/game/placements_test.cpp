@@ -14,7 +14,9 @@ struct BannerCase {
     std::optional<BannerPosition> after;
 };
 
-void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BannerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BannerPolicy : public GameFixture, public ::testing::WithParamInterface<BannerCase> {};
 

@@ -48,12 +48,14 @@ TEST_F(GamePlayer, WaitsForTheStartThenStartsExactlyOnce) {
 
 struct SteerCase {
     const char* name;
-    int startBefore;                   // frame index before which the race starts (0: already started)
-    std::vector<PointerState> input;   // one per frame of 0.02 s
-    std::vector<float> yawAfter;       // degrees after each frame; positive is to the right
+    int startBefore;                  // frame index before which the race starts (0: already started)
+    std::vector<PointerState> input;  // one per frame of 0.02 s
+    std::vector<float> yawAfter;      // degrees after each frame; positive is to the right
 };
 
-void PrintTo(const SteerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SteerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const PointerState kRight = pointer(true, false, 5.f);
 const PointerState kLeft = pointer(true, false, -5.f);
@@ -78,14 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
     Game, Steering,
     ::testing::Values(
         // rotSpeed 2: a drag of 5 turns 10° a frame once steering.
-        SteerCase{"HeldTouchSteersFromItsFourthFrame", 0, {kRight, kRight, kRight, kRight, kRight, kRight},
+        SteerCase{"HeldTouchSteersFromItsFourthFrame",
+                  0,
+                  {kRight, kRight, kRight, kRight, kRight, kRight},
                   {0, 0, 0, 10, 20, 30}},
         SteerCase{"LeftDragTurnsLeft", 0, {kLeft, kLeft, kLeft, kLeft, kLeft}, {0, 0, 0, -10, -20}},
-        SteerCase{"ShortTapsNeverSteer", 0, {kRight, kRight, kLift, kRight, kRight, kLift, kRight, kRight, kLift},
+        SteerCase{"ShortTapsNeverSteer",
+                  0,
+                  {kRight, kRight, kLift, kRight, kRight, kLift, kRight, kRight, kLift},
                   {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        SteerCase{"ReleaseStartsTheHoldAgain", 0, {kRight, kRight, kLift, kRight, kRight, kRight, kRight},
+        SteerCase{"ReleaseStartsTheHoldAgain",
+                  0,
+                  {kRight, kRight, kLift, kRight, kRight, kRight, kRight},
                   {0, 0, 0, 0, 0, 0, 10}},
-        SteerCase{"HoldBuiltBeforeTheStartSteersAtOnce", 4, {kRight, kRight, kRight, kRight, kRight, kRight},
+        SteerCase{"HoldBuiltBeforeTheStartSteersAtOnce",
+                  4,
+                  {kRight, kRight, kRight, kRight, kRight, kRight},
                   {0, 0, 0, 0, 10, 20}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -100,7 +110,8 @@ TEST_F(GamePlayer, FallingIntoTheWaterLosesWithTheCameraLeftBehind) {
 
     EXPECT_FALSE(at("Player").activeSelf());
     EXPECT_EQ(log().count("GameOver!!"), 1);
-    EXPECT_EQ(ads().calls().interstitialRequests - requests, 2) << "both requests come in the contact's frame";
+    EXPECT_EQ(ads().calls().interstitialRequests - requests, 2)
+        << "both requests come in the contact's frame";
     EXPECT_EQ(plays("dead"), 1);
     EXPECT_TRUE(shown("LosePanel"));
     EXPECT_FALSE(shown("GamePanel"));
@@ -264,7 +275,9 @@ struct FailCase {
     int bricks;
 };
 
-void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LostAtTheLine : public GamePlayer, public ::testing::WithParamInterface<FailCase> {};
 
@@ -284,7 +297,8 @@ TEST_P(LostAtTheLine, ScattersTheStackTowardWorldForwardAndShowsTheLosePanelLate
     for (const Ref<Node>& b : bricks) {
         auto* body = b->getComponent<Rigidbody>();
         EXPECT_FALSE(body->isKinematic);
-        EXPECT_TRUE(Near(body->velocity(), Vec3(0, 5, 10))) << "thrown along the runner's facing, not world +z";
+        EXPECT_TRUE(Near(body->velocity(), Vec3(0, 5, 10)))
+            << "thrown along the runner's facing, not world +z";
     }
     EXPECT_EQ(playerAnim().triggerCount("idle"), 1);
     EXPECT_TRUE(player().isStopped);

@@ -11,8 +11,12 @@ namespace bw::test {
 
 enum class Kind { Player, Computer };
 
-inline const char* kindName(Kind k) { return k == Kind::Player ? "Player" : "Computer"; }
-inline void PrintTo(Kind k, std::ostream* os) { *os << kindName(k); }
+inline const char* kindName(Kind k) {
+    return k == Kind::Player ? "Player" : "Computer";
+}
+inline void PrintTo(Kind k, std::ostream* os) {
+    *os << kindName(k);
+}
 
 class RunnerBed : public GameFixture {
 protected:

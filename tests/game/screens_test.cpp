@@ -34,7 +34,9 @@ struct LabelCase {
     const char* balance;
 };
 
-void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Labels : public GameScreens, public ::testing::WithParamInterface<LabelCase> {};
 
@@ -54,7 +56,8 @@ TEST_P(Labels, ShowTheStoredLevelBalanceAndReward) {
 INSTANTIATE_TEST_SUITE_P(Game, Labels,
                          ::testing::Values(LabelCase{"NothingStored", {}, {}, "Level 1", "0"},
                                            LabelCase{"Stored", 7, 120, "Level 7", "120"},
-                                           LabelCase{"NegativeBalanceCountsAsNone", 7, -2147483349, "Level 7", "0"}),
+                                           LabelCase{"NegativeBalanceCountsAsNone", 7, -2147483349, "Level 7",
+                                                     "0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Moves between scenes ---
@@ -62,13 +65,15 @@ INSTANTIATE_TEST_SUITE_P(Game, Labels,
 struct MoveCase {
     const char* name;
     void (canvasManager::*op)();
-    int from;              // build index of the open scene
-    int32_t levelshow;     // stored before
+    int from;                                      // build index of the open scene
+    int32_t levelshow;                             // stored before
     std::optional<int32_t> level, levelshowAfter;  // stored after (level: nothing stored when empty)
     int opens;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Moves : public GameScreens, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -132,7 +137,9 @@ struct ScreenCase {
     Vec3 centre;
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
 
 class WinCentre : public GameScreens, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -150,10 +157,12 @@ TEST_P(WinCentre, TheBurstStartsAtTheScreenCentreInWholePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, WinCentre,
-                         ::testing::Values(ScreenCase{1080, 1920, {540, 960, 0}}, ScreenCase{1081, 1921, {540, 960, 0}},
+                         ::testing::Values(ScreenCase{1080, 1920, {540, 960, 0}},
+                                           ScreenCase{1081, 1921, {540, 960, 0}},
                                            ScreenCase{720, 1280, {360, 640, 0}}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 // --- The coin burst ---
@@ -216,7 +225,8 @@ TEST_F(GameCoinBurst, ACoinCoversItsStartingDistanceInPTimeOfFlight) {
     const int before = refreshes();
     screens().WinMethod();
     const Vec3 start = at("Coins").worldPosition();
-    ASSERT_NEAR(glm::distance(start, goal), 800.f, 1e-3f) << "the fixture puts the target 800 px above the centre";
+    ASSERT_NEAR(glm::distance(start, goal), 800.f, 1e-3f)
+        << "the fixture puts the target 800 px above the centre";
     std::vector<Particle> coins;
     // Frames of 0.05 s: a pass moves a coin 1600 × 0.05 = 80 px.
     std::vector<float> left;

@@ -2,12 +2,12 @@
 // starts and ends in silence (so effects do not click and the music loops
 // without a seam); sweeps go the way their sound needs.
 #include "services/sounds.h"
-#include "platform/audio/synth.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "platform/audio/synth.h"
 #include "platform/core/assets.h"
 
 namespace bw::test {

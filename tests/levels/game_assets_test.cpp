@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/assets.h"
-#include "platform/render/material.h"
 #include "platform/core/texture.h"
+#include "platform/render/material.h"
 
 namespace bw::test {
 namespace {

@@ -1,11 +1,12 @@
 // The generated coin sprite: a round, opaque coin on a transparent square, its
 // face lighter than its rim, and no dark fringe for filtering to pull in.
+#include "screens/coin_texture.h"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
 
 #include "platform/core/texture.h"
-#include "screens/coin_texture.h"
 
 namespace bw::test {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/gl/pose_smoother.h"
 #include "support/fixture.h"

@@ -17,7 +17,9 @@ namespace {
 
 using ::testing::HasSubstr;
 
-Outcome run(const std::string& env, const std::string& args) { return runBinary(env, args); }
+Outcome run(const std::string& env, const std::string& args) {
+    return runBinary(env, args);
+}
 
 // Width and height from a PNG's header chunk.
 bool pngSize(const std::filesystem::path& file, uint32_t& w, uint32_t& h) {
@@ -48,7 +50,7 @@ protected:
 TEST_F(Window, RunsItsFramesAndWritesTheLastAsAPortraitPng) {
     const auto shot = dir / "last.png";
     Outcome r = runDemo(env(), "--scene 0 --frames 12 --screenshot " + shot.string() + " --data-dir " +
-                               (dir / "data").string());
+                                   (dir / "data").string());
     if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << r.out;
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr(R"("scene":0)"));

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "levels/progress_keys.h"
 #include "levels/game.h"
 #include "levels/game_assets.h"
+#include "levels/progress_keys.h"
 #include "platform/core/settings_store.h"
 #include "support/fixture.h"
 #include "support/recorder.h"
@@ -146,8 +146,9 @@ TEST_F(SceneInput, DepthLimitCountsTheNodesOfTemplatesToo) {
 TEST_F(SceneInput, LongChainOfTemplatesIsCut) {
     // t0 names t1 in a field, t1 names t2, … : no nesting, but each open check waits on the next.
     for (int i = 0; i < 40; ++i)
-        writeTemplate("t" + std::to_string(i), R"({"nodes": [{"name": "T", "components": [{"type": "RefHolder", "spawn": "t)" +
-                                                    std::to_string(i + 1) + R"("}]}]})");
+        writeTemplate("t" + std::to_string(i),
+                      R"({"nodes": [{"name": "T", "components": [{"type": "RefHolder", "spawn": "t)" +
+                          std::to_string(i + 1) + R"("}]}]})");
     writeTemplate("t40", R"({"nodes": [{"name": "T"}]})");
     auto e = openText(R"({"nodes": [{"name": "X", "template": "t0"}]})");
     ASSERT_TRUE(e);
@@ -160,8 +161,8 @@ TEST_F(SceneInput, TemplatesThatMultiplyAreCut) {
     // m0 holds four copies of m1, m1 four of m2, …: 4^10 nodes from eleven small files.
     for (int i = 0; i < 10; ++i) {
         const std::string next = R"({"name": "C", "template": "m)" + std::to_string(i + 1) + R"("})";
-        writeTemplate("m" + std::to_string(i),
-                      R"({"nodes": [{"name": "M", "children": [)" + next + "," + next + "," + next + "," + next + "]}]}");
+        writeTemplate("m" + std::to_string(i), R"({"nodes": [{"name": "M", "children": [)" + next + "," +
+                                                   next + "," + next + "," + next + "]}]}");
     }
     writeTemplate("m10", R"({"nodes": [{"name": "Leaf"}]})");
     auto e = openText(R"({"nodes": [{"name": "X", "template": "m0"}]})");
@@ -244,10 +245,11 @@ TEST_F(SceneInput, BuildListFaultsAreLoadErrors) {
         const char* text;
         const char* reason;
     };
-    for (Case c : {Case{R"({"scenes": ["ok", "../../elsewhere"]})", "'../../elsewhere' is not a scene file name"},
-                   Case{R"({"scenes": ["ok", ""]})", "is not a scene file name"},
-                   Case{R"({"scenes": ["ok"], "scenes": ["other"]})", "key given twice"},
-                   Case{R"({"scenes": ["ok", 1e400]})", "number overflow"}}) {
+    for (Case c :
+         {Case{R"({"scenes": ["ok", "../../elsewhere"]})", "'../../elsewhere' is not a scene file name"},
+          Case{R"({"scenes": ["ok", ""]})", "is not a scene file name"},
+          Case{R"({"scenes": ["ok"], "scenes": ["other"]})", "key given twice"},
+          Case{R"({"scenes": ["ok", 1e400]})", "number overflow"}}) {
         write(assets.path() / "build.json", c.text);
         auto e = engine->scenes().loadBuildList();
         ASSERT_TRUE(e) << c.text;

@@ -55,16 +55,26 @@ public:
         vfs_.xFullPathname = [](sqlite3_vfs* v, const char* name, int n, char* out) {
             return self(v).real_->xFullPathname(self(v).real_, name, n, out);
         };
-        vfs_.xDlOpen = [](sqlite3_vfs* v, const char* name) { return self(v).real_->xDlOpen(self(v).real_, name); };
-        vfs_.xDlError = [](sqlite3_vfs* v, int n, char* out) { self(v).real_->xDlError(self(v).real_, n, out); };
-        vfs_.xDlSym = [](sqlite3_vfs* v, void* h, const char* sym) { return self(v).real_->xDlSym(self(v).real_, h, sym); };
+        vfs_.xDlOpen = [](sqlite3_vfs* v, const char* name) {
+            return self(v).real_->xDlOpen(self(v).real_, name);
+        };
+        vfs_.xDlError = [](sqlite3_vfs* v, int n, char* out) {
+            self(v).real_->xDlError(self(v).real_, n, out);
+        };
+        vfs_.xDlSym = [](sqlite3_vfs* v, void* h, const char* sym) {
+            return self(v).real_->xDlSym(self(v).real_, h, sym);
+        };
         vfs_.xDlClose = [](sqlite3_vfs* v, void* h) { self(v).real_->xDlClose(self(v).real_, h); };
-        vfs_.xRandomness = [](sqlite3_vfs* v, int n, char* out) { return self(v).real_->xRandomness(self(v).real_, n, out); };
+        vfs_.xRandomness = [](sqlite3_vfs* v, int n, char* out) {
+            return self(v).real_->xRandomness(self(v).real_, n, out);
+        };
         vfs_.xSleep = [](sqlite3_vfs* v, int micros) {
             self(v).sleptMicros_ += micros;
             return self(v).real_->xSleep(self(v).real_, micros);
         };
-        vfs_.xCurrentTime = [](sqlite3_vfs* v, double* out) { return self(v).real_->xCurrentTime(self(v).real_, out); };
+        vfs_.xCurrentTime = [](sqlite3_vfs* v, double* out) {
+            return self(v).real_->xCurrentTime(self(v).real_, out);
+        };
         vfs_.xGetLastError = [](sqlite3_vfs* v, int n, char* out) {
             return self(v).real_->xGetLastError ? self(v).real_->xGetLastError(self(v).real_, n, out) : 0;
         };

@@ -63,13 +63,15 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
     // A sanitizer build is many times slower, so it gets fewer kills in the same budget.
     using Clock = std::chrono::steady_clock;
     const auto calibrationStart = Clock::now();
-    const pid_t calibration = bench::spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--frames", "5400",
-                                     "--data-dir", (dir.path() / "calibration").string()});
+    const pid_t calibration =
+        bench::spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--frames", "5400",
+                           "--data-dir", (dir.path() / "calibration").string()});
     ASSERT_GT(calibration, 0);
     int calibrationStatus = 0;
     ASSERT_EQ(waitpid(calibration, &calibrationStatus, 0), calibration);
     ASSERT_TRUE(WIFEXITED(calibrationStatus) && WEXITSTATUS(calibrationStatus) == 0);
-    const auto window = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - calibrationStart);
+    const auto window =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - calibrationStart);
     constexpr double kBudgetSeconds = 20;
     const char* env = std::getenv("BRICKWAY_KILLS");
     const int kills = env ? std::atoi(env)
@@ -85,9 +87,9 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         SCOPED_TRACE("kill " + std::to_string(k));
         std::filesystem::remove(log);
         // A kill falls in start-up, in the middle of a level, on the stairs or in the move to the next.
-        const pid_t pid = bench::spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--seed",
-                                 std::to_string(k + 1), "--frames", "100000", "--data-dir", data.string(), "--log",
-                                 log.string()});
+        const pid_t pid = bench::spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2",
+                                             "--seed", std::to_string(k + 1), "--frames", "100000",
+                                             "--data-dir", data.string(), "--log", log.string()});
         ASSERT_GT(pid, 0);
         const uint64_t span = uint64_t(window.count());
         if (k % 2) {
@@ -106,7 +108,8 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         deaths += WIFSIGNALED(status);
 
         const std::optional<int64_t> logged = lastLoggedTotal(log);
-        if (!std::filesystem::exists(data / SqliteStore::kFileName)) continue;  // killed before the store opened
+        if (!std::filesystem::exists(data / SqliteStore::kFileName))
+            continue;  // killed before the store opened
         QuietLog quiet;
         auto store = SqliteStore::open(data, quiet);
         ASSERT_TRUE(isOnDisk(*store));
@@ -122,9 +125,10 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         EXPECT_GE(coins, kept) << "a value kept by an earlier kill was lost";
         kept = coins;
     }
-    std::printf("[   NOTE   ] %d kills in a window of %.2f s (%d by the signal), %d after a logged total, "
-                "%d losses, %lld coins kept\n",
-                done, double(window.count()) * 1e-6, deaths, withTotal, losses, static_cast<long long>(kept));
+    std::printf(
+        "[   NOTE   ] %d kills in a window of %.2f s (%d by the signal), %d after a logged total, "
+        "%d losses, %lld coins kept\n",
+        done, double(window.count()) * 1e-6, deaths, withTotal, losses, static_cast<long long>(kept));
     EXPECT_GT(withTotal, 0) << "no kill came after a saved total: the test proved nothing";
 }
 

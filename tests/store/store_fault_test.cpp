@@ -2,10 +2,8 @@
 // failing, read-only, without a shared-memory index, and locked by another
 // process. Nothing the file acknowledged may be lost, nothing healthy may be
 // set aside, and what the run reports as kept must be what the file holds.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
-
-#include "levels/game.h"
-#include "platform/engine/game.h"
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -17,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "levels/game.h"
 #include "platform/app/run_report.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "store/fault_vfs.h"
@@ -37,7 +35,8 @@ std::map<std::string, int64_t> onDisk(const std::filesystem::path& db) {
         sqlite3_stmt* select = nullptr;
         if (sqlite3_prepare_v2(raw, "SELECT key, value FROM settings", -1, &select, nullptr) == SQLITE_OK)
             while (sqlite3_step(select) == SQLITE_ROW)
-                out[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] = sqlite3_column_int64(select, 1);
+                out[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
+                    sqlite3_column_int64(select, 1);
         sqlite3_finalize(select);
     }
     sqlite3_close(raw);
@@ -207,7 +206,9 @@ TEST_F(StoreFaults, RandomFaultsLoseNothingTheFileAcknowledged) {
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(fmt::format("round {}", round));
         switch (random() % 6) {
-            case 0: vfs.plan.heal(); break;
+            case 0:
+                vfs.plan.heal();
+                break;
             case 1:
             case 2:
                 vfs.plan.writeFault = SQLITE_FULL;
@@ -218,8 +219,12 @@ TEST_F(StoreFaults, RandomFaultsLoseNothingTheFileAcknowledged) {
                 vfs.plan.writeBudget = int64_t(random() % 20000);
                 vfs.plan.failSync = chance(50);
                 break;
-            case 4: vfs.plan.readOnlyDatabases = true; break;
-            case 5: vfs.plan.failShm = chance(30); break;
+            case 4:
+                vfs.plan.readOnlyDatabases = true;
+                break;
+            case 5:
+                vfs.plan.failShm = chance(30);
+                break;
         }
         if (chance(15)) {  // the game is closed and started again on the misbehaving disk
             // Closing may still save what was waiting.
@@ -246,7 +251,8 @@ TEST_F(StoreFaults, RandomFaultsLoseNothingTheFileAcknowledged) {
                 const int64_t found = it == disk.end() ? -999999 : it->second;
                 const int64_t before = acknowledged.count(key) ? acknowledged.at(key) : -999999;
                 if (found != before && found != closedWith[key])
-                    ADD_FAILURE() << key << ": the file changed to " << found << " under a store that could not read it";
+                    ADD_FAILURE() << key << ": the file changed to " << found
+                                  << " under a store that could not read it";
                 EXPECT_EQ(store->stored(key, -999999), -999999) << key;
             }
             acknowledged = disk;
@@ -265,8 +271,8 @@ TEST_F(StoreFaults, RandomFaultsLoseNothingTheFileAcknowledged) {
         acknowledged = disk;
     }
     store.reset();
-    std::printf("[   NOTE   ] %d rounds, %d with values waiting, %d restarts, %d writes refused\n", rounds, refused,
-                reopened, vfs.refusedWrites());
+    std::printf("[   NOTE   ] %d rounds, %d with values waiting, %d restarts, %d writes refused\n", rounds,
+                refused, reopened, vfs.refusedWrites());
     EXPECT_GT(refused, rounds / 10) << "the faults did not bite";
 }
 

@@ -33,7 +33,9 @@ inline std::vector<std::string> warnings(const Log& log) {
     return out;
 }
 
-inline bool isOnDisk(const SettingsStore& store) { return dynamic_cast<const SqliteStore*>(&store) != nullptr; }
+inline bool isOnDisk(const SettingsStore& store) {
+    return dynamic_cast<const SqliteStore*>(&store) != nullptr;
+}
 
 /// The files a damaged store was moved to (not their -wal/-shm companions).
 inline std::vector<std::filesystem::path> asideFiles(const std::filesystem::path& dir) {

@@ -1,9 +1,9 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -12,7 +12,9 @@
 namespace bw::test {
 
 /// Folder of the small fixture scenes and templates used by tests.
-inline std::filesystem::path dataDir() { return BRICKWAY_TEST_DATA; }
+inline std::filesystem::path dataDir() {
+    return BRICKWAY_TEST_DATA;
+}
 
 /// A headless engine on the test data folder that steps fixed 1/60 s frames,
 /// with scripted input and the log captured (and kept off stderr).

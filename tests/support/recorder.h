@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/type_registry.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 
 namespace bw::test {

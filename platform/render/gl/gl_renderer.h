@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/image.h"
 #include "platform/render/gl/render_stats.h"
 #include "platform/render/gl/scene_pass.h"
 #include "platform/render/renderer.h"
-#include "platform/core/image.h"
 
 namespace bw {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/texture.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/mip_chain.h"
 #include "platform/render/mesh.h"
-#include "platform/core/texture.h"
 
 namespace bw::gl {
 

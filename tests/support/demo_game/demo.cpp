@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/engine.h"
 #include "platform/core/node.h"
+#include "platform/engine/engine.h"
 
 namespace bw {
 

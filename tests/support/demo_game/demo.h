@@ -11,10 +11,10 @@ namespace bw {
 /// one second and a delayed call, and the run's JSON line reports what it saw.
 class DemoProbe final : public Component {
 public:
-    Ref<Node> ball;        ///< the falling ball
-    int32_t enters = 0;    ///< trigger enters seen
-    int32_t pings = 0;     ///< delayed calls run
-    bool waited = false;   ///< the routine finished its wait
+    Ref<Node> ball;       ///< the falling ball
+    int32_t enters = 0;   ///< trigger enters seen
+    int32_t pings = 0;    ///< delayed calls run
+    bool waited = false;  ///< the routine finished its wait
 
     static void describe(TypeBuilder<DemoProbe>& b);
     void start() override;
