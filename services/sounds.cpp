@@ -35,6 +35,7 @@ std::shared_ptr<AudioClip> deadClip() {
 std::shared_ptr<AudioClip> finalClip() {
     std::vector<Note> notes;
     const float chord[] = {midiHz(84), midiHz(88), midiHz(91), midiHz(96)};  // C6 E6 G6 C7
+    notes.reserve(4);
     for (int i = 0; i < 4; ++i)
         notes.push_back({tone(Wave::Sine, chord[i], chord[i], 0.28f, 0.35f, 0.22f), 0.05f * i});
     return synthClip("final", notes, 0.44f);
@@ -50,6 +51,7 @@ std::shared_ptr<AudioClip> coinArriveClip() {
 std::shared_ptr<AudioClip> coinReleaseClip() {
     std::vector<Note> notes;
     const float sparkle[] = {1760.f, 2217.f, 1975.f, 2637.f, 2349.f, 2960.f};
+    notes.reserve(7);
     for (int i = 0; i < 6; ++i)
         notes.push_back({tone(Wave::Sine, sparkle[i], sparkle[i], 0.08f, 0.25f, 0.06f), 0.04f * i});
     ToneDef hiss = tone(Wave::Noise, 9000.f, 5000.f, 0.3f, 0.1f, 0.2f);
