@@ -198,7 +198,7 @@ std::vector<std::string> defaultRouteInterfaces(std::string_view ipv4, std::stri
     return out;
 }
 
-std::string readSmallFile(const char* path) {
+[[maybe_unused]] std::string readSmallFile(const char* path) {
     std::ifstream in(path);
     if (!in) return {};
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -271,9 +271,9 @@ const keptOf = (line) => {
   return { coins: r.coins, level: r.levelshow };
 };
 // With seed 11 the bot wins the first level and the won screen shows from about
-// tick 705 until the bot presses on at about 840 (as the native headless run
+// tick 520 until the bot presses on at about 650 (as the native headless run
 // with --frames shows): a run this long ends on it.
-const kPlayFrames = 780;
+const kPlayFrames = 600;
 const kProbe = '?no-sw&headless&frames=1';  // one tick, then the report of what the store holds
 
 // Loads `query` in `page`, waits for the run's end and for the progress store's
