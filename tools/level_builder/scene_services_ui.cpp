@@ -6,30 +6,13 @@
 
 #include "tools/level_builder/json_format.h"
 #include "tools/level_builder/scene.h"
+#include "tools/level_builder/ui_rects.h"
 
 namespace bw::levelgen {
 
 namespace {
 
 constexpr const char* kServices = "Canvas/Services";
-
-Json placed(double anchorX, double anchorY, double x, double y, double w, double h) {
-    Json r = component("RectTransform");
-    r["anchorMin"] = vec2(anchorX, anchorY);
-    r["anchorMax"] = vec2(anchorX, anchorY);
-    r["pivot"] = vec2(anchorX, anchorY);
-    r["anchoredPosition"] = vec2(x, y);
-    r["sizeDelta"] = vec2(w, h);
-    return r;
-}
-
-Json filling() {
-    Json r = component("RectTransform");
-    r["anchorMin"] = vec2(0, 0);
-    r["anchorMax"] = vec2(1, 1);
-    r["sizeDelta"] = vec2(0, 0);
-    return r;
-}
 
 Json caption(const std::string& s, int size) {
     Json t = component("Text");
@@ -52,7 +35,7 @@ NodeOut serviceButton(const std::string& name, Json rect, const std::string& ope
     press["operation"] = operation;
     NodeOut n(name);
     n.with(std::move(rect)).with(flat(std::move(tint))).with(press);
-    n.child(NodeOut("Label").with(filling()).with(caption(label, size)));
+    n.child(NodeOut("Label").with(stretch()).with(caption(label, size)));
     return n;
 }
 
@@ -85,16 +68,16 @@ NodeOut settingsPanel() {
     NodeOut p("SettingsPanel");
     p.active = false;
     // The backdrop takes every press, so nothing under the panel starts the run.
-    p.with(filling()).with(flat(colour(0, 0, 0, 0.55)));
+    p.with(stretch()).with(flat(colour(0, 0, 0, 0.55)));
     NodeOut card("Card");
-    card.with(placed(0.5, 0.5, 0, 0, 760, 760)).with(flat(colour(0.16, 0.2, 0.3, 0.97)));
-    card.child(NodeOut("Title").with(placed(0.5, 1, 0, -50, 700, 120)).with(caption("Settings", 72)));
+    card.with(rect({0.5, 0.5, 0, 0, 760, 760})).with(flat(colour(0.16, 0.2, 0.3, 0.97)));
+    card.child(NodeOut("Title").with(rect({0.5, 1, 0, -50, 700, 120})).with(caption("Settings", 72)));
     const Json on = colour(0.25, 0.55, 0.9);
     card.child(
-        serviceButton("MusicButton", placed(0.5, 0.5, 0, 110, 560, 140), "ToggleMusic", "Music: On", on, 56));
+        serviceButton("MusicButton", rect({0.5, 0.5, 0, 110, 560, 140}), "ToggleMusic", "Music: On", on, 56));
     card.child(
-        serviceButton("SoundButton", placed(0.5, 0.5, 0, -60, 560, 140), "ToggleSound", "Sound: On", on, 56));
-    card.child(serviceButton("CloseButton", placed(0.5, 0, 0, 50, 400, 130), "CloseSettings", "Done",
+        serviceButton("SoundButton", rect({0.5, 0.5, 0, -60, 560, 140}), "ToggleSound", "Sound: On", on, 56));
+    card.child(serviceButton("CloseButton", rect({0.5, 0, 0, 50, 400, 130}), "CloseSettings", "Done",
                              colour(0.2, 0.75, 0.35), 56));
     p.child(std::move(card));
     return p;
@@ -104,13 +87,13 @@ NodeOut offlineNotice() {
     NodeOut n("OfflineNotice");
     n.active = false;
     // Shown over the game without stopping it: it takes no presses.
-    n.with(placed(0.5, 1, 0, -200, 900, 190)).with(flat(colour(0.75, 0.22, 0.2, 0.94), false));
+    n.with(rect({0.5, 1, 0, -200, 900, 190})).with(flat(colour(0.75, 0.22, 0.2, 0.94), false));
     Json title = caption("You are offline", 58);
     title["raycastTarget"] = false;
-    n.child(NodeOut("Title").with(placed(0.5, 1, 0, -20, 860, 80)).with(title));
+    n.child(NodeOut("Title").with(rect({0.5, 1, 0, -20, 860, 80})).with(title));
     Json line = caption("Check your connection. The race goes on.", 38);
     line["color"] = colour(1, 0.92, 0.9);
-    n.child(NodeOut("Message").with(placed(0.5, 0, 0, 22, 860, 70)).with(line));
+    n.child(NodeOut("Message").with(rect({0.5, 0, 0, 22, 860, 70})).with(line));
     return n;
 }
 
@@ -124,15 +107,15 @@ void addServicesUi(NodeOut& canvas) {
             const Json tint = colour(0.12, 0.15, 0.24, 0.85);
             // A column at the top left, under the counter's row: the right side holds the shop.
             start->child(
-                serviceButton("RateButton", placed(0, 1, 30, -370, 230, 120), "RateThisGame", "Rate", tint));
-            start->child(serviceButton("MoreGamesButton", placed(0, 1, 30, -510, 230, 120), "MoreGames",
+                serviceButton("RateButton", rect({0, 1, 30, -370, 230, 120}), "RateThisGame", "Rate", tint));
+            start->child(serviceButton("MoreGamesButton", rect({0, 1, 30, -510, 230, 120}), "MoreGames",
                                        "More", tint));
-            start->child(serviceButton("SettingsButton", placed(0, 1, 30, -650, 230, 120), "OpenSettings",
+            start->child(serviceButton("SettingsButton", rect({0, 1, 30, -650, 230, 120}), "OpenSettings",
                                        "Sound", tint));
         }
     if (NodeOut* win = childNamed(canvas, "WinPanel"))
         // Top left, in the counter's row: the middle is the runner's and Continue is low down.
-        win->child(serviceButton("ShareButton", placed(0, 1, 40, -48, 300, 112), "ShareIt", "Share",
+        win->child(serviceButton("ShareButton", rect({0, 1, 40, -48, 300, 112}), "ShareIt", "Share",
                                  colour(0.25, 0.55, 0.9), 56));
     canvas.child(settingsPanel());
     canvas.child(offlineNotice());

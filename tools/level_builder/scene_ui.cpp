@@ -15,16 +15,11 @@
 #include "levels/game_assets.h"
 #include "tools/level_builder/json_format.h"
 #include "tools/level_builder/scene.h"
+#include "tools/level_builder/ui_rects.h"
 
 namespace bw::levelgen {
 
 namespace {
-
-struct Box {
-    double anchorX, anchorY;  // anchor and pivot, fractions of the parent
-    double x, y;              // offset from the anchor, reference pixels
-    double w, h;              // size, reference pixels
-};
 
 // The palette: a deep blue for panels, a warm yellow for what is earned,
 // green for going on, orange and violet for the shop's offers.
@@ -45,24 +40,6 @@ Json videoViolet() {
 }
 Json closeRed() {
     return colour(0.9, 0.3, 0.3);
-}
-
-Json rect(const Box& b) {
-    Json r = component("RectTransform");
-    r["anchorMin"] = vec2(b.anchorX, b.anchorY);
-    r["anchorMax"] = vec2(b.anchorX, b.anchorY);
-    r["pivot"] = vec2(b.anchorX, b.anchorY);
-    r["anchoredPosition"] = vec2(b.x, b.y);
-    r["sizeDelta"] = vec2(b.w, b.h);
-    return r;
-}
-
-Json stretch() {
-    Json r = component("RectTransform");
-    r["anchorMin"] = vec2(0, 0);
-    r["anchorMax"] = vec2(1, 1);
-    r["sizeDelta"] = vec2(0, 0);
-    return r;
 }
 
 // Spans the parent's width at a fixed height, `y` up from its bottom edge.

@@ -1,0 +1,35 @@
+#pragma once
+// The RectTransforms the screens' builders place nodes with.
+#include "tools/level_builder/json_format.h"
+#include "tools/level_builder/scene.h"
+
+namespace bw::levelgen {
+
+/// A node's place in its parent on the 1080 × 1920 reference canvas.
+struct Box {
+    double anchorX, anchorY;  ///< anchor and pivot, fractions of the parent
+    double x, y;              ///< offset from the anchor, reference pixels
+    double w, h;              ///< size, reference pixels
+};
+
+/// A RectTransform at `b`: anchored and pivoted at one point of the parent.
+inline Json rect(const Box& b) {
+    Json r = component("RectTransform");
+    r["anchorMin"] = vec2(b.anchorX, b.anchorY);
+    r["anchorMax"] = vec2(b.anchorX, b.anchorY);
+    r["pivot"] = vec2(b.anchorX, b.anchorY);
+    r["anchoredPosition"] = vec2(b.x, b.y);
+    r["sizeDelta"] = vec2(b.w, b.h);
+    return r;
+}
+
+/// A RectTransform that fills its parent.
+inline Json stretch() {
+    Json r = component("RectTransform");
+    r["anchorMin"] = vec2(0, 0);
+    r["anchorMax"] = vec2(1, 1);
+    r["sizeDelta"] = vec2(0, 0);
+    return r;
+}
+
+}  // namespace bw::levelgen
