@@ -73,43 +73,6 @@ const Theme kThemes[assets::kThemeCount] = {
 const Color kStackColours[assets::kStackColourCount] = {
     {0.2f, 0.55f, 1.0f, 1}, {1.0f, 0.35f, 0.3f, 1}, {0.3f, 0.85f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1}};
 
-// A point of a profile turned about the y axis: radius, height and the
-// normal's radial and vertical parts. Repeat a point with another normal for
-// a hard edge.
-struct ProfilePoint {
-    float r, y, nr, ny;
-};
-
-// A surface of revolution; the profile runs down the outside (its normals
-// face away from the axis), so the triangles face outward.
-std::shared_ptr<Mesh> lathe(std::string name, const std::vector<ProfilePoint>& profile, int segments) {
-    std::vector<Vec3> positions, normals;
-    std::vector<Vec2> uvs;
-    std::vector<uint32_t> indices;
-    const uint32_t cols = uint32_t(segments) + 1;
-    for (size_t k = 0; k < profile.size(); ++k) {
-        const ProfilePoint& p = profile[k];
-        for (uint32_t j = 0; j < cols; ++j) {
-            const float t = 2.f * glm::pi<float>() * float(j) / float(segments);
-            const float c = std::cos(t), sn = std::sin(t);
-            positions.emplace_back(p.r * c, p.y, p.r * sn);
-            normals.push_back(glm::normalize(Vec3(p.nr * c, p.ny, p.nr * sn)));
-            uvs.emplace_back(float(j) / float(segments), float(k) / float(profile.size() - 1));
-        }
-    }
-    for (uint32_t k = 0; k + 1 < uint32_t(profile.size()); ++k)
-        for (uint32_t j = 0; j < uint32_t(segments); ++j) {
-            const uint32_t a = k * cols + j, b = a + cols;
-            indices.insert(indices.end(), {a, b + 1, b, a, a + 1, b + 1});
-        }
-    auto mesh = std::make_shared<Mesh>(std::move(name));
-    mesh->setPositions(std::move(positions));
-    mesh->setNormals(std::move(normals));
-    mesh->setUvs(std::move(uvs));
-    mesh->setIndices(std::move(indices));
-    return mesh;
-}
-
 // The finish ring: a torus lying on the ground around the finish line's middle.
 std::shared_ptr<Mesh> makeRing(const char* name, float radius, float tube) {
     std::vector<ProfilePoint> profile;
@@ -119,7 +82,7 @@ std::shared_ptr<Mesh> makeRing(const char* name, float radius, float tube) {
         profile.push_back(
             {radius + tube * std::cos(phi), tube * std::sin(phi), std::cos(phi), std::sin(phi)});
     }
-    return lathe(name, profile, 48);
+    return makeLathe(name, profile, 48);
 }
 
 // The start marker: an arrowhead pointing down at the runner, its tip at the
@@ -127,8 +90,8 @@ std::shared_ptr<Mesh> makeRing(const char* name, float radius, float tube) {
 std::shared_ptr<Mesh> makeArrowhead(const char* name, float radius, float height) {
     const float len = std::sqrt(radius * radius + height * height);
     const float nr = height / len, ny = -radius / len;
-    return lathe(name, {{0, height, 0, 1}, {radius, height, 0, 1}, {radius, height, nr, ny}, {0, 0, nr, ny}},
-                 16);
+    return makeLathe(
+        name, {{0, height, 0, 1}, {radius, height, 0, 1}, {radius, height, nr, ny}, {0, 0, nr, ny}}, 16);
 }
 
 // A distant island: a low dome of unit radius and height, its base at the origin.
@@ -139,7 +102,7 @@ std::shared_ptr<Mesh> makeIsland(const char* name) {
         const float a = glm::half_pi<float>() * float(k) / float(kSteps);
         profile.push_back({std::sin(a), std::cos(a), std::sin(a), std::cos(a)});
     }
-    return lathe(name, profile, 20);
+    return makeLathe(name, profile, 20);
 }
 
 // Meshes and textures never change once made: one set serves every engine.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/game_assets.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
 
@@ -17,8 +18,8 @@ class AssetLibrary;
 class Node;
 class SkinnedMeshRenderer;
 
-/// Number of characters (shop slots 0 … 11).
-inline constexpr int kCharacterCount = 12;
+/// Number of characters (shop slots 0 … 11), as the asset catalogue lists them.
+inline constexpr int kCharacterCount = assets::kCharacterCount;
 
 /// Asset name of character `index`: "char_0" … "char_11".
 std::string characterMeshName(int index);

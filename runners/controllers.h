@@ -3,16 +3,17 @@
 // the start-up registration of them and of their clips.
 #include <memory>
 
+#include "levels/game_assets.h"
 #include "platform/anim/animator_controller.h"
 
 namespace bw {
 
 class AssetLibrary;
 
-/// Asset name of the runner characters' controller.
-inline constexpr const char* kRunnerController = "runner";
-/// Asset name of the camera's controller.
-inline constexpr const char* kCameraController = "camera";
+/// Asset name of the runner characters' controller, as the asset catalogue lists it.
+inline constexpr const char* kRunnerController = assets::kRunnerController;
+/// Asset name of the camera's controller, as the asset catalogue lists it.
+inline constexpr const char* kCameraController = assets::kCameraController;
 
 /// A runner character's states, all on the humanoid clips:
 /// "Ready" (idle clip, before the race) ↔ "Run" by RunningSpeed above or

@@ -304,4 +304,27 @@ std::shared_ptr<Texture> makeNoiseTexture(std::string name, int width, int heigh
     });
 }
 
+std::shared_ptr<Mesh> makeLathe(std::string name, const std::vector<ProfilePoint>& profile, int segments) {
+    segments = std::max(segments, 3);
+    Builder b;
+    const uint32_t cols = uint32_t(segments) + 1;
+    for (size_t k = 0; k < profile.size(); ++k) {
+        const ProfilePoint& p = profile[k];
+        for (uint32_t j = 0; j < cols; ++j) {
+            const float t = 2.f * glm::pi<float>() * float(j) / float(segments);
+            const float c = std::cos(t), sn = std::sin(t);
+            b.vertex(
+                Vec3(p.r * c, p.y, p.r * sn), glm::normalize(Vec3(p.nr * c, p.ny, p.nr * sn)),
+                Vec2(float(j) / float(segments), float(k) / float(std::max<size_t>(profile.size() - 1, 1))));
+        }
+    }
+    for (uint32_t k = 0; k + 1 < uint32_t(profile.size()); ++k)
+        for (uint32_t j = 0; j < uint32_t(segments); ++j) {
+            const uint32_t a = k * cols + j, n = a + cols;
+            b.triangle(a, n + 1, n);
+            b.triangle(a, a + 1, n + 1);
+        }
+    return b.finish(std::move(name));
+}
+
 }  // namespace bw

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/texture.h"
@@ -31,6 +32,16 @@ std::shared_ptr<Mesh> makeSphere(std::string name, float radius = 0.5f, int segm
 std::shared_ptr<Mesh> makeCapsule(std::string name, float radius = 0.5f, float height = 2.f,
                                   int segments = 24, int rings = 12);
 
+/// A point of a profile turned about the y axis: radius and height, scene
+/// units, and the normal's radial and vertical parts. A point repeated with
+/// another normal makes a hard edge.
+struct ProfilePoint {
+    float r, y, nr, ny;
+};
+/// A surface of revolution (rings, arrows, domes) of `profile` turned about y
+/// in `segments` ≥ 3 steps. The profile runs down the outside (its normals face
+/// away from the axis), so the triangles face outward.
+std::shared_ptr<Mesh> makeLathe(std::string name, const std::vector<ProfilePoint>& profile, int segments);
 /// A `width` × `height` texture of one colour.
 std::shared_ptr<Texture> makeSolidTexture(std::string name, int width, int height, Color color);
 /// A checkerboard of `cells` × `cells` squares, colour `a` in the top-left one.

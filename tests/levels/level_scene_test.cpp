@@ -20,26 +20,16 @@
 #include "platform/ui/text.h"
 #include "runners/ai_script.h"
 #include "runners/platform_spawner.h"
-#include "support/fixture.h"
+#include "support/shipped_level.h"
 
 namespace bw::test {
 namespace {
 
-const std::filesystem::path kAssets = BRICKWAY_ASSET_DIR;
 const char* const kLevels[] = {"level1", "level2", "level3", "level15", "level30"};
 const char* const kRunners[] = {"Player", "Ai", "Ai_1", "Ai_2"};
 
-class LevelScene : public EngineFixture, public ::testing::WithParamInterface<const char*> {
+class LevelScene : public ShippedLevel {
 protected:
-    LevelScene() : EngineFixture(kAssets) {
-        registerGameTypes(engine->types());
-        registerGameAssets(engine->assets());
-    }
-    void SetUp() override {
-        auto e = engine->scenes().openFile(kAssets / "scenes" / (std::string(GetParam()) + ".json"), 2);
-        ASSERT_FALSE(e) << e->message();
-        frames(2);
-    }
     Node& root(const std::string& name) {
         for (const auto& r : world().roots())
             if (r->name() == name) return *r;

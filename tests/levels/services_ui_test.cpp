@@ -15,24 +15,13 @@
 #include "platform/ui/text.h"
 #include "services/audio_manager.h"
 #include "services/sound_settings.h"
-#include "support/fixture.h"
+#include "support/shipped_level.h"
 
 namespace bw::test {
 namespace {
 
-const std::filesystem::path kAssets = BRICKWAY_ASSET_DIR;
-
-class ServicesUi : public EngineFixture, public ::testing::WithParamInterface<const char*> {
+class ServicesUi : public ShippedLevel {
 protected:
-    ServicesUi() : EngineFixture(kAssets) {
-        registerGameTypes(engine->types());
-        registerGameAssets(engine->assets());
-    }
-    void SetUp() override {
-        auto e = engine->scenes().openFile(kAssets / "scenes" / (std::string(GetParam()) + ".json"), 2);
-        ASSERT_FALSE(e) << e->message();
-        frames(2);
-    }
     Node& at(const std::string& path) {
         Node* n = world().find("Canvas")->findPath(path);
         if (!n) throw std::runtime_error("no node Canvas/" + path);
@@ -84,7 +73,7 @@ TEST_P(ServicesUi, SoundSettingsToggleMuteAndPersist) {
     EXPECT_FALSE(panel.activeSelf());
 
     // The next level reads the stored settings.
-    auto e = engine->scenes().openFile(kAssets / "scenes" / (std::string(GetParam()) + ".json"), 2);
+    auto e = engine->scenes().openFile(kShippedAssets / "scenes" / (std::string(GetParam()) + ".json"), 2);
     ASSERT_FALSE(e) << e->message();
     frames(2);
     EXPECT_EQ(text("SettingsPanel/Card/SoundButton/Label"), "Sound: Off");

@@ -28,33 +28,27 @@ std::unique_ptr<GlSurface> GlSurface::create(const GlSurfaceDef& def, std::strin
 
     // Multisampling first; a driver without it refuses the window or the
     // context, and then both are made again without.
-    const bool multisample = def.samples > 1;
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? def.samples : 0);
-
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= def.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
     std::unique_ptr<GlSurface> s(new GlSurface);
-    s->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  def.width, def.height, flags);
-    if (!s->window_) {
-        error = std::string("no window: ") + SDL_GetError();
-        return nullptr;
-    }
-    s->context_ = SDL_GL_CreateContext(s->window_);
-    if (!s->context_ && multisample) {
-        SDL_DestroyWindow(s->window_);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    // A window and its context with `samples` per pixel (0: none); false
+    // when no window could be made at all.
+    auto open = [&](int samples) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        if (s->window_) SDL_DestroyWindow(s->window_);
         s->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       def.width, def.height, flags);
         if (!s->window_) {
             error = std::string("no window: ") + SDL_GetError();
-            return nullptr;
+            return false;
         }
         s->context_ = SDL_GL_CreateContext(s->window_);
-    }
+        return true;
+    };
+    if (!open(def.samples)) return nullptr;
+    if (!s->context_ && def.samples > 1 && !open(0)) return nullptr;
     if (!s->context_) {
         error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
