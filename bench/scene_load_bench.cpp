@@ -1,12 +1,18 @@
 // Loading cost against nesting: the same 4,096 nodes as flat roots, as chains
 // 8 deep and as chains as deep as a file may nest. Loading stays linear when
-// the time per node does not grow with the depth.
+// the time per node does not grow with the depth. Then the shipped levels:
+// the biggest one opened again and again, and every level, reporting the
+// slowest (each must open within 6 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "levels/game.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
 
@@ -43,6 +49,76 @@ void BM_LoadNestedScene_4096Nodes(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_LoadNestedScene_4096Nodes)->Arg(1)->Arg(8)->Arg(kMaxNodeDepth)->Unit(benchmark::kMillisecond);
+
+constexpr int kFirstLevel = 2, kLastLevel = 31;  // build indices of level1 … level30
+constexpr int kBiggestLevel = 31;                // level30: the most brick spawners
+
+std::unique_ptr<Engine> gameEngine() {
+    EngineDef def;
+    def.assetDir = BRICKWAY_ASSET_DIR;
+    def.posesUnseen = true;  // as a headless run: nothing is drawn
+    auto e = std::make_unique<Engine>(def);
+    e->log().setQuiet(true);
+    installGame(*e);
+    e->scenes().loadBuildList();
+    return e;
+}
+
+// A level's open as the player meets it: the scene file read, checked and
+// built, then its first frame, whose start phase has the spawners make their
+// bricks. Not inlined, so an instruction count can be limited to it
+// (`valgrind --tool=callgrind --toggle-collect='*openLevel*'`).
+[[gnu::noinline]] bool openLevel(Engine& engine, int index) {
+    if (engine.scenes().openNow(index)) return false;
+    engine.frame(1.f / 60.f);
+    return true;
+}
+
+// The game has opened a scene before it opens a level (the splash, the
+// loader), so the level's templates are known: one untimed open first.
+void BM_OpenBiggestLevel(benchmark::State& state) {
+    auto engine = gameEngine();
+    if (!openLevel(*engine, kBiggestLevel)) {
+        state.SkipWithError("the biggest level does not open");
+        return;
+    }
+    for (auto _ : state) openLevel(*engine, kBiggestLevel);
+}
+BENCHMARK(BM_OpenBiggestLevel)->Unit(benchmark::kMillisecond);
+
+// Each iteration opens every level once; the counters give the median open
+// of the slowest level and of the fastest, and which levels they are.
+void BM_OpenEveryLevel(benchmark::State& state) {
+    auto engine = gameEngine();
+    std::vector<std::vector<double>> seconds(size_t(kLastLevel + 1));
+    for (int i = kFirstLevel; i <= kLastLevel; ++i)
+        if (!openLevel(*engine, i)) {
+            state.SkipWithError(("level at build index " + std::to_string(i) + " does not open").c_str());
+            return;
+        }
+    for (auto _ : state) {
+        for (int i = kFirstLevel; i <= kLastLevel; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            openLevel(*engine, i);
+            seconds[size_t(i)].push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+    }
+    int slowest = kFirstLevel, fastest = kFirstLevel;
+    std::vector<double> median(seconds.size(), 0.0);
+    for (int i = kFirstLevel; i <= kLastLevel; ++i) {
+        std::vector<double>& v = seconds[size_t(i)];
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        median[size_t(i)] = v[v.size() / 2];
+        if (median[size_t(i)] > median[size_t(slowest)]) slowest = i;
+        if (median[size_t(i)] < median[size_t(fastest)]) fastest = i;
+    }
+    state.counters["slowest_ms"] = median[size_t(slowest)] * 1e3;
+    state.counters["slowest_level"] = slowest - 1;  // level N has build index N + 1
+    state.counters["fastest_ms"] = median[size_t(fastest)] * 1e3;
+    state.counters["fastest_level"] = fastest - 1;
+}
+BENCHMARK(BM_OpenEveryLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bw

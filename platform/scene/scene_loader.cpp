@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/core/context.h"
 #include "platform/core/node.h"
@@ -71,9 +73,10 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(json::string_t& k) {
-        json& object = *open_.back();
-        if (object.contains(k)) return fail(k, "key given twice in one object");
-        slot_ = &object[k];
+        // One look-up; try_emplace leaves `k` alone when the key is there already.
+        auto [at, fresh] = open_.back()->get_ref<json::object_t&>().try_emplace(std::move(k));
+        if (!fresh) return fail(k, "key given twice in one object");
+        slot_ = &at->second;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const json::exception& e) {
@@ -121,7 +124,7 @@ private:
     json* slot_ = nullptr;
 };
 
-std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) {
+std::optional<LoadError> readText(const std::filesystem::path& path, std::string& text) {
     const std::string file = path.string();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -137,15 +140,69 @@ std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) 
             "file of " + std::to_string(size) + " bytes is larger than the 16 MiB a scene file may be");
     std::ifstream in(path, std::ios::binary);
     if (!in) return err(file, "", "", "cannot open the file");
-    std::string text(size_t(size), '\0');
+    text.assign(size_t(size), '\0');
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(size_t(in.gcount()));  // the file may have shrunk since its size was taken
+    return std::nullopt;
+}
+
+std::optional<LoadError> parseText(const std::string& file, const std::string& text, json& out) {
     StrictBuilder builder(out);
     if (!json::sax_parse(text.begin(), text.end(), &builder)) {
         if (builder.error) return err(file, "", builder.error->key, builder.error->reason);
         return err(file, "", "", "bad JSON");
     }
     return std::nullopt;
+}
+
+std::optional<LoadError> readJson(const std::filesystem::path& path, json& out) {
+    std::string text;
+    if (auto e = readText(path, text)) return e;
+    return parseText(path.string(), text, out);
+}
+
+// Every engine of a process (each playtest run, each test) reads the same
+// template files, and the biggest, the levels' screens, is most of a level's
+// text. So a template's parsed document is kept by file with the bytes it
+// came from and serves every loader while the file still holds exactly those
+// bytes; a file rewritten since (tools, the fuzzer) is parsed again.
+class TemplateDocuments {
+public:
+    std::optional<LoadError> read(const std::filesystem::path& path, std::shared_ptr<const json>& out) {
+        std::string text;
+        if (auto e = readText(path, text)) return e;
+        const std::string file = path.string();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = kept_.find(file);
+            if (it != kept_.end() && it->second.text == text) {
+                out = it->second.document;
+                return std::nullopt;
+            }
+        }
+        auto doc = std::make_shared<json>();
+        if (auto e = parseText(file, text, *doc)) return e;
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Tests make template folders by the hundred; none needs its files kept for long.
+        if (kept_.size() >= kMaxKept) kept_.clear();
+        kept_[file] = Kept{std::move(text), doc};
+        out = std::move(doc);
+        return std::nullopt;
+    }
+
+private:
+    static constexpr size_t kMaxKept = 64;
+    struct Kept {
+        std::string text;
+        std::shared_ptr<const json> document;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Kept> kept_;
+};
+
+TemplateDocuments& templateDocuments() {
+    static TemplateDocuments documents;
+    return documents;
 }
 
 // Template and scene names are plain file names inside their folder.
@@ -185,6 +242,65 @@ constexpr float kMaxPosition = 1e5f;
 constexpr float kMaxScale = 1e4f;
 constexpr float kMaxAngle = 1e6f;
 
+// A component object: its "type" and its fields, every one known to the type
+// (an entry of "set" also names its node).
+std::optional<LoadError> parseComponent(const json& c, const std::string& file, const std::string& path,
+                                        const TypeRegistry& types, const TypeInfo*& type,
+                                        NodeDesc::Fields& fields, bool namesNode) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        return err(file, path, "type", "a component needs a \"type\" name");
+    const std::string& typeName = c["type"].get_ref<const std::string&>();
+    type = types.find(typeName);
+    if (!type) return err(file, path, "type", "unknown component type '" + typeName + "'");
+    for (auto it = c.begin(); it != c.end(); ++it) {
+        if (it.key() == "type" || (namesNode && it.key() == "node")) continue;
+        const FieldOf<Component>* f = type->field(it.key());
+        if (!f) return err(file, path, typeName + "." + it.key(), "unknown field of " + typeName);
+        fields.emplace_back(f, &it.value());
+    }
+    return std::nullopt;
+}
+
+// Many copies of one template that differ only in name and position (a
+// level's brick spawners), written compactly as children after `children`:
+// {"template": NAME, "at": [[CHILD_NAME, x, y, z], …]}.
+std::optional<LoadError> parseCopies(const json& c, const std::string& file, const std::string& path,
+                                     NodeDesc& d, int depth) {
+    if (depth > kMaxNodeDepth)
+        return err(file, path, "copies",
+                   "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+    const char* shape = "expected {\"template\": NAME, \"at\": [[CHILD_NAME, x, y, z], …]}";
+    if (!c.is_object() || c.size() != 2 || !c.contains("template") || !c.contains("at"))
+        return err(file, path, "copies", shape);
+    const json& t = c["template"];
+    const json& at = c["at"];
+    if (!t.is_string() || t.get_ref<const std::string&>().empty() || !at.is_array())
+        return err(file, path, "copies", shape);
+    d.children.reserve(d.children.size() + at.size());
+    for (const json& e : at) {
+        if (!e.is_array() || e.size() != 4 || !e[0].is_string() || e[0].get_ref<const std::string&>().empty())
+            return err(file, path, "copies", "each copy is [CHILD_NAME, x, y, z]");
+        NodeDesc copy;
+        copy.name = e[0].get<std::string>();
+        copy.templateName = t.get<std::string>();
+        float p[3];
+        for (int i = 0; i < 3; ++i) {
+            const json& x = e[size_t(i) + 1];
+            if (!x.is_number())
+                return err(file, path + "/" + copy.name, "copies", "a position is three numbers");
+            const double v = x.get<double>();
+            if (!(std::abs(v) <= double(kMaxPosition)))
+                return err(file, path + "/" + copy.name, "copies",
+                           x.dump() + " is out of range [" +
+                               fmt::format("{}, {}", -kMaxPosition, kMaxPosition) + "]");
+            p[i] = float(v);
+        }
+        copy.position = Vec3(p[0], p[1], p[2]);
+        d.children.push_back(std::move(copy));
+    }
+    return std::nullopt;
+}
+
 // Checks one node object and its subtree into `d`. `path` names the node for
 // errors; `depth` counts from 1 at the file's roots.
 std::optional<LoadError> parseNode(const json& j, const std::string& file, const std::string& parentPath,
@@ -204,7 +320,9 @@ std::optional<LoadError> parseNode(const json& j, const std::string& file, const
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         const json& v = it.value();
-        if (k == "name" || k == "template" || k == "components" || k == "children") continue;
+        if (k == "name" || k == "template" || k == "components" || k == "children" || k == "set" ||
+            k == "copies")
+            continue;
         bool ok = true;
         std::string why;
         if (k == "tag") {
@@ -235,30 +353,40 @@ std::optional<LoadError> parseNode(const json& j, const std::string& file, const
         const json& cs = j["components"];
         if (!cs.is_array()) return err(file, path, "components", "expected an array");
         for (const json& c : cs) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                return err(file, path, "type", "a component needs a \"type\" name");
-            std::string typeName = c["type"].get<std::string>();
-            const TypeInfo* t = types.find(typeName);
-            if (!t) return err(file, path, "type", "unknown component type '" + typeName + "'");
-            NodeDesc::ComponentDesc cd{t, {}};
-            for (auto it = c.begin(); it != c.end(); ++it) {
-                if (it.key() == "type") continue;
-                const FieldOf<Component>* f = t->field(it.key());
-                if (!f) return err(file, path, typeName + "." + it.key(), "unknown field of " + typeName);
-                cd.fields.emplace_back(f, &it.value());
-            }
+            NodeDesc::ComponentDesc cd;
+            if (auto e = parseComponent(c, file, path, types, cd.type, cd.fields, false)) return e;
             d.components.push_back(std::move(cd));
+        }
+    }
+    if (j.contains("set")) {
+        // Only a copy has components it did not list itself to set fields on.
+        if (d.templateName.empty())
+            return err(file, path, "set", "only a template copy sets fields on its template's components");
+        const json& ss = j["set"];
+        if (!ss.is_array()) return err(file, path, "set", "expected an array");
+        for (const json& s : ss) {
+            if (!s.is_object() || !s.contains("node") || !s["node"].is_string())
+                return err(file, path, "set", "each entry names a \"node\" of the copy (\"\" its root)");
+            NodeDesc::FieldSet fs;
+            fs.node = s["node"].get<std::string>();
+            if (auto e = parseComponent(s, file, path, types, fs.type, fs.fields, true)) return e;
+            if (fs.fields.empty())
+                return err(file, path, "set", "an entry for '" + fs.node + "' sets no field");
+            d.sets.push_back(std::move(fs));
         }
     }
     if (j.contains("children")) {
         const json& ch = j["children"];
         if (!ch.is_array()) return err(file, path, "children", "expected an array");
+        d.children.reserve(ch.size());
         for (const json& c : ch) {
             NodeDesc cd;
             if (auto e = parseNode(c, file, path, types, cd, depth + 1)) return e;
             d.children.push_back(std::move(cd));
         }
     }
+    if (j.contains("copies"))
+        if (auto e = parseCopies(j["copies"], file, path, d, depth + 1)) return e;
     return std::nullopt;
 }
 
@@ -284,8 +412,6 @@ struct SceneLoader::Build final : FieldResolver {
     Build(SceneLoader& l, std::string f) : loader(l), file(std::move(f)) {}
 
     Node* resolveNode(std::string_view path, std::string& error) override {
-        // Every node the path can name is followed, so a name shared by
-        // siblings is told apart from a missing one.
         std::vector<Node*> at;
         std::string_view rest = path;
         if (templateScope) {
@@ -296,6 +422,13 @@ struct SceneLoader::Build final : FieldResolver {
                 if (r->name() == rest.substr(0, slash)) at.push_back(r);
             rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         }
+        return follow(std::move(at), rest, path, error);
+    }
+
+    // Every node the path can name is followed, so a name shared by siblings
+    // is told apart from a missing one.
+    static Node* follow(std::vector<Node*> at, std::string_view rest, std::string_view path,
+                        std::string& error) {
         while (!rest.empty() && !at.empty()) {
             size_t slash = rest.find('/');
             std::string_view part = rest.substr(0, slash);
@@ -313,6 +446,35 @@ struct SceneLoader::Build final : FieldResolver {
             error = "path '" + std::string(path) + "' is ambiguous: " + std::to_string(at.size()) +
                     " nodes match it (sibling nodes share a name)";
         return nullptr;
+    }
+
+    // The fields a copy sets wait with this file's own, so their references
+    // are paths in this file and they land after the template's values.
+    bool queueSets(const NodeDesc& d, Node& copy, const std::string& path) {
+        for (const NodeDesc::FieldSet& s : d.sets) {
+            std::string why;
+            Node* target = follow({&copy}, s.node, s.node, why);
+            if (!target) {
+                nested = err(file, path, "set", "in the copy of '" + d.templateName + "': " + why);
+                return false;
+            }
+            Component* comp = nullptr;
+            int count = 0;
+            for (const auto& c : target->components())
+                if (&c->type() == s.type && count++ == 0) comp = c.get();
+            if (count != 1) {
+                nested = err(file, path, "set",
+                             "node '" + s.node + "' of the copy of '" + d.templateName + "' " +
+                                 (count == 0 ? "has no " + s.type->name + " component"
+                                             : "has " + std::to_string(count) + " " + s.type->name +
+                                                   " components, so which one is meant is unclear"));
+                return false;
+            }
+            paths.push_back(s.node.empty() ? path : path + "/" + s.node);
+            for (const auto& [field, value] : s.fields)
+                pending.push_back({comp, field, value, paths.size() - 1});
+        }
+        return true;
     }
     TemplateRef resolveTemplate(std::string_view name, std::string& error) override {
         std::optional<LoadError> e;
@@ -358,6 +520,7 @@ struct SceneLoader::Build final : FieldResolver {
             n->setName(d.name);
             if (d.tag != "Untagged") n->setTag(d.tag);
             if (d.layer != 0) n->setLayer(d.layer);
+            if (!queueSets(d, *n, path)) return nullptr;
         } else {
             n = loader.context_.world().createDetached(d.name);
             n->setTag(d.tag);
@@ -396,12 +559,16 @@ std::optional<LoadError> SceneLoader::parseFile(const std::filesystem::path& fil
     auto doc = std::make_shared<json>();
     if (auto e = readJson(file, *doc)) return e;
     document = doc;
-    const json& j = *doc;
-    std::string f = file.string();
+    return parseNodes(file.string(), *doc, out);
+}
+
+std::optional<LoadError> SceneLoader::parseNodes(const std::string& f, const json& j,
+                                                 std::vector<NodeDesc>& out) {
     if (!j.is_object() || !j.contains("nodes") || !j["nodes"].is_array())
         return err(f, "", "nodes", "a scene file is an object with a \"nodes\" array");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "nodes") return err(f, "", it.key(), "unknown top-level key");
+    out.reserve(j["nodes"].size());
     for (const json& n : j["nodes"]) {
         NodeDesc d;
         if (auto e = parseNode(n, f, "", context_.types(), d, 1)) return e;
@@ -463,7 +630,8 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
     } pop{loading_};
     std::vector<NodeDesc> descs;
     auto t = std::make_shared<Template>();
-    std::optional<LoadError> e = parseFile(path, descs, t->document);
+    std::optional<LoadError> e = templateDocuments().read(path, t->document);
+    if (!e) e = parseNodes(path.string(), *t->document, descs);
     if (!e && descs.size() != 1)
         e = err(path.string(), "", "nodes", "a template holds exactly one root node");
     if (!e) {

@@ -47,12 +47,20 @@ struct NodeDesc {
     Quat rotation{1.f, 0.f, 0.f, 0.f};
     Vec3 scale{1.f};
     std::string templateName;  ///< non-empty: this node is an instance of that template
+    /// Each field given, with its value inside the file's document (kept alive by its owner).
+    using Fields = std::vector<std::pair<const FieldOf<Component>*, const nlohmann::json*>>;
     struct ComponentDesc {
         const TypeInfo* type = nullptr;
-        /// Each field given, with its value inside the file's document (kept alive by its owner).
-        std::vector<std::pair<const FieldOf<Component>*, const nlohmann::json*>> fields;
+        Fields fields;
     };
     std::vector<ComponentDesc> components;
+    /// Fields a template copy sets on one of its template's components (`"set"`).
+    struct FieldSet {
+        std::string node;  ///< path within the copy, "" its root
+        const TypeInfo* type = nullptr;
+        Fields fields;
+    };
+    std::vector<FieldSet> sets;
     std::vector<NodeDesc> children;
 };
 
@@ -119,6 +127,8 @@ public:
 
 private:
     struct Build;
+    std::optional<LoadError> parseNodes(const std::string& file, const nlohmann::json& document,
+                                        std::vector<NodeDesc>& out);
     std::optional<LoadError> buildTree(const std::string& file, const std::vector<NodeDesc>& descs,
                                        std::vector<std::unique_ptr<Node>>& out);
     std::optional<LoadError> buildTemplate(const Template& t, std::unique_ptr<Node>& out);

@@ -1,5 +1,5 @@
 // level_builder: turns level descriptions (tools/levels/*.json) into level
-// scenes (assets/scenes/NAME.json) and writes the brick templates every level
+// scenes (assets/scenes/NAME.json) and writes the templates every level
 // shares (assets/templates/). The committed scenes are this tool's output;
 // a test rebuilds them and fails when they differ.
 #include <fmt/format.h>
@@ -27,7 +27,8 @@ namespace {
 const char* kUsage =
     "usage: level_builder --out ASSET_DIR [--report] DESCRIPTION.json...\n"
     "  writes ASSET_DIR/scenes/NAME.json for each description (NAME is its file name)\n"
-    "  and the shared brick templates into ASSET_DIR/templates/;\n"
+    "  and the templates the levels share (bricks, finish steps, the screens) into\n"
+    "  ASSET_DIR/templates/;\n"
     "  --report prints what each computer runner's lane collects and spends.\n";
 
 bool writeFile(const fs::path& path, const std::string& text) {
@@ -116,11 +117,15 @@ int main(int argc, char** argv) {
         stepTemplates.emplace(finishStepName(desc.finish), finishStepTemplate(desc.finish));
     }
     std::vector<std::pair<std::string, Json>> templates = buildTemplates();
+    templates.emplace_back(kLevelUiTemplate, levelUiTemplate());
     templates.insert(templates.end(), stepTemplates.begin(), stepTemplates.end());
-    for (const auto& [name, tmpl] : templates)
-        if (!writeFile(out / "templates" / (name + ".json"), formatJson(tmpl))) {
+    for (const auto& [name, tmpl] : templates) {
+        // The screens keep the lines of the level scenes that held them before.
+        const std::string text = name == kLevelUiTemplate ? formatJson(tmpl, 1000) : formatJson(tmpl);
+        if (!writeFile(out / "templates" / (name + ".json"), text)) {
             std::fprintf(stderr, "level_builder: cannot write template %s\n", name.c_str());
             ++failures;
         }
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -20,7 +20,12 @@ Json buildScene(const LevelDesc& d, const Layout& l);
 
 /// Runner `index` (0 the player, 1 … 3 the computer runners) standing at `start`.
 NodeOut runnerNode(int index, Spot start, const LevelDesc& d);
-/// The canvas with the level's screens and its screens controller.
+/// The template every level's canvas is a copy of: the screens, their
+/// controller and the services' buttons, with the values all levels share.
+inline constexpr const char* kLevelUiTemplate = "level_ui";
+Json levelUiTemplate();
+/// The level's canvas: a copy of the screens' template with the level's own
+/// values set (its tuning, its runner, the last level's way back to the first).
 NodeOut canvasNode(const LevelDesc& d);
 /// Adds share, rate, more games, the sound settings and the offline notice to `canvas`.
 void addServicesUi(NodeOut& canvas);

@@ -25,11 +25,17 @@ Json NodeOut::toJson() const {
     if (rotation) j["rotation"] = vec(*rotation);
     if (scale) j["scale"] = vec(*scale);
     if (!templateName.empty()) j["template"] = templateName;
+    if (!sets.empty()) j["set"] = sets;
     if (!components.empty()) j["components"] = components;
     if (!children.empty()) {
         Json list = Json::array();
         for (const NodeOut& c : children) list.push_back(c.toJson());
         j["children"] = std::move(list);
+    }
+    if (copies) {
+        Json at = Json::array();
+        for (const auto& [n, p] : copies->at) at.push_back(Json::array({n, mm(p[0]), mm(p[1]), mm(p[2])}));
+        j["copies"] = Json{{"template", copies->templateName}, {"at", std::move(at)}};
     }
     return j;
 }

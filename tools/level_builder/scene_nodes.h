@@ -39,6 +39,15 @@ struct NodeOut {
     std::vector<Json> components;
     std::vector<NodeOut> children;
     std::string templateName;  ///< empty: a node of its own; else a copy of this template
+    /// Fields set on the template's components, each `{"node": PATH, "type": TYPE, field: value, …}`.
+    std::vector<Json> sets;
+    /// Children that are copies of one template and differ only in name and
+    /// position, written compactly after `children`.
+    struct Copies {
+        std::string templateName;
+        std::vector<std::pair<std::string, V3>> at;
+    };
+    std::optional<Copies> copies;
 
     explicit NodeOut(std::string n) : name(std::move(n)) {}
     NodeOut& at(V3 p) {
@@ -60,6 +69,20 @@ struct NodeOut {
     /// Makes the node a copy of template `name` at its own transform.
     NodeOut& copyOf(std::string name) {
         templateName = std::move(name);
+        return *this;
+    }
+    /// Sets fields of the template's component `component` (its "type" names
+    /// it) on the copy's node at `path` ("" the copy itself).
+    NodeOut& set(const std::string& path, Json component) {
+        Json entry{{"node", path}};
+        for (auto it = component.begin(); it != component.end(); ++it) entry[it.key()] = it.value();
+        sets.push_back(std::move(entry));
+        return *this;
+    }
+    /// Adds a child copy of template `tmpl` named `name` at `position`.
+    NodeOut& copy(const std::string& tmpl, std::string name, V3 position) {
+        if (!copies) copies = Copies{tmpl, {}};
+        copies->at.emplace_back(std::move(name), position);
         return *this;
     }
     NodeOut& child(NodeOut n) {

@@ -12,7 +12,7 @@ namespace bw::levelgen {
 
 namespace {
 
-constexpr const char* kServices = "Canvas/Services";
+constexpr const char* kServices = "Services";
 
 Json caption(const std::string& s, int size) {
     Json t = component("Text");
@@ -55,11 +55,11 @@ NodeOut servicesNode() {
     social["androidMoreGames"] = "https://brickway.example.com/games";
     social["iosMoreGames"] = "https://brickway.example.com/games";
     Json settings = component("SoundSettings");
-    settings["panel"] = "Canvas/SettingsPanel";
-    settings["musicLabel"] = "Canvas/SettingsPanel/Card/MusicButton/Label";
-    settings["soundLabel"] = "Canvas/SettingsPanel/Card/SoundButton/Label";
+    settings["panel"] = "SettingsPanel";
+    settings["musicLabel"] = "SettingsPanel/Card/MusicButton/Label";
+    settings["soundLabel"] = "SettingsPanel/Card/SoundButton/Label";
     Json offline = component("CheckInternetCon");
-    offline["canvasCheckInternet"] = "Canvas/OfflineNotice";
+    offline["canvasCheckInternet"] = "OfflineNotice";
     n.with(social).with(settings).with(offline);
     return n;
 }

@@ -21,6 +21,12 @@ namespace bw::levelgen {
 
 namespace {
 
+// The screens are one template every level copies, so the node paths below
+// are relative to its root: "" is the canvas itself.
+constexpr const char* kCanvas = "";
+// The win screen's button, whose operation the last level of the cycle sets.
+constexpr const char* kContinueButton = "WinPanel/ContinueButton";
+
 // The palette: a deep blue for panels, a warm yellow for what is earned,
 // green for going on, orange and violet for the shop's offers.
 Json panelBlue(double a = 0.82) {
@@ -93,7 +99,7 @@ NodeOut button(const std::string& name, const Box& b, const std::string& target,
 
 NodeOut captioned(const std::string& name, const Box& b, const std::string& operation,
                   const std::string& caption, Json tint, int size = 64) {
-    NodeOut n = button(name, b, "Canvas", operation, std::move(tint));
+    NodeOut n = button(name, b, kCanvas, operation, std::move(tint));
     n.child(NodeOut("Label").with(stretch()).with(text(caption, size)));
     return n;
 }
@@ -129,9 +135,8 @@ NodeOut progressBar() {
     f.with(inset).with(fill);
     bar.child(f);
     Json track = component("SliderScript");
-    track["filler"] = "Canvas/GamePanel/ProgressBar/Fill";
-    track["mainSlider"] = "Canvas/GamePanel/ProgressBar";
-    track["Player"] = "Player";
+    track["filler"] = "GamePanel/ProgressBar/Fill";
+    track["mainSlider"] = "GamePanel/ProgressBar";  // "Player": the level sets it
     bar.with(track);
     return bar;
 }
@@ -140,10 +145,8 @@ NodeOut progressBar() {
 // the camera once tall, and four runners look alike from behind.
 NodeOut playerMarker() {
     NodeOut m("PlayerMarker");
-    Json follow = component("PlayerMarker");
-    follow["Player"] = "Player";
-    follow["stack"] = "Player/Stack";
-    follow["tag"] = "Canvas/GamePanel/PlayerMarker/Tag";
+    Json follow = component("PlayerMarker");  // "Player" and "stack": the level sets them
+    follow["tag"] = "GamePanel/PlayerMarker/Tag";
     m.with(stretch()).with(follow);
     NodeOut tag("Tag");
     tag.active = false;
@@ -165,16 +168,15 @@ NodeOut gamePanel() {
     // lifts) anywhere a thumb rests starts the run, and the area, its hint
     // and the shop button go. The runner then runs by itself; a drag steers.
     Json play = component("Button");
-    play["target"] = "Canvas";
+    play["target"] = kCanvas;
     play["operation"] = "playButton";
     play["hideOnClick"] = true;
     NodeOut area("PlayButton");
     area.with(band(0, 1100)).with(play);
     area.child(label("Hint", {0.5, 0, 0, 380, 900, 100}, "Tap to start", 76));
     area.child(label("SubHint", {0.5, 0, 0, 300, 900, 70}, "then drag to steer", 48, colour(1, 1, 1, 0.9)));
-    NodeOut shop =
-        panelButton("ShopButton", {1, 0, -36, 560, 200, 170}, "Canvas/GamePanel/PlayButton/ShopButton",
-                    "Canvas/ShopPanel", "Show", shopOrange());
+    NodeOut shop = panelButton("ShopButton", {1, 0, -36, 560, 200, 170}, "GamePanel/PlayButton/ShopButton",
+                               "ShopPanel", "Show", shopOrange());
     shop.child(
         NodeOut("Icon").with(rect({0.5, 1, 0, -14, 80, 80})).with(sprite(assets::numbered("icon", 0))));
     shop.child(label("Label", {0.5, 0, 0, 10, 190, 60}, "Shop", 46));
@@ -191,7 +193,7 @@ NodeOut slotNode(int i) {
     constexpr double kSize = 132, kGap = 17;
     const double x = (i % kColumns - (kColumns - 1) / 2.0) * (kSize + kGap);
     const double y = i / kColumns == 0 ? 76 : -76;
-    const std::string path = "Canvas/ShopPanel/Sheet/Slots/" + assets::numbered("char", i);
+    const std::string path = "ShopPanel/Sheet/Slots/" + assets::numbered("char", i);
     NodeOut slot = button(assets::numbered("char", i), {0.5, 0.5, x, y, kSize, kSize}, path, "SelectButton",
                           colour(0.22, 0.25, 0.45));
     slot.with(component("shopScript"));
@@ -223,8 +225,8 @@ NodeOut shopPanel() {
     sheet.child(label("Title", {0, 1, 36, -22, 460, 84}, "Characters", 56, colour(1, 1, 1), "MiddleLeft"));
     sheet.child(NodeOut("CoinIcon").with(rect({1, 1, -132, -28, 72, 72})).with(sprite(assets::kCoinTexture)));
     sheet.child(label("CoinShopText", {1, 1, -212, -22, 330, 84}, "0", 52, goldText(), "MiddleRight"));
-    NodeOut close = panelButton("CloseButton", {1, 1, -26, -24, 84, 80}, "Canvas/ShopPanel/Sheet/CloseButton",
-                                "Canvas/ShopPanel", "Hide", closeRed());
+    NodeOut close = panelButton("CloseButton", {1, 1, -26, -24, 84, 80}, "ShopPanel/Sheet/CloseButton",
+                                "ShopPanel", "Hide", closeRed());
     close.child(NodeOut("Label").with(stretch()).with(text("X", 52)));
     sheet.child(close);
     NodeOut slots("Slots");
@@ -245,7 +247,7 @@ NodeOut shopPanel() {
     return p;
 }
 
-NodeOut winPanel(const LevelDesc& d) {
+NodeOut winPanel() {
     NodeOut p("WinPanel");
     p.active = false;
     p.with(stretch());
@@ -259,8 +261,7 @@ NodeOut winPanel(const LevelDesc& d) {
     earned.child(label("WinCoinsText", {1, 0.5, -28, 0, 300, 104}, "+0", 64, goldText(), "MiddleRight"));
     top.child(earned);
     p.child(top);
-    const char* next = d.lastInCycle ? "loopmethod" : "NextLevel";
-    p.child(captioned("ContinueButton", {0.5, 0, 0, 300, 620, 170}, next, "Continue", goGreen()));
+    p.child(captioned("ContinueButton", {0.5, 0, 0, 300, 620, 170}, "NextLevel", "Continue", goGreen()));
     return p;
 }
 
@@ -305,8 +306,8 @@ NodeOut coinBurst() {
     ps["material"] = assets::kCoinMaterial;
     n.with(ps);
     Json control = component("ParticleControlScript");
-    control["releaseCoinsSound"] = "Canvas/CoinBurst/Release";
-    control["coinSound"] = "Canvas/CoinBurst/Arrive";
+    control["releaseCoinsSound"] = "CoinBurst/Release";
+    control["coinSound"] = "CoinBurst/Arrive";
     control["pTime"] = 0.6;
     n.with(control);
     Json release = component("AudioSource");
@@ -322,41 +323,62 @@ NodeOut coinBurst() {
 
 }  // namespace
 
-NodeOut canvasNode(const LevelDesc& d) {
+Json levelUiTemplate() {
     NodeOut c("Canvas");
     Json canvas = component("Canvas");
     canvas["referenceResolution"] = vec2(1080, 1920);
     canvas["matchWidthOrHeight"] = 0.5;
     c.with(canvas);
     Json screens = component("canvasManager");
-    screens["winPanel"] = "Canvas/WinPanel";
-    screens["LoosePanel"] = "Canvas/LoosePanel";
-    screens["gamepanel"] = "Canvas/GamePanel";
-    screens["coinReachPos"] = "Canvas/CoinBar/CoinIcon";
-    screens["pS"] = "Canvas/CoinBurst";
-    screens["RewardCoins"] = "Canvas/ShopPanel/Sheet/VideoButton/RewardCoins";
-    screens["levelText"] = "Canvas/GamePanel/LevelText";
-    screens["coinText"] = "Canvas/CoinBar/CoinText";
-    screens["CoinShopText"] = "Canvas/ShopPanel/Sheet/CoinShopText";
-    screens["RewardCoinAmount"] = d.tuning.rewardCoins;
-    screens["coinsNo"] = d.tuning.coinsNo;
-    screens["shopParent"] = "Canvas/ShopPanel/Sheet/Slots";
+    screens["winPanel"] = "WinPanel";
+    screens["LoosePanel"] = "LoosePanel";
+    screens["gamepanel"] = "GamePanel";
+    screens["coinReachPos"] = "CoinBar/CoinIcon";
+    screens["pS"] = "CoinBurst";
+    screens["RewardCoins"] = "ShopPanel/Sheet/VideoButton/RewardCoins";
+    screens["levelText"] = "GamePanel/LevelText";
+    screens["coinText"] = "CoinBar/CoinText";
+    screens["CoinShopText"] = "ShopPanel/Sheet/CoinShopText";
+    screens["shopParent"] = "ShopPanel/Sheet/Slots";
     Json icons = Json::array();
     for (int i = 0; i < assets::kCharacterCount; ++i) icons.push_back(assets::numbered("icon", i));
     screens["charIcons"] = icons;
-    screens["winStepText"] = "Canvas/WinPanel/Banner/StepText";
-    screens["winCoinsText"] = "Canvas/WinPanel/Banner/Earned/WinCoinsText";
-    screens["fellText"] = "Canvas/LoosePanel/Banner/FellText";
-    screens["beatenText"] = "Canvas/LoosePanel/Banner/BeatenText";
+    screens["winStepText"] = "WinPanel/Banner/StepText";
+    screens["winCoinsText"] = "WinPanel/Banner/Earned/WinCoinsText";
+    screens["fellText"] = "LoosePanel/Banner/FellText";
+    screens["beatenText"] = "LoosePanel/Banner/BeatenText";
     c.with(screens);
 
     c.child(gamePanel());
     c.child(coinBar());
-    c.child(winPanel(d));
+    c.child(winPanel());
     c.child(losePanel());
     c.child(shopPanel());
     c.child(coinBurst());
     addServicesUi(c);
+    return Json{{"nodes", Json::array({c.toJson()})}};
+}
+
+NodeOut canvasNode(const LevelDesc& d) {
+    NodeOut c("Canvas");
+    c.copyOf(kLevelUiTemplate);
+    Json screens = component("canvasManager");
+    screens["RewardCoinAmount"] = d.tuning.rewardCoins;
+    screens["coinsNo"] = d.tuning.coinsNo;
+    c.set("", screens);
+    // What the screens show of the race: its own runner, which is the level's.
+    Json track = component("SliderScript");
+    track["Player"] = "Player";
+    c.set("GamePanel/ProgressBar", track);
+    Json follow = component("PlayerMarker");
+    follow["Player"] = "Player";
+    follow["stack"] = "Player/Stack";
+    c.set("GamePanel/PlayerMarker", follow);
+    if (d.lastInCycle) {
+        Json loop = component("Button");
+        loop["operation"] = "loopmethod";
+        c.set(kContinueButton, loop);
+    }
     return c;
 }
 

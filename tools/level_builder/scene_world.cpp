@@ -93,8 +93,8 @@ NodeOut field(int platform, const Layout& l) {
     NodeOut n(fmt::format("Field_{}", platform + 1));
     for (const SpawnerSpot& s : l.spawners) {
         if (s.platform != platform) continue;
-        NodeOut spot(fmt::format("S{}_{}_{}", s.field + 1, s.row + 1, s.column + 1));
-        n.child(spot.at({s.at.x, 0, s.at.z}).copyOf(kSpawnerTemplate));
+        n.copy(kSpawnerTemplate, fmt::format("S{}_{}_{}", s.field + 1, s.row + 1, s.column + 1),
+               {s.at.x, 0, s.at.z});
     }
     return n;
 }
