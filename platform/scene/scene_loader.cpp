@@ -40,6 +40,18 @@ LoadError err(const std::string& file, const std::string& node, const std::strin
     return {file, node, field, std::move(reason)};
 }
 
+// The path of a node being read or made, as links up to its ancestors: it is
+// spelled out only for an error, so reading or making a node costs no string.
+struct PathLink {
+    const PathLink* up;
+    const std::string& name;
+    std::string str() const { return up ? up->str() + "/" + name : name; }
+};
+
+std::string str(const PathLink* at) {
+    return at ? at->str() : std::string();
+}
+
 // Scene files are tens of kilobytes; anything far larger is not a scene file
 // and would only exhaust memory.
 constexpr uintmax_t kMaxFileBytes = uintmax_t(16) << 20;
@@ -244,18 +256,18 @@ constexpr float kMaxAngle = 1e6f;
 
 // A component object: its "type" and its fields, every one known to the type
 // (an entry of "set" also names its node).
-std::optional<LoadError> parseComponent(const json& c, const std::string& file, const std::string& path,
+std::optional<LoadError> parseComponent(const json& c, const std::string& file, const PathLink& at,
                                         const TypeRegistry& types, const TypeInfo*& type,
                                         NodeDesc::Fields& fields, bool namesNode) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-        return err(file, path, "type", "a component needs a \"type\" name");
+        return err(file, at.str(), "type", "a component needs a \"type\" name");
     const std::string& typeName = c["type"].get_ref<const std::string&>();
     type = types.find(typeName);
-    if (!type) return err(file, path, "type", "unknown component type '" + typeName + "'");
+    if (!type) return err(file, at.str(), "type", "unknown component type '" + typeName + "'");
     for (auto it = c.begin(); it != c.end(); ++it) {
         if (it.key() == "type" || (namesNode && it.key() == "node")) continue;
         const FieldOf<Component>* f = type->field(it.key());
-        if (!f) return err(file, path, typeName + "." + it.key(), "unknown field of " + typeName);
+        if (!f) return err(file, at.str(), typeName + "." + it.key(), "unknown field of " + typeName);
         fields.emplace_back(f, &it.value());
     }
     return std::nullopt;
@@ -264,33 +276,33 @@ std::optional<LoadError> parseComponent(const json& c, const std::string& file, 
 // Many copies of one template that differ only in name and position (a
 // level's brick spawners), written compactly as children after `children`:
 // {"template": NAME, "at": [[CHILD_NAME, x, y, z], …]}.
-std::optional<LoadError> parseCopies(const json& c, const std::string& file, const std::string& path,
+std::optional<LoadError> parseCopies(const json& c, const std::string& file, const PathLink& parent,
                                      NodeDesc& d, int depth) {
     if (depth > kMaxNodeDepth)
-        return err(file, path, "copies",
+        return err(file, parent.str(), "copies",
                    "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
     const char* shape = "expected {\"template\": NAME, \"at\": [[CHILD_NAME, x, y, z], …]}";
     if (!c.is_object() || c.size() != 2 || !c.contains("template") || !c.contains("at"))
-        return err(file, path, "copies", shape);
+        return err(file, parent.str(), "copies", shape);
     const json& t = c["template"];
     const json& at = c["at"];
     if (!t.is_string() || t.get_ref<const std::string&>().empty() || !at.is_array())
-        return err(file, path, "copies", shape);
+        return err(file, parent.str(), "copies", shape);
     d.children.reserve(d.children.size() + at.size());
     for (const json& e : at) {
         if (!e.is_array() || e.size() != 4 || !e[0].is_string() || e[0].get_ref<const std::string&>().empty())
-            return err(file, path, "copies", "each copy is [CHILD_NAME, x, y, z]");
+            return err(file, parent.str(), "copies", "each copy is [CHILD_NAME, x, y, z]");
         NodeDesc copy;
         copy.name = e[0].get<std::string>();
         copy.templateName = t.get<std::string>();
+        const PathLink here{&parent, copy.name};
         float p[3];
         for (int i = 0; i < 3; ++i) {
             const json& x = e[size_t(i) + 1];
-            if (!x.is_number())
-                return err(file, path + "/" + copy.name, "copies", "a position is three numbers");
+            if (!x.is_number()) return err(file, here.str(), "copies", "a position is three numbers");
             const double v = x.get<double>();
             if (!(std::abs(v) <= double(kMaxPosition)))
-                return err(file, path + "/" + copy.name, "copies",
+                return err(file, here.str(), "copies",
                            x.dump() + " is out of range [" +
                                fmt::format("{}, {}", -kMaxPosition, kMaxPosition) + "]");
             p[i] = float(v);
@@ -301,22 +313,23 @@ std::optional<LoadError> parseCopies(const json& c, const std::string& file, con
     return std::nullopt;
 }
 
-// Checks one node object and its subtree into `d`. `path` names the node for
-// errors; `depth` counts from 1 at the file's roots.
-std::optional<LoadError> parseNode(const json& j, const std::string& file, const std::string& parentPath,
+// Checks one node object and its subtree into `d`. `parent` names the parent
+// for errors (null at the roots); `depth` counts from 1 at the file's roots.
+std::optional<LoadError> parseNode(const json& j, const std::string& file, const PathLink* parent,
                                    const TypeRegistry& types, NodeDesc& d, int depth) {
     if (depth > kMaxNodeDepth)
-        return err(file, parentPath, "children",
+        return err(file, str(parent), "children",
                    "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
-    if (!j.is_object()) return err(file, parentPath, "", "a node must be a JSON object");
-    if (j.contains("name") && !j["name"].is_string())
-        return err(file, parentPath, "name", "expected a string");
-    if (j.contains("template") && !j["template"].is_string())
-        return err(file, parentPath, "template", "expected a template name");
-    d.templateName = j.value("template", "");
-    d.name = j.value("name", d.templateName);
-    if (d.name.empty()) return err(file, parentPath, "name", "a node needs a name");
-    std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
+    if (!j.is_object()) return err(file, str(parent), "", "a node must be a JSON object");
+    const auto nameAt = j.find("name");
+    const auto templateAt = j.find("template");
+    if (nameAt != j.end() && !nameAt->is_string()) return err(file, str(parent), "name", "expected a string");
+    if (templateAt != j.end() && !templateAt->is_string())
+        return err(file, str(parent), "template", "expected a template name");
+    if (templateAt != j.end()) d.templateName = templateAt->get<std::string>();
+    d.name = nameAt != j.end() ? nameAt->get<std::string>() : d.templateName;
+    if (d.name.empty()) return err(file, str(parent), "name", "a node needs a name");
+    const PathLink here{parent, d.name};
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         const json& v = it.value();
@@ -343,50 +356,52 @@ std::optional<LoadError> parseNode(const json& j, const std::string& file, const
             ok = floats<3>(v, &e.x, kMaxAngle, why);
             d.rotation = eulerDegrees(e);
         } else {
-            return err(file, path, k, "unknown node key");
+            return err(file, here.str(), k, "unknown node key");
         }
         if (!ok)
-            return err(file, path, k,
+            return err(file, here.str(), k,
                        why.empty() ? std::string("wrong value type (") + v.type_name() + ")" : why);
     }
     if (j.contains("components")) {
         const json& cs = j["components"];
-        if (!cs.is_array()) return err(file, path, "components", "expected an array");
+        if (!cs.is_array()) return err(file, here.str(), "components", "expected an array");
         for (const json& c : cs) {
             NodeDesc::ComponentDesc cd;
-            if (auto e = parseComponent(c, file, path, types, cd.type, cd.fields, false)) return e;
+            if (auto e = parseComponent(c, file, here, types, cd.type, cd.fields, false)) return e;
             d.components.push_back(std::move(cd));
         }
     }
     if (j.contains("set")) {
         // Only a copy has components it did not list itself to set fields on.
         if (d.templateName.empty())
-            return err(file, path, "set", "only a template copy sets fields on its template's components");
+            return err(file, here.str(), "set",
+                       "only a template copy sets fields on its template's components");
         const json& ss = j["set"];
-        if (!ss.is_array()) return err(file, path, "set", "expected an array");
+        if (!ss.is_array()) return err(file, here.str(), "set", "expected an array");
         for (const json& s : ss) {
             if (!s.is_object() || !s.contains("node") || !s["node"].is_string())
-                return err(file, path, "set", "each entry names a \"node\" of the copy (\"\" its root)");
+                return err(file, here.str(), "set",
+                           "each entry names a \"node\" of the copy (\"\" its root)");
             NodeDesc::FieldSet fs;
             fs.node = s["node"].get<std::string>();
-            if (auto e = parseComponent(s, file, path, types, fs.type, fs.fields, true)) return e;
+            if (auto e = parseComponent(s, file, here, types, fs.type, fs.fields, true)) return e;
             if (fs.fields.empty())
-                return err(file, path, "set", "an entry for '" + fs.node + "' sets no field");
+                return err(file, here.str(), "set", "an entry for '" + fs.node + "' sets no field");
             d.sets.push_back(std::move(fs));
         }
     }
     if (j.contains("children")) {
         const json& ch = j["children"];
-        if (!ch.is_array()) return err(file, path, "children", "expected an array");
+        if (!ch.is_array()) return err(file, here.str(), "children", "expected an array");
         d.children.reserve(ch.size());
         for (const json& c : ch) {
             NodeDesc cd;
-            if (auto e = parseNode(c, file, path, types, cd, depth + 1)) return e;
+            if (auto e = parseNode(c, file, &here, types, cd, depth + 1)) return e;
             d.children.push_back(std::move(cd));
         }
     }
     if (j.contains("copies"))
-        if (auto e = parseCopies(j["copies"], file, path, d, depth + 1)) return e;
+        if (auto e = parseCopies(j["copies"], file, here, d, depth + 1)) return e;
     return std::nullopt;
 }
 
@@ -400,13 +415,11 @@ struct SceneLoader::Build final : FieldResolver {
     std::vector<Node*> roots;
     bool templateScope = false;  // paths are relative to roots[0]
     struct Pending {
-        Component* comp;
+        Component* comp;  // its node's path names it in an error
         const FieldOf<Component>* field;
         const json* value;
-        size_t path;  // index into `paths`
     };
     std::vector<Pending> pending;
-    std::vector<std::string> paths;  // node paths, for errors only
     std::optional<LoadError> nested;
 
     Build(SceneLoader& l, std::string f) : loader(l), file(std::move(f)) {}
@@ -450,12 +463,12 @@ struct SceneLoader::Build final : FieldResolver {
 
     // The fields a copy sets wait with this file's own, so their references
     // are paths in this file and they land after the template's values.
-    bool queueSets(const NodeDesc& d, Node& copy, const std::string& path) {
+    bool queueSets(const NodeDesc& d, Node& copy, const PathLink& at) {
         for (const NodeDesc::FieldSet& s : d.sets) {
             std::string why;
             Node* target = follow({&copy}, s.node, s.node, why);
             if (!target) {
-                nested = err(file, path, "set", "in the copy of '" + d.templateName + "': " + why);
+                nested = err(file, at.str(), "set", "in the copy of '" + d.templateName + "': " + why);
                 return false;
             }
             Component* comp = nullptr;
@@ -463,16 +476,14 @@ struct SceneLoader::Build final : FieldResolver {
             for (const auto& c : target->components())
                 if (&c->type() == s.type && count++ == 0) comp = c.get();
             if (count != 1) {
-                nested = err(file, path, "set",
+                nested = err(file, at.str(), "set",
                              "node '" + s.node + "' of the copy of '" + d.templateName + "' " +
                                  (count == 0 ? "has no " + s.type->name + " component"
                                              : "has " + std::to_string(count) + " " + s.type->name +
                                                    " components, so which one is meant is unclear"));
                 return false;
             }
-            paths.push_back(s.node.empty() ? path : path + "/" + s.node);
-            for (const auto& [field, value] : s.fields)
-                pending.push_back({comp, field, value, paths.size() - 1});
+            for (const auto& [field, value] : s.fields) pending.push_back({comp, field, value});
         }
         return true;
     }
@@ -489,19 +500,19 @@ struct SceneLoader::Build final : FieldResolver {
         return a;
     }
 
-    std::unique_ptr<Node> make(const NodeDesc& d, const std::string& parentPath) {
-        std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
+    std::unique_ptr<Node> make(const NodeDesc& d, const PathLink* parent) {
+        const PathLink here{parent, d.name};
         // Each file bounds its own nesting; this bounds the tree that templates
         // inside templates add up to.
         DepthGuard guard(loader.buildDepth_);
         if (++loader.nodesBuilt_ > kMaxSceneNodes) {
-            nested = err(file, path, d.templateName.empty() ? "" : "template",
+            nested = err(file, here.str(), d.templateName.empty() ? "" : "template",
                          "more than " + std::to_string(kMaxSceneNodes) + " nodes, templates included");
             return nullptr;
         }
         if (loader.buildDepth_ > kMaxNodeDepth) {
             nested = err(
-                file, path, d.templateName.empty() ? "children" : "template",
+                file, here.str(), d.templateName.empty() ? "children" : "template",
                 "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels, templates included");
             return nullptr;
         }
@@ -510,7 +521,8 @@ struct SceneLoader::Build final : FieldResolver {
             std::optional<LoadError> e;
             TemplateRef t = loader.findTemplate(d.templateName, &e);
             if (!t) {
-                nested = e ? *e : err(file, path, "template", "unknown template '" + d.templateName + "'");
+                nested =
+                    e ? *e : err(file, here.str(), "template", "unknown template '" + d.templateName + "'");
                 return nullptr;
             }
             if (auto be = loader.buildTemplate(*t, n)) {
@@ -520,7 +532,7 @@ struct SceneLoader::Build final : FieldResolver {
             n->setName(d.name);
             if (d.tag != "Untagged") n->setTag(d.tag);
             if (d.layer != 0) n->setLayer(d.layer);
-            if (!queueSets(d, *n, path)) return nullptr;
+            if (!queueSets(d, *n, here)) return nullptr;
         } else {
             n = loader.context_.world().createDetached(d.name);
             n->setTag(d.tag);
@@ -530,14 +542,12 @@ struct SceneLoader::Build final : FieldResolver {
         n->setLocalPosition(d.position);
         n->setLocalRotation(d.rotation);
         n->setLocalScale(d.scale);
-        if (!d.components.empty()) paths.push_back(path);
         for (const auto& cd : d.components) {
             Component& c = n->addComponent(*cd.type);
-            for (const auto& [field, value] : cd.fields)
-                pending.push_back({&c, field, value, paths.size() - 1});
+            for (const auto& [field, value] : cd.fields) pending.push_back({&c, field, value});
         }
         for (const auto& cd : d.children) {
-            std::unique_ptr<Node> ch = make(cd, path);
+            std::unique_ptr<Node> ch = make(cd, &here);
             if (!ch) return nullptr;
             loader.context_.world().attach(std::move(ch), n.get());
         }
@@ -548,7 +558,7 @@ struct SceneLoader::Build final : FieldResolver {
         for (const Pending& p : pending) {
             std::string e;
             if (!p.field->load(*p.comp, *p.value, *this, e))
-                return err(file, paths[p.path], p.comp->type().name + "." + p.field->name, e);
+                return err(file, p.comp->node().path(), p.comp->type().name + "." + p.field->name, e);
         }
         return std::nullopt;
     }
@@ -571,7 +581,7 @@ std::optional<LoadError> SceneLoader::parseNodes(const std::string& f, const jso
     out.reserve(j["nodes"].size());
     for (const json& n : j["nodes"]) {
         NodeDesc d;
-        if (auto e = parseNode(n, f, "", context_.types(), d, 1)) return e;
+        if (auto e = parseNode(n, f, nullptr, context_.types(), d, 1)) return e;
         out.push_back(std::move(d));
     }
     return std::nullopt;
@@ -581,7 +591,7 @@ std::optional<LoadError> SceneLoader::buildTree(const std::string& file, const s
                                                 std::vector<std::unique_ptr<Node>>& out) {
     Build b(*this, file);
     for (const NodeDesc& d : descs) {
-        std::unique_ptr<Node> n = b.make(d, "");
+        std::unique_ptr<Node> n = b.make(d, nullptr);
         if (!n) return b.nested;
         b.roots.push_back(n.get());
         out.push_back(std::move(n));
@@ -592,7 +602,7 @@ std::optional<LoadError> SceneLoader::buildTree(const std::string& file, const s
 std::optional<LoadError> SceneLoader::buildTemplate(const Template& t, std::unique_ptr<Node>& out) {
     Build b(*this, t.file);
     b.templateScope = true;
-    out = b.make(t.root, "");
+    out = b.make(t.root, nullptr);
     if (!out) return b.nested;
     b.roots.push_back(out.get());
     return b.fill();
