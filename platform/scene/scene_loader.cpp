@@ -11,6 +11,7 @@
 #include "platform/core/context.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "platform/scene/json_reader.h"
 
 namespace bw {
 
@@ -59,83 +60,6 @@ constexpr uintmax_t kMaxFileBytes = uintmax_t(16) << 20;
 // recursive walk over a document short.
 constexpr int kMaxJsonDepth = 256;
 
-struct JsonFault {
-    std::string key;
-    std::string reason;
-};
-
-// Builds the document as the library's own parser would, refusing a key given
-// twice in one object (the library would silently keep the last) and nesting
-// past kMaxJsonDepth. Parse errors, numbers too large for a double among
-// them, end the parse with `error` set.
-class StrictBuilder {
-public:
-    explicit StrictBuilder(json& root) : root_(root) {}
-    std::optional<JsonFault> error;
-
-    bool null() { return put(nullptr); }
-    bool boolean(bool v) { return put(v); }
-    bool number_integer(json::number_integer_t v) { return put(v); }
-    bool number_unsigned(json::number_unsigned_t v) { return put(v); }
-    bool number_float(json::number_float_t v, const json::string_t&) { return put(v); }
-    bool string(json::string_t& v) { return put(std::move(v)); }
-    bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
-    bool start_object(std::size_t) { return open(json::object()); }
-    bool start_array(std::size_t) { return open(json::array()); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
-    bool key(json::string_t& k) {
-        // One look-up; try_emplace leaves `k` alone when the key is there already.
-        auto [at, fresh] = open_.back()->get_ref<json::object_t&>().try_emplace(std::move(k));
-        if (!fresh) return fail(k, "key given twice in one object");
-        slot_ = &at->second;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
-        return fail("", std::string("bad JSON: ") + e.what());
-    }
-
-private:
-    bool fail(std::string key, std::string reason) {
-        error = JsonFault{std::move(key), std::move(reason)};
-        return false;
-    }
-    // Where the next value goes: the root, the end of the open array or the slot of the last key.
-    json* place(json&& v) {
-        if (open_.empty()) {
-            root_ = std::move(v);
-            return &root_;
-        }
-        json& parent = *open_.back();
-        if (parent.is_array()) {
-            parent.push_back(std::move(v));
-            return &parent.back();
-        }
-        *slot_ = std::move(v);
-        return slot_;
-    }
-    bool put(json&& v) {
-        place(std::move(v));
-        return true;
-    }
-    // Only the open containers are pointed to, and nothing is added to their
-    // parents while they are open, so the pointers stay valid.
-    bool open(json&& v) {
-        if (open_.size() >= size_t(kMaxJsonDepth))
-            return fail("", "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-        open_.push_back(place(std::move(v)));
-        return true;
-    }
-    bool close() {
-        open_.pop_back();
-        return true;
-    }
-
-    json& root_;
-    std::vector<json*> open_;
-    json* slot_ = nullptr;
-};
-
 std::optional<LoadError> readText(const std::filesystem::path& path, std::string& text) {
     const std::string file = path.string();
     std::error_code ec;
@@ -159,11 +83,8 @@ std::optional<LoadError> readText(const std::filesystem::path& path, std::string
 }
 
 std::optional<LoadError> parseText(const std::string& file, const std::string& text, json& out) {
-    StrictBuilder builder(out);
-    if (!json::sax_parse(text.begin(), text.end(), &builder)) {
-        if (builder.error) return err(file, "", builder.error->key, builder.error->reason);
-        return err(file, "", "", "bad JSON");
-    }
+    if (auto fault = readStrictJson(text, out, kMaxJsonDepth))
+        return err(file, "", fault->key, fault->reason);
     return std::nullopt;
 }
 
