@@ -9,6 +9,7 @@
 // Everything is flat rectangles the renderer already draws (small ones with
 // rounded corners), so the first frame costs no texture work.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ NodeOut block(const std::string& name, const Box& b, Json tint) {
 // The picture's fixed points, reference pixels from the canvas centre.
 constexpr double kSeaTop = -330;    // the horizon, below the middle
 constexpr double kArchBase = -300;  // where the arch's feet stand
-constexpr double kBrickW = 104, kBrickH = 46, kJoint = 10;
+constexpr double kBrickW = 120, kBrickH = 54, kJoint = 10;
 
 NodeOut sky() {
     NodeOut n("Sky");
@@ -101,31 +102,30 @@ NodeOut island(const std::string& name, double x) {
     return n;
 }
 
-// Bricks in a running bond, kept where they fall inside a half ring: a stepped
-// arch whose rows shift by half a brick, as laid bricks do.
+// One path of bricks laid over the gap from island to island, as a runner
+// lays a bridge: along a half ellipse, each brick the next one that no longer
+// touches the last (side by side on the crown, one above the other on the
+// flanks), in the four runners' colours in turn from each foot. The left half
+// is found and mirrored, so the arch stands even.
 NodeOut arch() {
+    constexpr double kHalfWidth = 360, kHeight = 620, kPi = 3.14159265358979;
+    constexpr double kStepX = kBrickW + kJoint, kStepY = kBrickH + kJoint;
+    std::vector<std::array<double, 2>> left = {{-kHalfWidth, kBrickH / 2}};
+    for (int k = 1; k <= 1000; ++k) {
+        const double a = kPi * (1.0 - 0.5 * double(k) / 1000);
+        const double x = kHalfWidth * std::cos(a), y = kBrickH / 2 + (kHeight - kBrickH) * std::sin(a);
+        if (x > -kStepX / 2) break;
+        const auto& last = left.back();
+        if (std::abs(x - last[0]) >= kStepX || std::abs(y - last[1]) >= kStepY) left.push_back({x, y});
+    }
+    std::vector<std::array<double, 2>> path = left;
+    if (left.back()[0] <= -kStepX) path.push_back({0, kHeight - kBrickH / 2});
+    for (auto it = left.rbegin(); it != left.rend(); ++it) path.push_back({-(*it)[0], (*it)[1]});
     NodeOut n("Arch");
     n.with(rect({0.5, 0.5, 0, kArchBase, 0, 0}));
-    constexpr double kOuterX = 430, kOuterY = 560, kInnerX = 250, kInnerY = 360;
-    int made = 0;
-    for (int row = 0; row < 13; ++row) {
-        const double y = row * (kBrickH + kJoint) + kBrickH / 2;
-        const double shift = (row % 2) * (kBrickW + kJoint) / 2;
-        for (int col = -5; col <= 5; ++col) {
-            const double x = col * (kBrickW + kJoint) + shift;
-            const double outer = std::pow(x / kOuterX, 2) + std::pow(y / kOuterY, 2);
-            const double inner = std::pow(x / kInnerX, 2) + std::pow(y / kInnerY, 2);
-            if (outer > 1 || inner < 1) continue;
-            // One ring per runner colour, from the inside out: four laid paths.
-            const double r = std::hypot(x / kOuterX, y / kOuterY);
-            const double r0 = std::hypot(x / kInnerX, y / kInnerY);
-            // Where the brick lies between the inner (0) and outer (1) edge.
-            const double t = (r0 - 1) / (r0 - 1 + 1 - r);
-            const int ring = std::min(3, int(t * 4));
-            n.child(block("Brick" + std::to_string(made++), {0.5, 0.5, x, y, kBrickW, kBrickH},
-                          brickColour(ring)));
-        }
-    }
+    for (size_t i = 0; i < path.size(); ++i)
+        n.child(block("Brick" + std::to_string(i), {0.5, 0.5, path[i][0], path[i][1], kBrickW, kBrickH},
+                      brickColour(int(std::min(i, path.size() - 1 - i)))));
     return n;
 }
 
