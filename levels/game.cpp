@@ -31,6 +31,7 @@ namespace bw {
 void registerGameTypes(TypeRegistry& types) {
     types.add<SplashScreen>();
     types.add<levelloader>();
+    types.add<LoadingBricks>();
     types.add<GameManager>();
     types.add<finalEnd>();
     types.add<PlayerScript>();

@@ -1,7 +1,9 @@
 #include "platform/ui/canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/node.h"
 #include "platform/core/world.h"
@@ -38,9 +40,15 @@ float Canvas::scaleFor(int screenW, int screenH) const {
 
 // The layout pass is the one writer of the rectangles it caches.
 struct detail::UiLayout {
+    /// Each pass finds the RectTransforms by their registry entry: a pointer
+    /// comparison per component where a dynamic_cast cost most of the walk.
+    const TypeInfo* rectType;
     static void placeNode(Node& node, Vec2 point);
-    static void layoutChildren(Node& node, const Rect& parent, float scale);
-    static void layoutCanvas(Canvas& canvas, int screenW, int screenH);
+    static bool unchanged(const RectTransform& rt, const Node& node, const Rect& parent, float scale);
+    static void remember(RectTransform& rt, const Node& node, const Rect& parent, float scale);
+    RectTransform* rectOf(const Node& node) const;
+    void layoutChildren(Node& node, const Rect& parent, float scale) const;
+    void layoutCanvas(Canvas& canvas, int screenW, int screenH) const;
 };
 
 void detail::UiLayout::placeNode(Node& node, Vec2 point) {
@@ -52,26 +60,72 @@ void detail::UiLayout::placeNode(Node& node, Vec2 point) {
         node.setWorldPosition(want);
 }
 
-void detail::UiLayout::layoutChildren(Node& node, const Rect& parent, float scale) {
+namespace {
+
+// Bitwise sameness: one 8-byte comparison per field, and a value that does not
+// compare equal to itself (NaN) still counts as unchanged, as it lays out the same.
+bool same(const Vec2& a, const Vec2& b) {
+    static_assert(sizeof(Vec2) == sizeof(uint64_t));
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+}  // namespace
+
+bool detail::UiLayout::unchanged(const RectTransform& rt, const Node& node, const Rect& parent, float scale) {
+    const RectTransform::Placed& p = rt.placed_;
+    // The node's version moves when code moves it or anything above it (a
+    // plain group, a re-parenting), which the fields alone would not show.
+    return p.valid && p.nodeVersion == node.transformVersion() &&
+           std::bit_cast<uint32_t>(p.scale) == std::bit_cast<uint32_t>(scale) &&
+           same(p.parent.min, parent.min) && same(p.parent.size, parent.size) &&
+           same(p.anchoredPosition, rt.anchoredPosition) && same(p.sizeDelta, rt.sizeDelta) &&
+           same(p.anchorMin, rt.anchorMin) && same(p.anchorMax, rt.anchorMax) && same(p.pivot, rt.pivot);
+}
+
+void detail::UiLayout::remember(RectTransform& rt, const Node& node, const Rect& parent, float scale) {
+    RectTransform::Placed& p = rt.placed_;
+    p.anchorMin = rt.anchorMin;
+    p.anchorMax = rt.anchorMax;
+    p.pivot = rt.pivot;
+    p.anchoredPosition = rt.anchoredPosition;
+    p.sizeDelta = rt.sizeDelta;
+    p.parent = parent;
+    p.scale = scale;
+    p.nodeVersion = node.transformVersion();
+    p.valid = true;
+}
+
+RectTransform* detail::UiLayout::rectOf(const Node& node) const {
+    for (const auto& c : node.components())
+        if (&c->type() == rectType) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
+void detail::UiLayout::layoutChildren(Node& node, const Rect& parent, float scale) const {
     for (const auto& child : node.children()) {
         Rect r = parent;
-        if (RectTransform* rt = child->getComponent<RectTransform>()) {
-            r = rt->place(parent, scale);
-            rt->rect_ = r;
-            placeNode(*child, rt->pivotPoint());
+        if (RectTransform* rt = rectOf(*child)) {
+            if (unchanged(*rt, *child, parent, scale)) {
+                r = rt->rect_;
+            } else {
+                r = rt->place(parent, scale);
+                rt->rect_ = r;
+                placeNode(*child, rt->pivotPoint());
+                remember(*rt, *child, parent, scale);
+            }
         }
         // A node without a RectTransform is a plain group: its children are
         // laid out in its parent's rectangle and it stays where code put it.
-        layoutChildren(*child, r, scale);
+        if (!child->children().empty()) layoutChildren(*child, r, scale);
     }
 }
 
-void detail::UiLayout::layoutCanvas(Canvas& canvas, int screenW, int screenH) {
+void detail::UiLayout::layoutCanvas(Canvas& canvas, int screenW, int screenH) const {
     const Rect screen{Vec2(0.f), Vec2(float(screenW), float(screenH))};
     canvas.scale_ = canvas.scaleFor(screenW, screenH);
     canvas.rect_ = screen;
     Node& node = canvas.node();
-    if (RectTransform* rt = node.getComponent<RectTransform>()) rt->rect_ = screen;
+    if (RectTransform* rt = rectOf(node)) rt->rect_ = screen;
     placeNode(node, screen.center());
     layoutChildren(node, screen, canvas.scale_);
 }
@@ -93,7 +147,9 @@ void visitOutermostCanvases(const World& world, F&& f) {
 }  // namespace
 
 void layoutCanvases(World& world, int screenW, int screenH) {
-    visitOutermostCanvases(world, [&](Canvas& c) { detail::UiLayout::layoutCanvas(c, screenW, screenH); });
+    if (world.tracked(typeid(Canvas)).empty()) return;
+    const detail::UiLayout pass{&registryOf(world).add<RectTransform>()};
+    visitOutermostCanvases(world, [&](Canvas& c) { pass.layoutCanvas(c, screenW, screenH); });
 }
 
 std::vector<Canvas*> canvasesInDrawOrder(const World& world) {

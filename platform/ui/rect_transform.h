@@ -51,7 +51,18 @@ public:
 
 private:
     friend struct detail::UiLayout;
+    /// What the last placement was made from. Game code writes the public
+    /// fields directly, so the layout compares them with this instead of
+    /// relying on setters; equal inputs and an unmoved node skip the work.
+    struct Placed {
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        Rect parent;
+        float scale = 0.f;
+        uint32_t nodeVersion = 0;  ///< the node's transform version right after it was placed
+        bool valid = false;
+    };
     Rect rect_;
+    Placed placed_;
 };
 
 }  // namespace bw

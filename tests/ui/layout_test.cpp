@@ -207,5 +207,66 @@ TEST_F(LayoutTree, AStillLayoutLeavesNodesAloneButCatchesEveryKindOfEdit) {
     EXPECT_EQ(badge.getComponent<RectTransform>()->rect().size, Vec2(50, 50));
 }
 
+// The pass skips elements whose inputs are as last placed, and game code
+// writes the public fields directly: a single write to any one field of an
+// element deep in a still tree must reach it and the element below it.
+struct DirectWrite {
+    const char* what;
+    void (*write)(RectTransform&);
+    Vec3 middle;  ///< the middle element's pivot afterwards, screen pixels
+};
+
+void PrintTo(const DirectWrite& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LayoutSkip : public EngineFixture, public ::testing::WithParamInterface<DirectWrite> {};
+
+TEST_P(LayoutSkip, ADirectWriteToAnyFieldReachesTheElementAndTheOneBelow) {
+    Canvas& canvas = makeCanvas(world());
+    Node& outer = makeElement(canvas.node(), "Outer", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {600, 600}});
+    Node& middle = makeElement(outer, "Middle", {{0, 0}, {1, 1}, {0, 0}, {50, 50}, {200, 200}});
+    Node& inner = makeElement(middle, "Inner", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10}});
+    frames(2);
+    ASSERT_EQ(middle.worldPosition(), Vec3(150, 150, 0));
+    GetParam().write(*middle.getComponent<RectTransform>());
+    frames(1);
+    EXPECT_EQ(middle.worldPosition(), GetParam().middle);
+    const Rect& r = middle.getComponent<RectTransform>()->rect();
+    EXPECT_EQ(inner.worldPosition(), Vec3(r.max(), 0.f)) << "the child follows its parent's new rectangle";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LayoutSkip,
+    ::testing::Values(
+        DirectWrite{
+            "anchoredPosition.x", [](RectTransform& rt) { rt.anchoredPosition.x = 70; }, {170, 150, 0}},
+        DirectWrite{"sizeDelta (pivot at the corner: only the child moves)",
+                    [](RectTransform& rt) {
+                        rt.sizeDelta = {300, 100};
+                    },
+                    {150, 150, 0}},
+        DirectWrite{"anchorMin.y", [](RectTransform& rt) { rt.anchorMin.y = 0.5f; }, {150, 450, 0}},
+        DirectWrite{
+            "anchorMax.x, as a fill bar's", [](RectTransform& rt) { rt.anchorMax.x = 0.5f; }, {150, 150, 0}},
+        DirectWrite{"pivot",
+                    [](RectTransform& rt) {
+                        rt.pivot = {0.5f, 0.5f};
+                    },
+                    {450, 450, 0}}));
+
+TEST_F(LayoutTree, AReplacedRectTransformIsPlacedAfresh) {
+    Canvas& canvas = makeCanvas(world());
+    Node& e = makeElement(canvas.node(), "E", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {30, 30}});
+    frames(1);
+    e.getComponent<RectTransform>()->destroySelf();
+    frames(1);
+    RectTransform& again = e.addComponent<RectTransform>();
+    again.anchorMin = again.anchorMax = again.pivot = Vec2(1.f);
+    frames(1);
+    EXPECT_EQ(e.worldPosition(), Vec3(1080, 1920, 0));
+    EXPECT_EQ(again.rect().size, Vec2(100, 100));
+}
+
 }  // namespace
 }  // namespace bw::test

@@ -1,7 +1,8 @@
 // level_builder: turns level descriptions (tools/levels/*.json) into level
-// scenes (assets/scenes/NAME.json) and writes the templates every level
-// shares (assets/templates/). The committed scenes are this tool's output;
-// a test rebuilds them and fails when they differ.
+// scenes (assets/scenes/NAME.json), the templates every level shares
+// (assets/templates/) and the two launch scenes (splash, loader). The
+// committed scenes are this tool's output; a test rebuilds them and fails
+// when they differ.
 #include <fmt/format.h>
 
 #include <cmath>
@@ -27,8 +28,8 @@ namespace {
 const char* kUsage =
     "usage: level_builder --out ASSET_DIR [--report] DESCRIPTION.json...\n"
     "  writes ASSET_DIR/scenes/NAME.json for each description (NAME is its file name)\n"
-    "  and the templates the levels share (bricks, finish steps, the screens) into\n"
-    "  ASSET_DIR/templates/;\n"
+    "  the templates the levels share (bricks, finish steps, the screens) into\n"
+    "  ASSET_DIR/templates/, and the splash and loader scenes;\n"
     "  --report prints what each computer runner's lane collects and spends.\n";
 
 bool writeFile(const fs::path& path, const std::string& text) {
@@ -116,6 +117,13 @@ int main(int argc, char** argv) {
         if (wantReport) std::fputs(report(name, layout).c_str(), stdout);
         stepTemplates.emplace(finishStepName(desc.finish), finishStepTemplate(desc.finish));
     }
+    // The launch scenes come with every build: they are the tool's output too.
+    for (const auto& [name, scene] :
+         {std::pair{"splash", buildSplashScene()}, std::pair{"loader", buildLoaderScene()}})
+        if (!writeFile(out / "scenes" / (std::string(name) + ".json"), formatJson(scene, 1000))) {
+            std::fprintf(stderr, "level_builder: cannot write the %s scene\n", name);
+            ++failures;
+        }
     std::vector<std::pair<std::string, Json>> templates = buildTemplates();
     templates.emplace_back(kLevelUiTemplate, levelUiTemplate());
     templates.insert(templates.end(), stepTemplates.begin(), stepTemplates.end());

@@ -30,6 +30,10 @@ NodeOut canvasNode(const LevelDesc& d);
 /// Adds share, rate, more games, the sound settings and the offline notice to `canvas`.
 void addServicesUi(NodeOut& canvas);
 
+/// The launch scenes: the splash (build index 0) and the loader (index 1).
+Json buildSplashScene();
+Json buildLoaderScene();
+
 /// The shared templates, as (name, file content): the field brick and one
 /// stacked brick per runner colour.
 std::vector<std::pair<std::string, Json>> buildTemplates();
