@@ -51,6 +51,7 @@ void PlayerScript::start() {
 void PlayerScript::update() {
     HandleInput();
     bricks::checkGround(*this);
+    bricks::updateLook(*this);
 }
 
 void PlayerScript::HandleInput() {
@@ -59,6 +60,10 @@ void PlayerScript::HandleInput() {
         isRunning = true;
         if (playerAnim) playerAnim->setFloat("RunningSpeed", 10.f);
         if (gameManager->cameraAnim) gameManager->cameraAnim->setTrigger("Go");
+        // The start marker points the player out in the start view; seen
+        // from the race view above, its flat top reads as a yellow ball, and
+        // the tag over the stack takes over.
+        if (Node* marker = node().findChild("Marker")) marker->setActive(false);
     }
     if (in.held() && isRunning && holdTime > 0.05f) {
         // Per frame and not scaled by frame time: the drag axis already is a
