@@ -74,6 +74,10 @@ private:
     void CelebrateWin();
     void finishMove();
     void onFinalStep(Node& step);
+    void showStartMarker();
+
+    Ref<Node> marker_;        // the start marker over the runner's head
+    float markerHeight_ = 0;  // its height in the scene, the middle of its bob
 };
 
 }  // namespace bw

@@ -150,5 +150,23 @@ TEST_F(GameStackLook, AComputerRunnersTallStackIsDrawnLowAndThePlayersInFull) {
     EXPECT_EQ(look(topBrick).localScale(), Vec3(1.f));
 }
 
+// The start marker moves over the runner until the race starts, and is gone
+// in the race, where the camera sees its flat top from above as a yellow ball.
+TEST_F(GameStackLook, TheStartMarkerBobsUntilTheRaceStartsAndIsGoneInTheRace) {
+    Node& marker = at("Player/Marker");
+    float low = 1e9f, high = -1e9f;
+    for (int f = 0; f < 60; ++f) {
+        step();
+        low = std::min(low, marker.localPosition().y);
+        high = std::max(high, marker.localPosition().y);
+    }
+    EXPECT_GT(high - low, 0.1f) << "stands still";
+    EXPECT_LT(high - low, 0.5f) << "leaves the runner's head";
+    EXPECT_TRUE(marker.activeInHierarchy());
+    gm().startGame = true;
+    step();
+    EXPECT_FALSE(marker.activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace bw::test
