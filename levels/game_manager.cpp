@@ -12,8 +12,10 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/text.h"
 #include "runners/ai_script.h"
+#include "runners/characters.h"
 #include "runners/player_script.h"
 
 namespace bw {
@@ -100,10 +102,30 @@ void GameManager::numberFinishSteps() {
     }
 }
 
-void GameManager::dress(Ref<Animator>& anim, std::shared_ptr<Mesh> mesh) {
+Color GameManager::stackColour(int character) {
+    Color c = characterColour(character);
+    const float most = std::max({c.r, c.g, c.b}), least = std::min({c.r, c.g, c.b});
+    if (most - least < 0.2f) c = characterTrim(character);
+    c.a = 1.f;
+    return c;
+}
+
+// A runner wears its character's mesh, and its bricks (the stack, the bridges
+// it lays) and bridge puffs take the outfit's colour, so a stack says whose it is.
+template <class Runner>
+void GameManager::dress(Runner& runner, const std::shared_ptr<Mesh>& mesh) {
+    Animator* anim = runner.playerAnim.get();
     if (!anim || anim->node().childCount() < 2) return;
-    if (auto* skin = anim->node().child(1)->getComponent<SkinnedMeshRenderer>())
-        skin->setSharedMesh(std::move(mesh));
+    if (auto* skin = anim->node().child(1)->getComponent<SkinnedMeshRenderer>()) skin->setSharedMesh(mesh);
+    const auto worn = std::find(ai_characters.begin(), ai_characters.end(), mesh);
+    if (worn == ai_characters.end()) return;
+    const int character = int(worn - ai_characters.begin());
+    const Color colour = stackColour(character);
+    runner.stackLook.colour = colour;
+    if (runner.stackLook.material) runner.stackLook.material->setColor(colour);
+    if (ParticleSystem* puff = runner.bridgeSpawnEffect.get())
+        puff->startColor = Color(colour.r, colour.g, colour.b, puff->startColor.a);
+    engine().log().info(runner.node().name() + " wears character " + std::to_string(character));
 }
 
 void GameManager::ChangeCharacter() {
@@ -114,10 +136,10 @@ void GameManager::ChangeCharacter() {
     // first one instead of reading past the list.
     if (playerCharNo < 0 || size_t(playerCharNo) >= dummyMesh.size()) playerCharNo = 0;
     std::shared_ptr<Mesh> mine = dummyMesh[size_t(playerCharNo)];
-    if (player) dress(player->playerAnim, mine);
+    if (player) dress(*player, mine);
     dummyMesh.erase(std::find(dummyMesh.begin(), dummyMesh.end(), mine));
     for (Ref<aiScript>& runner : ai)
-        if (runner && !dummyMesh.empty()) dress(runner->playerAnim, changeSkins());
+        if (runner && !dummyMesh.empty()) dress(*runner, changeSkins());
 }
 
 std::shared_ptr<Mesh> GameManager::changeSkins() {

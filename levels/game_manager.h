@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/single_instance.h"
 #include "platform/core/type_registry.h"
 
@@ -49,6 +50,10 @@ public:
 
     /// Re-reads the chosen character and dresses all four runners.
     void ChangeCharacter();
+    /// The colour a runner wearing character `character` carries its bricks
+    /// in: the outfit's main colour, or its trim where the main colour is a
+    /// grey or near black that would read as no colour at all.
+    static Color stackColour(int character);
     /// Draws one mesh at random from `dummyMesh` and removes it there.
     std::shared_ptr<Mesh> changeSkins();
     /// Shows the finish steps one by one, 0.2 s apart.
@@ -57,7 +62,8 @@ public:
 private:
     void rotateTheme();
     void numberFinishSteps();
-    static void dress(Ref<Animator>& anim, std::shared_ptr<Mesh> mesh);
+    template <class Runner>
+    void dress(Runner& runner, const std::shared_ptr<Mesh>& mesh);
 
     int32_t finalStepNo = 1;  // number the next finish step receives
     int32_t bgCount = 0;      // level starts since the theme last changed (mirrors "bg")

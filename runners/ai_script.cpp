@@ -42,6 +42,7 @@ void aiScript::start() {
 void aiScript::update() {
     CheckStart();
     bricks::checkGround(*this);
+    bricks::updateLook(*this);
 }
 
 void aiScript::CheckStart() {

@@ -3,6 +3,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
+#include "runners/stack_look.h"
 
 namespace bw {
 
@@ -44,6 +45,7 @@ public:
     float boostTime = 0;                    ///< seconds left of the bridging boost
     float bridgeStreak = 0;                 ///< bridge steps since the start (never reset by ground)
     Ref<GameManager> gameManager;           ///< the level manager, read for the start flag
+    bricks::StackLook stackLook;            ///< how the bricks are drawn (colour, flights); no rule reads it
 
     static void describe(TypeBuilder<aiScript>& b);
     void start() override;

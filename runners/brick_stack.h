@@ -12,9 +12,12 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_loader.h"
 #include "runners/platform_spawner.h"
+#include "runners/stack_look.h"
 #include "services/audio_manager.h"
 
 namespace bw::bricks {
@@ -37,6 +40,17 @@ inline constexpr float kProbeRest = 0.55f;
 /// back from; below this it is left alone, so it never presses into a brick.
 inline constexpr float kSettleSlack = 0.05f;
 
+/// A touched brick's flight onto the stack, seconds, and how high its arc
+/// rises above the straight line, scene units.
+inline constexpr float kFlightSeconds = 0.2f;
+inline constexpr float kFlightRise = 1.2f;
+/// A computer runner's stack is drawn in full up to this many bricks; the
+/// rest are drawn as thin slabs (this share of a brick's height) on top, so
+/// a tower of 50 stands about as high as 20 and the finish stays in sight.
+/// The player's stack is drawn in full: its tag sits on the stack's top.
+inline constexpr int kDrawnInFull = 10;
+inline constexpr float kSlabShare = 0.2f;
+
 template <class Runner>
 void playSound(Runner&, const char* name) {
     if constexpr (Runner::kIsPlayer)
@@ -47,6 +61,93 @@ void playSound(Runner&, const char* name) {
 template <class Runner>
 int height(const Runner& r) {
     return r._CollectBrickPos ? r._CollectBrickPos->childCount() : 0;
+}
+
+/// Moves a brick's mesh onto a child node "Look" in the runner's own
+/// material, starting where the touched field brick `field` lay. Only the
+/// drawing changes: the brick node is where the rules put it.
+template <class Runner>
+void attachLook(Runner& r, Node& brick, const Node& field) {
+    auto* drawn = brick.getComponent<MeshRenderer>();
+    if (!drawn || !drawn->mesh) return;
+    StackLook& looks = r.stackLook;
+    if (!looks.material) {
+        looks.material =
+            drawn->sharedMaterial() ? drawn->sharedMaterial()->clone() : std::make_shared<Material>("stack");
+        if (looks.colour) looks.material->setColor(*looks.colour);
+    }
+    Node& look = r.world().createNode("Look");
+    look.setParent(&brick, false);
+    auto& shown = look.template addComponent<MeshRenderer>();
+    shown.mesh = std::move(drawn->mesh);
+    shown.castShadows = drawn->castShadows;
+    shown.setSharedMaterial(looks.material);
+    drawn->mesh = nullptr;
+    look.setWorldPosition(field.worldPosition());
+    look.setWorldRotation(field.worldRotation());
+    looks.flights.push_back({&look, field.worldPosition(), field.worldRotation(), 0.f});
+}
+
+/// A brick leaving the stack (laid or thrown) is drawn where it is again.
+inline void restLook(Node& brick) {
+    Node* look = brick.findChild("Look");
+    if (!look) return;
+    look->setLocalPosition(Vec3(0.f));
+    look->setLocalRotation(Quat(1, 0, 0, 0));
+    look->setLocalScale(Vec3(1.f));
+}
+
+/// Where brick `i` of a stack is drawn, relative to the brick node: in place
+/// for the bricks drawn in full, lowered onto the slabs above them for the
+/// rest of a computer runner's stack.
+template <class Runner>
+Vec3 restOffset(const Runner& r, const Node& base, int i, float* scale) {
+    *scale = 1.f;
+    if (Runner::kIsPlayer || i < kDrawnInFull) return Vec3(0.f);
+    const float h = r.addValue;
+    const float lastFull = base.child(kDrawnInFull - 1)->localPosition().y;
+    const float drawnAt = lastFull + h * 0.5f + h * kSlabShare * (float(i - kDrawnInFull) + 0.5f);
+    *scale = kSlabShare;
+    return Vec3(0.f, drawnAt - base.child(i)->localPosition().y, 0.f);
+}
+
+/// Once a frame: flying bricks move on along their arcs, the rest of the
+/// stack is drawn at its place.
+template <class Runner>
+void updateLook(Runner& r) {
+    if (!r._CollectBrickPos) return;
+    Node& base = *r._CollectBrickPos;
+    StackLook& looks = r.stackLook;
+    const float dt = r.engine().time().deltaTime();
+    for (BrickFlight& f : looks.flights) f.age += dt;
+    const int n = base.childCount();
+    for (int i = 0; i < n; ++i) {
+        Node* brick = base.child(i);
+        Node* look = brick->findChild("Look");
+        if (!look) continue;
+        float scale = 1.f;
+        const Vec3 offset = restOffset(r, base, i, &scale);
+        auto flight = std::find_if(looks.flights.begin(), looks.flights.end(),
+                                   [&](const BrickFlight& f) { return f.look.get() == look; });
+        if (flight != looks.flights.end() && flight->age < kFlightSeconds) {
+            const float u = flight->age / kFlightSeconds;
+            const float ease = 1.f - (1.f - u) * (1.f - u);
+            const Vec3 to = Vec3(brick->worldMatrix() * glm::vec4(offset, 1.f));
+            const float rise = kFlightRise * 4.f * u * (1.f - u);
+            look->setWorldPosition(glm::mix(flight->from, to, ease) + kUp * rise);
+            look->setWorldRotation(glm::slerp(flight->turn, brick->worldRotation(), ease));
+            look->setLocalScale(Vec3(1.f, glm::mix(1.f, scale, ease), 1.f));
+            continue;
+        }
+        if (look->localPosition() != offset) look->setLocalPosition(offset);
+        if (look->localRotation() != Quat(1, 0, 0, 0)) look->setLocalRotation(Quat(1, 0, 0, 0));
+        if (look->localScale().y != scale) look->setLocalScale(Vec3(1.f, scale, 1.f));
+    }
+    // A flight ends when it lands, or when its brick left the stack first.
+    std::erase_if(looks.flights, [&](const BrickFlight& f) {
+        const Node* look = f.look.get();
+        return f.age >= kFlightSeconds || !look || !look->parent() || look->parent()->parent() != &base;
+    });
 }
 
 /// A runner touched a collider tagged "brick": a new brick goes on top of the
@@ -61,6 +162,7 @@ void collect(Runner& r, Collider& brick) {
         r.stackTop = &fresh;
         fresh.setParent(r._CollectBrickPos.get(), true);
         fresh.setLocalRotation(Quat(1, 0, 0, 0));
+        attachLook(r, fresh, brick.node());
     }
     Node* holder = brick.node().parent();
     Node* spawnerNode = holder ? holder->parent() : nullptr;
@@ -86,6 +188,7 @@ void layBrick(Runner& r) {
         r.bridgeSpawnEffect->play();
     }
     playSound(r, "brick");
+    restLook(brick);
     brick.setParent(nullptr, true);
     brick.setLayer(kLooseBrickLayer);
     r.stackTop = base.childCount() > 0 ? base.child(base.childCount() - 1) : &base;
@@ -188,6 +291,7 @@ void scatter(Runner& r) {
     if (!r._CollectBrickPos) return;
     for (int i = 0; i < r._CollectBrickPos->childCount(); ++i) {
         Node* brick = r._CollectBrickPos->child(i);
+        restLook(*brick);
         brick->setLayer(kLooseBrickLayer);
         auto* body = brick->template getComponent<Rigidbody>();
         if (!body) continue;
@@ -195,6 +299,7 @@ void scatter(Runner& r) {
         body->addImpulse(kForward * 10.f);
         body->addImpulse(kUp * 5.f);
     }
+    r.stackLook.flights.clear();
 }
 
 }  // namespace bw::bricks

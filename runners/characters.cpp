@@ -424,6 +424,10 @@ Color characterColour(int index) {
     return kLooks[std::clamp(index, 0, kCharacterCount - 1)].main;
 }
 
+Color characterTrim(int index) {
+    return kLooks[std::clamp(index, 0, kCharacterCount - 1)].trim;
+}
+
 void registerCharacters(AssetLibrary& library) {
     static const std::vector<std::shared_ptr<Mesh>> meshes = [] {
         std::vector<std::shared_ptr<Mesh>> out;

@@ -36,6 +36,8 @@ std::shared_ptr<Mesh> makeCharacterMesh(int index);
 
 /// The colour a character mostly wears (its shop icon can show it).
 Color characterColour(int index);
+/// The colour of a character's trousers and trimmings.
+Color characterTrim(int index);
 
 /// A `size` × `size` RGBA8 portrait of `mesh` (a character at rest): head
 /// and shoulders in a three-quarter view, vertex colours under a soft light,

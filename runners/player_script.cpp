@@ -1,5 +1,6 @@
 #include "runners/player_script.h"
 
+#include <cmath>
 #include <string>
 
 #include "levels/game_manager.h"
@@ -46,11 +47,26 @@ void PlayerScript::start() {
     gameManager = GameManager::Instance;
     if (gameManager && gameManager->finalParent && gameManager->finalParent->childCount() > 0)
         lastPos = gameManager->finalParent->child(0);
+    marker_ = node().findChild("Marker");
+    if (Node* marker = marker_.get()) markerHeight_ = marker->localPosition().y;
+}
+
+// The start marker bobs over the runner until the race starts: an arrow
+// that keeps moving over a runner points at it, where a still yellow shape
+// high in the frame read as the sun.
+void PlayerScript::showStartMarker() {
+    Node* marker = marker_.get();
+    if (!marker || !marker->activeSelf()) return;
+    Vec3 at = marker->localPosition();
+    at.y = markerHeight_ + 0.12f * std::sin(float(engine().time().time()) * 4.f);
+    marker->setLocalPosition(at);
 }
 
 void PlayerScript::update() {
+    showStartMarker();
     HandleInput();
     bricks::checkGround(*this);
+    bricks::updateLook(*this);
 }
 
 void PlayerScript::HandleInput() {
@@ -59,6 +75,10 @@ void PlayerScript::HandleInput() {
         isRunning = true;
         if (playerAnim) playerAnim->setFloat("RunningSpeed", 10.f);
         if (gameManager->cameraAnim) gameManager->cameraAnim->setTrigger("Go");
+        // The start marker points the player out in the start view; seen
+        // from the race view above, its flat top reads as a yellow ball, and
+        // the tag over the stack takes over.
+        if (Node* marker = marker_.get()) marker->setActive(false);
     }
     if (in.held() && isRunning && holdTime > 0.05f) {
         // Per frame and not scaled by frame time: the drag axis already is a

@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
+#include "runners/stack_look.h"
 
 namespace bw {
 
@@ -49,7 +50,8 @@ public:
     float boostTime = 0;                            ///< seconds left of the bridging boost
     float bridgeStreak = 0;                         ///< bridge steps since the runner last stood on ground
     Ref<GameManager> gameManager;                   ///< the level manager, read for the start flag
-    float holdTime = 0;  ///< seconds the current touch has been held without steering
+    float holdTime = 0;           ///< seconds the current touch has been held without steering
+    bricks::StackLook stackLook;  ///< how the bricks are drawn (colour, flights); no rule reads it
 
     static void describe(TypeBuilder<PlayerScript>& b);
     void start() override;
@@ -72,6 +74,10 @@ private:
     void CelebrateWin();
     void finishMove();
     void onFinalStep(Node& step);
+    void showStartMarker();
+
+    Ref<Node> marker_;        // the start marker over the runner's head
+    float markerHeight_ = 0;  // its height in the scene, the middle of its bob
 };
 
 }  // namespace bw

@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gl_fixture.h"
+#include "levels/game_manager.h"
 #include "support/run_binary.h"
 
 namespace bw::test {
@@ -61,22 +63,32 @@ bool load(const std::filesystem::path& file, Image& img) {
 // The camera's default clear colour, the sky wherever no geometry covers it.
 constexpr Rgb kSky{89, 163, 242};
 
-// The runners' stack colours (blue, red, green, gold), as in the game's assets.
-constexpr std::array<std::array<double, 3>, 4> kStackColours{
-    {{0.2, 0.55, 1.0}, {1.0, 0.35, 0.3}, {0.3, 0.85, 0.35}, {1.0, 0.8, 0.2}}};
-
 // A runner's bricks are lit and shaded, so brightness varies but the hue
 // stays: compare both colours scaled to their brightest channel. At 0.07 the
-// brighter, greener water and the paler yellow coins stay distinct from the blue
-// and gold stacks.
-bool stackHue(Rgb c, const std::array<double, 3>& s) {
+// water, the ground, the field bricks and the coins stay distinct from every
+// outfit's colour.
+bool stackHue(Rgb c, const Color& s) {
     const int m = std::max({c.r, c.g, c.b});
     if (m < 60) return false;  // shadowed sides carry too little colour to judge
-    const double sm = std::max({s[0], s[1], s[2]});
+    const double sm = std::max({s.r, s.g, s.b});
     const double n[3] = {double(c.r) / m, double(c.g) / m, double(c.b) / m};
+    const double want[3] = {s.r / sm, s.g / sm, s.b / sm};
     for (int k = 0; k < 3; ++k)
-        if (std::abs(n[k] - s[size_t(k)] / sm) > 0.07) return false;
+        if (std::abs(n[k] - want[k]) > 0.07) return false;
     return true;
+}
+
+// The character each runner wears, from the level manager's log lines
+// ("Ai_1 wears character 7"); -1 for a runner not dressed.
+std::array<int, 4> worn(const std::string& log) {
+    const char* names[] = {"Player", "Ai", "Ai_1", "Ai_2"};
+    std::array<int, 4> out{-1, -1, -1, -1};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const std::string key = std::string("] ") + names[i] + " wears character ";
+        const size_t at = log.find(key);
+        if (at != std::string::npos) out[i] = std::atoi(log.c_str() + at + key.size());
+    }
+    return out;
 }
 
 bool black(Rgb c) {
@@ -155,27 +167,30 @@ TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
     img.share(0.5, 0.01, 0.8, 0.11, coinYellow, &coin);
     EXPECT_GT(coin, 200) << "coin-area sample " << img.at(310, 50);
 
-    // A runner: some stack colour covers a fair patch of the middle band,
-    // which reaches down to where the camera keeps the runners (two thirds
-    // down the frame, their stacks below them).
-    int best = 0;
-    for (const auto& s : kStackColours) {
-        int n = 0;
-        img.share(
-            0, 0.3, 1, 0.85, [&](Rgb c) { return stackHue(c, s); }, &n);
-        best = std::max(best, n);
-    }
-    EXPECT_GT(best, 1000) << "no runner's colour in the middle band";
+    // Each runner's bricks are in the colour of the character it wears.
+    const std::array<int, 4> characters = worn(r.out);
+    const char* names[] = {"player", "Ai", "Ai_1", "Ai_2"};
+    for (size_t i = 0; i < characters.size(); ++i) ASSERT_GE(characters[i], 0) << names[i] << " not dressed";
+
+    // The player's stack stands in the middle of the frame, below the
+    // camera's look point (two thirds down, its stack just below it): its
+    // colour covers a fair patch there.
+    const Color mine = GameManager::stackColour(characters[0]);
+    int own = 0;
+    img.share(
+        0.3, 0.3, 0.7, 0.85, [&](Rgb c) { return stackHue(c, mine); }, &own);
+    EXPECT_GT(own, 1000) << "the player's stack is not in its outfit's colour";
 
     // The race: every runner's colour (its stack, or the bridge it is laying)
     // shows somewhere below the counter. A runner out of frame leaves at most
     // a few stray pixels of its hue; a stack or a bridge in view gives thousands.
-    const char* names[] = {"player (blue)", "Ai (red)", "Ai_1 (green)", "Ai_2 (gold)"};
-    for (size_t i = 0; i < kStackColours.size(); ++i) {
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const Color colour = GameManager::stackColour(characters[i]);
         int n = 0;
         img.share(
-            0, 0.12, 1, 1, [&](Rgb c) { return stackHue(c, kStackColours[i]); }, &n);
-        EXPECT_GT(n, 600) << names[i] << " is not in the frame";
+            0, 0.12, 1, 1, [&](Rgb c) { return stackHue(c, colour); }, &n);
+        EXPECT_GT(n, 600) << names[i] << " (character " << characters[i]
+                          << ") has no bricks of its colour in the frame";
     }
 }
 
