@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <future>
+
 #include "platform/audio/openal_audio.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -18,12 +20,30 @@
 
 namespace bw {
 
+namespace {
+
+// The sound device as opened, or why not.
+struct OpenedAudio {
+    std::unique_ptr<OpenAlAudio> audio;
+    std::string error;
+};
+
+#ifdef __EMSCRIPTEN__
+// The page has no threads: the device opens when the engine is attached.
+constexpr std::launch kAudioLaunch = std::launch::deferred;
+#else
+constexpr std::launch kAudioLaunch = std::launch::async;
+#endif
+
+}  // namespace
+
 struct Window::Impl {
     std::unique_ptr<gl::GlSurface> surface;
     Engine* engine = nullptr;
     SdlInput* pointer = nullptr;  // owned by the engine's input, or by `spare` under a bot
     std::unique_ptr<SdlInput> spare;
     std::optional<RgbImage> shot;
+    std::future<OpenedAudio> audio;
 };
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -31,6 +51,14 @@ Window::~Window() = default;
 
 std::unique_ptr<Window> Window::open(const std::string& title, std::string& error) {
     auto impl = std::make_unique<Impl>();
+    // The sound device opens on its own thread while the driver loads: OpenAL
+    // and its backend take some 10 ms that a window's start would otherwise
+    // wait for. Its context is the process's, so the main loop uses it as is.
+    impl->audio = std::async(kAudioLaunch, [] {
+        OpenedAudio opened;
+        opened.audio = OpenAlAudio::open(opened.error);
+        return opened;
+    });
     gl::GlSurfaceDef def;
     def.title = title;
     impl->surface = gl::GlSurface::create(def, error);
@@ -63,11 +91,13 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
         def.firstInterstitialAfter = 25 * kTicksPerSecond;
         def.interstitialInterval = 30 * kTicksPerSecond;
     }
-    std::string audioError;
-    if (auto audio = OpenAlAudio::open(audioError))
-        engine.setAudio(std::move(audio));
+    // One device a window: an engine attached later plays silent.
+    OpenedAudio opened =
+        m.audio.valid() ? m.audio.get() : OpenedAudio{nullptr, "the window's device is taken"};
+    if (opened.audio)
+        engine.setAudio(std::move(opened.audio));
     else
-        engine.log().warn("sound is off: " + audioError);
+        engine.log().warn("sound is off: " + opened.error);
     // The screenshot is read in the frame's present, after the canvas and the
     // end-of-frame routines and before the buffers swap.
     GlRendererDef def;
