@@ -4,6 +4,7 @@
 
 #include <future>
 
+#include "platform/audio/audio_source.h"
 #include "platform/audio/openal_audio.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -15,8 +16,10 @@
 #include "platform/input/sdl_input.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_surface.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
+#include "platform/ui/image.h"
 
 namespace bw {
 
@@ -121,6 +124,29 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
         engine.setInputSource(std::move(pointer));
     }
     return true;
+}
+
+void Window::prepare(Engine& engine) {
+    // Pixels and samples are made once and kept (Texture::pixels,
+    // AudioClip::floatSamples); made here, the first frame and the first
+    // sounds find them ready.
+    auto paint = [](const std::shared_ptr<Material>& m) {
+        if (!m) return;
+        for (const auto& [slot, texture] : m->textures())
+            if (texture) texture->pixels();
+    };
+    engine.world().visit([&](Node& n) {
+        for (const auto& c : n.components()) {
+            if (const auto* r = dynamic_cast<const RenderComponent*>(c.get())) {
+                paint(r->renderMaterial());
+            } else if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+                if (img->sprite) img->sprite->pixels();
+            } else if (const auto* src = dynamic_cast<const AudioSource*>(c.get())) {
+                if (src->clip() && src->clip()->isFloat()) src->clip()->floatSamples();
+            }
+        }
+        return true;
+    });
 }
 
 bool Window::handle(const SDL_Event& e) {

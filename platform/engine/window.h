@@ -33,6 +33,11 @@ public:
     /// start. The engine must be destroyed before the window, or not at all.
     bool attach(Engine& engine, const std::string& appName, std::unique_ptr<InputSource> bot,
                 std::string& error);
+    /// Makes now, on the calling thread, what the first frames of `engine`'s
+    /// open scene would otherwise make on first use on the window's thread:
+    /// the pixels of its textures and the samples of its sounds. Called on the
+    /// engine's own thread while the window opens, before it is attached.
+    static void prepare(Engine& engine);
     /// Hands one window event to the pointer and the keyboard. True when it
     /// asks to quit (Escape, the back button).
     bool handle(const SDL_Event& event);
