@@ -8,15 +8,19 @@
 #include <cstdlib>
 #endif
 
-namespace bw::gl {
-
 #ifdef __EMSCRIPTEN__
+
+namespace bw::gl {
 
 bool openSdl(std::string&) {
     return true;
 }
 
+}  // namespace bw::gl
+
 #else
+
+namespace bw::gl {
 
 namespace {
 
