@@ -42,6 +42,10 @@ constexpr std::launch kAudioLaunch = std::launch::async;
 
 struct Window::Impl {
     std::unique_ptr<gl::GlSurface> surface;
+    // Made as soon as the context is, before an engine is attached; after
+    // the surface, so it is freed while the context still stands.
+    std::unique_ptr<GlRenderer> renderer;
+    std::string rendererError;
     Engine* engine = nullptr;
     SdlInput* pointer = nullptr;  // owned by the engine's input, or by `spare` under a bot
     std::unique_ptr<SdlInput> spare;
@@ -66,7 +70,23 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
     def.title = title;
     impl->surface = gl::GlSurface::create(def, error);
     if (!impl->surface) return nullptr;
-    return std::unique_ptr<Window>(new Window(std::move(impl)));
+    std::unique_ptr<Window> window(new Window(std::move(impl)));
+    // The renderer's programs are built now, while the engine may still be
+    // starting on its own thread, not after it. The screenshot is read in
+    // the frame's present, after the canvas and the end-of-frame routines
+    // and before the buffers swap.
+    GlRendererDef rendererDef;
+    Window* self = window.get();
+    rendererDef.present = [self] {
+        Impl& m = *self->impl_;
+        if (self->capture_) {
+            m.shot = m.engine->device().captureFrame();
+            self->capture_ = false;
+        }
+        m.surface->swap();
+    };
+    window->impl_->renderer = GlRenderer::create(std::move(rendererDef), window->impl_->rendererError);
+    return window;
 }
 
 bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<InputSource> bot,
@@ -101,19 +121,11 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
         engine.setAudio(std::move(opened.audio));
     else
         engine.log().warn("sound is off: " + opened.error);
-    // The screenshot is read in the frame's present, after the canvas and the
-    // end-of-frame routines and before the buffers swap.
-    GlRendererDef def;
-    def.present = [this] {
-        if (capture_) {
-            impl_->shot = impl_->engine->device().captureFrame();
-            capture_ = false;
-        }
-        impl_->surface->swap();
-    };
-    auto renderer = GlRenderer::create(std::move(def), error);
-    if (!renderer) return false;
-    engine.setRenderer(std::move(renderer));
+    if (!m.renderer) {
+        error = m.rendererError;
+        return false;
+    }
+    engine.setRenderer(std::move(m.renderer));
     auto pointer = std::make_unique<SdlInput>();
     m.pointer = pointer.get();
     if (bot) {

@@ -21,7 +21,8 @@ class InputSource;
 class Window {
 public:
     /// Opens the window titled `title` and its GL context, or nullptr with the
-    /// reason in `error`. The sound device opens meanwhile on its own thread.
+    /// reason in `error`. The sound device opens meanwhile on its own thread,
+    /// and the GL renderer is made at once (`attach` reports its failure).
     static std::unique_ptr<Window> open(const std::string& title, std::string& error);
     ~Window();
     Window(const Window&) = delete;
