@@ -1,10 +1,19 @@
 // The GL renderer on SDL's offscreen driver: frames per second of a dense
 // level-like scene (about 400 bricks, 4 runners, platforms, finish steps with
 // labels, water and the canvas) at phone resolutions, with the draw calls a
-// frame takes; and a windowed process from start to its first presented frame.
+// frame takes; a windowed process from start to its first presented frame;
+// and the peak memory of a windowed run.
 //
-// Targets: at least 60 fps at 1080 × 1920 on 2 cores (run under
-// `taskset -c 0,1`), at most 30 draw calls, start to first frame within 150 ms.
+// Each figure stands beside a floor measured in the same run: the start
+// beside brickway_window_floor (the same window and context, one cleared
+// frame, nothing else), the frame beside a minimal program drawing the same
+// 400 lit boxes with shadows when BRICKWAY_FLOOR_SCENE names one (it takes
+// `--mode scene --size WxH --boxes N --shadows S --light vertex --shrink N
+// --seconds S` and prints a JSON line with "fps"; scripts/bench_window.sh
+// builds one). Targets: the splash's start at most 1.5 times its floor, a
+// level's at most 2 times; the frame at least 0.9 of its floor on 2 cores
+// (run under `LP_NUM_THREADS=2 taskset -c 4,5`); a windowed run's peak
+// memory at most 100 MB.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +46,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "spawn.h"
 
 extern char** environ;
 
@@ -158,8 +169,58 @@ void buildDenseScene(Engine& e) {
     progress.setFillAmount(0.4f);
 }
 
+// Runs `args` with stdout read and stderr discarded; what it printed, or
+// nothing when it could not start or did not exit with 0.
+std::optional<std::string> runForOutput(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return std::nullopt;
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_adddup2(&io, out[1], 1);
+    posix_spawn_file_actions_addclose(&io, out[0]);
+    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&io);
+    close(out[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; rc == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    close(out[0]);
+    if (rc != 0) return std::nullopt;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
+}
+
+// The number after `"key":` in a JSON line, or nothing.
+std::optional<double> jsonNumber(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) return std::nullopt;
+    return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
+}
+
+// The floor's frame rate for the same picture: BRICKWAY_FLOOR_SCENE's 400 lit
+// boxes with the same shadows, size and 3D pass size, on the cores and with
+// the rasteriser threads this process has (the child inherits both).
+std::optional<double> floorSceneFps(int w, int h, bool shadows, int shrink) {
+    const char* floor = std::getenv("BRICKWAY_FLOOR_SCENE");
+    if (!floor || !*floor) return std::nullopt;
+    const auto out =
+        runForOutput({floor, "--mode", "scene", "--size", std::to_string(w) + "x" + std::to_string(h),
+                      "--boxes", "400", "--shadows", shadows ? "1" : "0", "--light", "vertex", "--shrink",
+                      std::to_string(shrink), "--seconds", "1.5"});
+    return out ? jsonNumber(*out, "fps") : std::nullopt;
+}
+
 // One frame of the dense scene at the benchmark's resolution, finished on the
 // GPU side: reading a pixel back waits until everything before it is drawn.
+// With BRICKWAY_FLOOR_SCENE set, the floor's rate for the same case follows
+// (floor_fps, and vs_floor: this frame rate over the floor's).
 void BM_DenseFrame(benchmark::State& state) {
     offscreenEnvironment();
     const int w = int(state.range(0)), h = int(state.range(1));
@@ -197,14 +258,22 @@ void BM_DenseFrame(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) engine.frame(1.f / 60.f);  // programs built, buffers and glyphs uploaded
         readFramebuffer(1, 1);
         const double cpuBefore = processCpuMs();
+        const auto started = std::chrono::steady_clock::now();
         for (auto _ : state) {
             engine.frame(1.f / 60.f);
             readFramebuffer(1, 1);
         }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         // Work per frame over all threads: on a busy machine a steadier
         // figure than the wall time, and cores / this bounds the frame rate.
         state.counters["cpu_ms_all_threads"] = (processCpuMs() - cpuBefore) / double(state.iterations());
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        const int shrink = std::max(1, w / std::max(1, r.sceneSize().x));
+        if (const auto floorFps = floorSceneFps(w, h, state.range(2) != 0, shrink)) {
+            state.counters["floor_fps"] = *floorFps;
+            state.counters["vs_floor"] = double(state.iterations()) / seconds / *floorFps;
+        }
         state.counters["draw_calls"] = r.stats().drawCalls;
         state.counters["instances"] = r.stats().instances;
         state.counters["triangles"] = double(r.stats().triangles);
@@ -233,52 +302,56 @@ BENCHMARK(BM_DenseFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Runs `argv` with stdout and stderr discarded; true when it exited with 0.
-bool runQuietly(const char* const* argv) {
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (rc != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// Wall time of one run of `args` to its exit, ms; nothing when it failed.
+std::optional<double> timedRun(const std::vector<std::string>& args) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto run = bench::runQuiet(args);
+    if (!run || run->status != 0) return std::nullopt;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 // The windowed binary from process start to its first presented frame, then
-// exit (the exit itself is part of the time measured): `scene` 2 opens the
-// first level, 0 the splash, which is what the game opens when started
-// without --scene. One untimed run first fills Mesa's shader cache, so the
-// figure is every start after the first one on a machine. min_ms and
-// median_ms are steadier than the mean on a busy machine.
+// exit (the exit itself is part of the time measured), beside its floor:
+// brickway_window_floor opening the same window and context and presenting
+// one cleared frame. The two run in turn, so a slow moment of the machine
+// falls on both; vs_floor is the median of the pairs' ratios (targets: 1.5
+// for the splash, 2 for a level). `scene` 2 opens the first level, 0 the
+// splash, which is what the game opens when started without --scene. One
+// untimed run of each first fills Mesa's shader cache, so the figures are
+// every start after the first one on a machine.
 void BM_ProcessStartToFirstWindowedFrame(benchmark::State& state) {
     offscreenEnvironment();
     auto dir =
         std::filesystem::temp_directory_path() / ("brickway-bench-window-start-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string data = dir.string();
-    const std::string scene = std::to_string(state.range(0));
-    const char* argv[] = {BRICKWAY_BINARY, "--scene",    scene.c_str(), "--frames", "1",
-                          "--data-dir",    data.c_str(), nullptr};
-    if (!runQuietly(argv)) state.SkipWithError("brickway did not run a windowed frame");
-    std::vector<double> ms;
+    const std::vector<std::string> game = {BRICKWAY_BINARY, "--scene", std::to_string(state.range(0)),
+                                           "--frames",      "1",       "--data-dir",
+                                           dir.string()};
+    const std::vector<std::string> floor = {BRICKWAY_WINDOW_FLOOR};
+    if (!timedRun(game) || !timedRun(floor)) state.SkipWithError("the game or its floor did not run a frame");
+    std::vector<double> ours, floors, ratios;
     for (auto _ : state) {
         if (state.error_occurred()) break;
-        const auto started = std::chrono::steady_clock::now();
-        if (!runQuietly(argv)) {
-            state.SkipWithError("brickway did not run a windowed frame");
+        const auto a = timedRun(game);
+        const auto b = timedRun(floor);
+        if (!a || !b) {
+            state.SkipWithError("the game or its floor did not run a frame");
             break;
         }
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        ours.push_back(*a);
+        floors.push_back(*b);
+        ratios.push_back(*a / *b);
     }
-    if (!ms.empty()) {
-        std::sort(ms.begin(), ms.end());
-        state.counters["min_ms"] = ms.front();
-        state.counters["median_ms"] = ms[ms.size() / 2];
+    if (!ours.empty()) {
+        state.counters["min_ms"] = *std::min_element(ours.begin(), ours.end());
+        state.counters["median_ms"] = median(ours);
+        state.counters["floor_median_ms"] = median(floors);
+        state.counters["vs_floor"] = median(ratios);
     }
     std::filesystem::remove_all(dir);
 }
@@ -289,6 +362,32 @@ BENCHMARK(BM_ProcessStartToFirstWindowedFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(15);
+
+// Peak resident memory of a windowed run: the first level played by the bot
+// for ten seconds of game time (its race, bricks, bridges and canvas), on
+// the offscreen driver. Target: at most 100 MB.
+void BM_PeakMemoryWindowedRun(benchmark::State& state) {
+    offscreenEnvironment();
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    auto dir =
+        std::filesystem::temp_directory_path() / ("brickway-bench-window-peak-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto run = bench::runQuiet(
+            {BRICKWAY_BINARY, "--scene", "2", "--autoplay", "--seconds", "10", "--data-dir", dir.string()});
+        if (!run || run->status != 0) {
+            state.SkipWithError("brickway did not run windowed");
+            break;
+        }
+        peaks.push_back(double(run->peakKb) / 1024.0);
+    }
+    if (!peaks.empty()) state.counters["peak_MB"] = median(peaks);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PeakMemoryWindowedRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace bw

@@ -108,8 +108,13 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
     // of milliseconds in which the engine's set-up (physics, the generated
     // meshes, the store, the first scene) costs nothing extra. Nothing of it
     // touches SDL or GL; this thread takes the engine over once both are done.
-    std::future<StartedEngine> engineStarted =
-        std::async(kEngineLaunch, [&opt, &game] { return startEngine(opt, game); });
+    // Once started, that thread also makes the first scene's pixels and
+    // sounds, which the first frame would otherwise make here.
+    std::future<StartedEngine> engineStarted = std::async(kEngineLaunch, [&opt, &game] {
+        StartedEngine s = startEngine(opt, game);
+        if (!s.status) Window::prepare(*s.engine);
+        return s;
+    });
 
     std::string error;
     std::unique_ptr<Window> window = Window::open(game.title, error);

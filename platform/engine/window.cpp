@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <future>
+
+#include "platform/audio/audio_source.h"
 #include "platform/audio/openal_audio.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -13,17 +16,41 @@
 #include "platform/input/sdl_input.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_surface.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
+#include "platform/ui/image.h"
 
 namespace bw {
 
+namespace {
+
+// The sound device as opened, or why not.
+struct OpenedAudio {
+    std::unique_ptr<OpenAlAudio> audio;
+    std::string error;
+};
+
+#ifdef __EMSCRIPTEN__
+// The page has no threads: the device opens when the engine is attached.
+constexpr std::launch kAudioLaunch = std::launch::deferred;
+#else
+constexpr std::launch kAudioLaunch = std::launch::async;
+#endif
+
+}  // namespace
+
 struct Window::Impl {
     std::unique_ptr<gl::GlSurface> surface;
+    // Made as soon as the context is, before an engine is attached; after
+    // the surface, so it is freed while the context still stands.
+    std::unique_ptr<GlRenderer> renderer;
+    std::string rendererError;
     Engine* engine = nullptr;
     SdlInput* pointer = nullptr;  // owned by the engine's input, or by `spare` under a bot
     std::unique_ptr<SdlInput> spare;
     std::optional<RgbImage> shot;
+    std::future<OpenedAudio> audio;
 };
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -31,11 +58,35 @@ Window::~Window() = default;
 
 std::unique_ptr<Window> Window::open(const std::string& title, std::string& error) {
     auto impl = std::make_unique<Impl>();
+    // The sound device opens on its own thread while the driver loads: OpenAL
+    // and its backend take some 10 ms that a window's start would otherwise
+    // wait for. Its context is the process's, so the main loop uses it as is.
+    impl->audio = std::async(kAudioLaunch, [] {
+        OpenedAudio opened;
+        opened.audio = OpenAlAudio::open(opened.error);
+        return opened;
+    });
     gl::GlSurfaceDef def;
     def.title = title;
     impl->surface = gl::GlSurface::create(def, error);
     if (!impl->surface) return nullptr;
-    return std::unique_ptr<Window>(new Window(std::move(impl)));
+    std::unique_ptr<Window> window(new Window(std::move(impl)));
+    // The renderer's programs are built now, while the engine may still be
+    // starting on its own thread, not after it. The screenshot is read in
+    // the frame's present, after the canvas and the end-of-frame routines
+    // and before the buffers swap.
+    GlRendererDef rendererDef;
+    Window* self = window.get();
+    rendererDef.present = [self] {
+        Impl& m = *self->impl_;
+        if (self->capture_) {
+            m.shot = m.engine->device().captureFrame();
+            self->capture_ = false;
+        }
+        m.surface->swap();
+    };
+    window->impl_->renderer = GlRenderer::create(std::move(rendererDef), window->impl_->rendererError);
+    return window;
 }
 
 bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<InputSource> bot,
@@ -63,24 +114,18 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
         def.firstInterstitialAfter = 25 * kTicksPerSecond;
         def.interstitialInterval = 30 * kTicksPerSecond;
     }
-    std::string audioError;
-    if (auto audio = OpenAlAudio::open(audioError))
-        engine.setAudio(std::move(audio));
+    // One device a window: an engine attached later plays silent.
+    OpenedAudio opened =
+        m.audio.valid() ? m.audio.get() : OpenedAudio{nullptr, "the window's device is taken"};
+    if (opened.audio)
+        engine.setAudio(std::move(opened.audio));
     else
-        engine.log().warn("sound is off: " + audioError);
-    // The screenshot is read in the frame's present, after the canvas and the
-    // end-of-frame routines and before the buffers swap.
-    GlRendererDef def;
-    def.present = [this] {
-        if (capture_) {
-            impl_->shot = impl_->engine->device().captureFrame();
-            capture_ = false;
-        }
-        impl_->surface->swap();
-    };
-    auto renderer = GlRenderer::create(std::move(def), error);
-    if (!renderer) return false;
-    engine.setRenderer(std::move(renderer));
+        engine.log().warn("sound is off: " + opened.error);
+    if (!m.renderer) {
+        error = m.rendererError;
+        return false;
+    }
+    engine.setRenderer(std::move(m.renderer));
     auto pointer = std::make_unique<SdlInput>();
     m.pointer = pointer.get();
     if (bot) {
@@ -91,6 +136,29 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
         engine.setInputSource(std::move(pointer));
     }
     return true;
+}
+
+void Window::prepare(Engine& engine) {
+    // Pixels and samples are made once and kept (Texture::pixels,
+    // AudioClip::floatSamples); made here, the first frame and the first
+    // sounds find them ready.
+    auto paint = [](const std::shared_ptr<Material>& m) {
+        if (!m) return;
+        for (const auto& [slot, texture] : m->textures())
+            if (texture) texture->pixels();
+    };
+    engine.world().visit([&](Node& n) {
+        for (const auto& c : n.components()) {
+            if (const auto* r = dynamic_cast<const RenderComponent*>(c.get())) {
+                paint(r->renderMaterial());
+            } else if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+                if (img->sprite) img->sprite->pixels();
+            } else if (const auto* src = dynamic_cast<const AudioSource*>(c.get())) {
+                if (src->clip() && src->clip()->isFloat()) src->clip()->floatSamples();
+            }
+        }
+        return true;
+    });
 }
 
 bool Window::handle(const SDL_Event& e) {

@@ -20,18 +20,25 @@ class InputSource;
 /// built on another thread while the driver loads.
 class Window {
 public:
-    /// Opens the window titled `title` and its GL context, or nullptr with the reason in `error`.
+    /// Opens the window titled `title` and its GL context, or nullptr with the
+    /// reason in `error`. The sound device opens meanwhile on its own thread,
+    /// and the GL renderer is made at once (`attach` reports its failure).
     static std::unique_ptr<Window> open(const std::string& title, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Gives `engine` this window's device, renderer and input: the pointer,
-    /// or `bot` when one is given (`--autoplay`). `appName` names the app's
+    /// Gives `engine` this window's device, renderer, sound and input: the
+    /// pointer, or `bot` when one is given (`--autoplay`). `appName` names the app's
     /// cache folder. False with the reason in `error` when the renderer cannot
     /// start. The engine must be destroyed before the window, or not at all.
     bool attach(Engine& engine, const std::string& appName, std::unique_ptr<InputSource> bot,
                 std::string& error);
+    /// Makes now, on the calling thread, what the first frames of `engine`'s
+    /// open scene would otherwise make on first use on the window's thread:
+    /// the pixels of its textures and the samples of its sounds. Called on the
+    /// engine's own thread while the window opens, before it is attached.
+    static void prepare(Engine& engine);
     /// Hands one window event to the pointer and the keyboard. True when it
     /// asks to quit (Escape, the back button).
     bool handle(const SDL_Event& event);

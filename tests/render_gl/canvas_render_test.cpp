@@ -123,5 +123,38 @@ TEST_F(GlCanvas, CanvasParticlesAreDiscsInScreenPixels) {
     EXPECT_FALSE(near(canvasAt(50 + 14, 60 + 14), c, 40)) << canvasAt(64, 74);
 }
 
+// An opaque flat image over the whole screen is the frame's clear: the 3D
+// picture and what the canvas drew before it are not drawn, what lies above
+// it is. An image that lets anything through hides nothing.
+TEST_F(GlCanvas, AnOpaqueFullScreenImageHidesWhatLiesBelowIt) {
+    image("Below", {10, 10}, {40, 40}, {1, 0, 0, 1});
+    Image& cover = image("Cover", {0, 0}, {float(kWidth), float(kHeight)}, {0, 0.5f, 1, 1});
+    image("Above", {100, 100}, {40, 40}, {0, 1, 0, 1});
+    frames();
+    EXPECT_TRUE(near(canvasAt(30, 30), {0, 128, 255}, 1)) << canvasAt(30, 30);
+    EXPECT_TRUE(near(canvasAt(5, 230), {0, 128, 255}, 1)) << canvasAt(5, 230);
+    EXPECT_TRUE(near(canvasAt(120, 120), {0, 255, 0}, 1)) << canvasAt(120, 120);
+    EXPECT_EQ(renderer->stats().drawCalls, 1);  // "Above" alone
+
+    struct Case {
+        const char* what;
+        float alpha;
+        FillMethod fill;
+        float height;
+    };
+    for (const Case& c : {Case{"translucent", 0.5f, FillMethod::None, float(kHeight)},
+                          Case{"filled, even in full", 1.f, FillMethod::Vertical, float(kHeight)},
+                          Case{"a row short of the screen", 1.f, FillMethod::None, float(kHeight - 1)}}) {
+        cover.color.a = c.alpha;
+        cover.fillMethod = c.fill;
+        cover.node().getComponent<RectTransform>()->sizeDelta.y = c.height;
+        frames();
+        if (c.alpha < 1.f) {
+            EXPECT_GT(canvasAt(30, 30).r, 100) << c.what << " " << canvasAt(30, 30);
+        }
+        EXPECT_GE(renderer->stats().drawCalls, 2) << c.what;  // the sky and the canvas at least
+    }
+}
+
 }  // namespace
 }  // namespace bw::test

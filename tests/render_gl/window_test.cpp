@@ -68,5 +68,21 @@ TEST_F(Window, WithoutADisplayItSuggestsHeadlessAndExitsOne) {
     EXPECT_THAT(r.out, HasSubstr("--headless"));
 }
 
+// The binary is not linked against SDL: a headless run loads neither it nor
+// the display libraries under it, and a window opens it all the same. The
+// loader's own trace (LD_DEBUG) names every library a process loads.
+TEST_F(Window, OnlyAWindowLoadsSdlAndTheDisplayLibraries) {
+    const std::string data = " --data-dir " + (dir / "data").string();
+    Outcome headless = runDemo(env() + " LD_DEBUG=files", "--headless --frames 1" + data);
+    ASSERT_EQ(headless.status, 0) << headless.out;
+    ASSERT_THAT(headless.out, HasSubstr("libc.so")) << "no loader trace";
+    for (const char* lib : {"libSDL2", "libX11", "libwayland", "libasound", "libpulse"})
+        EXPECT_THAT(headless.out, ::testing::Not(HasSubstr(lib))) << lib;
+    Outcome windowed = runDemo(env() + " LD_DEBUG=files", "--frames 1" + data);
+    if (windowed.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << windowed.out;
+    ASSERT_EQ(windowed.status, 0) << windowed.out;
+    EXPECT_THAT(windowed.out, HasSubstr("libSDL2-2.0.so.0"));
+}
+
 }  // namespace
 }  // namespace bw::test

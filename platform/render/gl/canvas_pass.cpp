@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/node.h"
@@ -39,19 +40,38 @@ constexpr float kTextOutline = 0.2f;
 }  // namespace
 
 struct CanvasPass::Frame {
-    UiBatch& ui;
-    FontAtlas& font;
-    RenderStats& stats;
-    glm::ivec2 viewport;
+    UiBatch* ui = nullptr;  // null while the cover is looked for
+    FontAtlas* font = nullptr;
+    RenderStats* stats = nullptr;
+    glm::ivec2 viewport{0};
     float scale = 1;
+    int64_t next = 0;    // the visiting order's number of the next drawable component
+    int64_t cover = -1;  // drawing: the cover, drawn by the clear; finding: the last cover seen
+    Color coverColor{0.f};
     std::vector<PlacedGlyph> glyphs;
     std::vector<Particle> particles;
 };
 
+void CanvasPass::walk(Frame& f, World& world) {
+    for (Canvas* c : canvasesInDrawOrder(world)) {
+        if (!c->isActiveAndEnabled()) continue;
+        f.scale = c->scaleFactor();
+        visit(f, c->node(), c->rect().min, c->rect().size);
+    }
+}
+
+std::optional<Color> CanvasPass::findCover(World& world, glm::ivec2 viewport) {
+    Frame f;
+    f.viewport = viewport;
+    walk(f, world);
+    cover_ = f.cover;
+    if (cover_ < 0) return std::nullopt;
+    return f.coverColor;
+}
+
 void CanvasPass::draw(World& world, glm::ivec2 viewport, FontAtlas& font,
                       const std::function<unsigned()>& fontTexture, UiBatch& ui, RenderStats& stats) {
-    const std::vector<Canvas*> canvases = canvasesInDrawOrder(world);
-    if (canvases.empty()) return;
+    if (canvasesInDrawOrder(world).empty()) return;
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -59,12 +79,13 @@ void CanvasPass::draw(World& world, glm::ivec2 viewport, FontAtlas& font,
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Mat4 ortho = glm::ortho(0.f, float(viewport.x), 0.f, float(viewport.y), -1.f, 1.f);
     ui.begin(shaders_, ortho, fontTexture, kTextOutline, stats);
-    Frame f{ui, font, stats, viewport, 1.f, {}, {}};
-    for (Canvas* c : canvases) {
-        if (!c->isActiveAndEnabled()) continue;
-        f.scale = c->scaleFactor();
-        visit(f, c->node(), c->rect().min, c->rect().size);
-    }
+    Frame f;
+    f.ui = &ui;
+    f.font = &font;
+    f.stats = &stats;
+    f.viewport = viewport;
+    f.cover = std::exchange(cover_, -1);
+    walk(f, world);
     ui.flush();
     glDisable(GL_BLEND);
 }
@@ -81,10 +102,24 @@ void CanvasPass::visit(Frame& f, Node& node, Vec2 rectMin, Vec2 rectSize) {
         if (c->isRemoved()) continue;
         const Component& component = *c;
         const auto& t = typeid(component);
+        if (t != typeid(Image) && t != typeid(Text) && t != typeid(ParticleSystem)) continue;
+        const int64_t order = f.next++;
+        if (!f.ui) {
+            // Looking for the cover: an image every pixel of which is its own flat colour.
+            const auto* img = t == typeid(Image) ? static_cast<const Image*>(c.get()) : nullptr;
+            if (img && !img->sprite && img->color.a >= 1.f && img->fillMethod == FillMethod::None &&
+                rectMin.x <= 0.f && rectMin.y <= 0.f && rectMax.x >= float(f.viewport.x) &&
+                rectMax.y >= float(f.viewport.y)) {
+                f.cover = order;
+                f.coverColor = img->color;
+            }
+            continue;
+        }
+        if (order <= f.cover) continue;  // the cover is the clear; what it hides is not drawn
         if (t == typeid(Image)) {
             const auto& img = static_cast<const Image&>(*c);
             if (img.color.a <= 0 || rectSize.x <= 0 || rectSize.y <= 0) continue;
-            f.ui.sprite(img.sprite ? cache_.texture(img.sprite) : cache_.white());
+            f.ui->sprite(img.sprite ? cache_.texture(img.sprite) : cache_.white());
             UiQuad q;
             q.min = rectMin;
             q.max = rectMax;
@@ -125,18 +160,18 @@ void CanvasPass::visit(Frame& f, Node& node, Vec2 rectMin, Vec2 rectSize) {
                     lip.shapeMax.y -= drop;
                 }
                 lip.color = Color(Vec3(q.color) * kLipShade, q.color.a);
-                f.ui.add(lip);
+                f.ui->add(lip);
             }
-            f.ui.add(q);
+            f.ui->add(q);
         } else if (t == typeid(Text)) {
             const auto& text = static_cast<const Text&>(*c);
             if (text.text.empty() || text.color.a <= 0) continue;
             f.glyphs.clear();
-            layoutText(f.font, text.text, float(text.fontSize) * f.scale, rectMin, rectSize, text.alignment,
+            layoutText(*f.font, text.text, float(text.fontSize) * f.scale, rectMin, rectSize, text.alignment,
                        f.glyphs);
-            f.ui.sprite(cache_.white());
-            f.ui.addText(f.glyphs, text.color);
-            f.stats.glyphs += int(f.glyphs.size());
+            f.ui->sprite(cache_.white());
+            f.ui->addText(f.glyphs, text.color);
+            f.stats->glyphs += int(f.glyphs.size());
         } else if (t == typeid(ParticleSystem)) {
             const auto& ps = static_cast<const ParticleSystem&>(*c);
             if (ps.particleCount() == 0) continue;
@@ -150,7 +185,7 @@ void CanvasPass::visit(Frame& f, Node& node, Vec2 rectMin, Vec2 rectSize) {
                 auto it = ps.material->textures().find(kMainTex);
                 if (it != ps.material->textures().end() && it->second) tex = &it->second;
             }
-            f.ui.sprite(tex ? cache_.texture(*tex) : cache_.white());
+            f.ui->sprite(tex ? cache_.texture(*tex) : cache_.white());
             for (const Particle& pt : f.particles) {
                 const Color col = pt.color * tint;
                 if (col.a <= 0.f || pt.size <= 0.f) continue;
@@ -161,8 +196,8 @@ void CanvasPass::visit(Frame& f, Node& node, Vec2 rectMin, Vec2 rectSize) {
                 q.max = Vec2(at) + Vec2(half);
                 q.color = col;
                 q.mode = tex ? UiMode::Quad : UiMode::Disc;
-                f.ui.add(q);
-                ++f.stats.particles;
+                f.ui->add(q);
+                ++f.stats->particles;
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 
 #include "platform/core/math.h"
 #include "platform/render/gl/render_stats.h"
@@ -26,13 +27,25 @@ class CanvasPass {
 public:
     CanvasPass(ShaderLibrary& shaders, GpuCache& cache) : shaders_(shaders), cache_(cache) {}
 
-    /// Draws every canvas of `world` over a `viewport` of pixels.
+    /// Finds, for the next `draw`, the topmost image that hides the whole
+    /// `viewport`: a flat colour, fully opaque, whole and over every pixel.
+    /// Its colour when there is one: clearing the screen to it draws the
+    /// same pixels, and what lies below it (the 3D picture, the canvas drawn
+    /// before it) need not be drawn, since nothing of it shows.
+    std::optional<Color> findCover(World& world, glm::ivec2 viewport);
+    /// Draws every canvas of `world` over a `viewport` of pixels; after a
+    /// `findCover` that found one, only what lies above the cover.
     void draw(World& world, glm::ivec2 viewport, FontAtlas& font,
               const std::function<unsigned()>& fontTexture, UiBatch& ui, RenderStats& stats);
 
 private:
     struct Frame;
     void visit(Frame& f, Node& node, Vec2 rectMin, Vec2 rectSize);
+    // Walks the canvases as `draw` does, and either draws (f.draw) or finds the cover.
+    void walk(Frame& f, World& world);
+
+    // The visiting order's number of the cover's image (-1: none).
+    int64_t cover_ = -1;
 
     ShaderLibrary& shaders_;
     GpuCache& cache_;

@@ -130,6 +130,19 @@ void GlRenderer::render(World& world, const DrawFrame& frame) {
         m.software || kBudgetEverywhere ? m.def.scenePixelBudget : std::numeric_limits<double>::infinity();
     const float scale = gl::sceneScale(viewport, m.def.sceneScale, budget);
     m.sceneSize = glm::max(glm::ivec2(glm::round(Vec2(viewport) * scale)), glm::ivec2(1));
+    // Under an opaque full-screen image (a splash, a fade at its darkest)
+    // nothing of the 3D picture shows: it is not drawn, and the image is
+    // the clear. A first frame under one compiles no program for either.
+    if (const std::optional<Color> cover = m.canvas.findCover(world, viewport)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, viewport.x, viewport.y);
+        glClearColor(cover->r, cover->g, cover->b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        m.canvas.draw(world, viewport, m.font, font, m.ui, m.stats);
+        if (++m.frames % kCollectEvery == 0) m.cache.collect();
+        m.checkErrors(context.log());
+        return;
+    }
     const bool scaled = m.sceneSize != viewport;
     const unsigned fbo = scaled ? m.target.prepare(m.sceneSize) : 0u;
     if (scaled && !fbo) {

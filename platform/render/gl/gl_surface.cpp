@@ -6,10 +6,13 @@
 #endif
 
 #include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/scene_target.h"
+#include "platform/render/gl/sdl_library.h"
 
 namespace bw::gl {
 
 std::unique_ptr<GlSurface> GlSurface::create(const GlSurfaceDef& def, std::string& error) {
+    if (!openSdl(error)) return nullptr;
     // Without this SDL builds GLES contexts through GLX on X11; phones and the
     // offscreen driver use EGL, so the desktop takes the same path.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
@@ -26,20 +29,20 @@ std::unique_ptr<GlSurface> GlSurface::create(const GlSurfaceDef& def, std::strin
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    // Multisampling first; a driver without it refuses the window or the
-    // context, and then both are made again without.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= def.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
     std::unique_ptr<GlSurface> s(new GlSurface);
-    // A window and its context with `samples` per pixel (0: none); false
-    // when no window could be made at all.
-    auto open = [&](int samples) {
+    // A window and its context with `samples` per pixel (0: none), shown or
+    // not; false when no window could be made at all.
+    auto open = [&](int samples, bool shown) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        if (s->context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(s->context_));
+        s->context_ = nullptr;
         if (s->window_) SDL_DestroyWindow(s->window_);
-        s->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      def.width, def.height, flags);
+        s->window_ =
+            SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
+                             def.height, flags | (shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
         if (!s->window_) {
             error = std::string("no window: ") + SDL_GetError();
             return false;
@@ -47,8 +50,19 @@ std::unique_ptr<GlSurface> GlSurface::create(const GlSurfaceDef& def, std::strin
         s->context_ = SDL_GL_CreateContext(s->window_);
         return true;
     };
-    if (!open(def.samples)) return nullptr;
-    if (!s->context_ && def.samples > 1 && !open(0)) return nullptr;
+    // Multisampling is for a GPU. A software rasteriser (llvmpipe) grants it
+    // and then works every sample on the CPU: making that context took 100 to
+    // 300 ms more than the plain one here, and the framebuffer's samples 31 MB
+    // at 540 x 960. So the window is made without first, hidden, and only a
+    // GPU has it made again with samples; a driver that refuses them keeps
+    // the plain one. The browser decides for itself and is asked at once.
+#ifdef __EMSCRIPTEN__
+    const bool probe = false;
+#else
+    const bool probe = def.samples > 1;
+#endif
+    if (!open(probe ? 0 : def.samples, def.visible && !probe)) return nullptr;
+    if (!s->context_ && def.samples > 1 && !probe && !open(0, def.visible)) return nullptr;
     if (!s->context_) {
         error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
@@ -65,6 +79,19 @@ std::unique_ptr<GlSurface> GlSurface::create(const GlSurfaceDef& def, std::strin
 #ifndef __EMSCRIPTEN__
     dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
 #endif
+    if (probe) {
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (name && !isSoftwareRenderer(name)) {
+            if (!open(def.samples, def.visible)) return nullptr;
+            if (!s->context_ && !open(0, def.visible)) return nullptr;
+            if (!s->context_) {
+                error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+                return nullptr;
+            }
+        } else if (def.visible) {
+            SDL_ShowWindow(s->window_);
+        }
+    }
     if (contextVersion() < 30 || contextIsDesktop()) {
         error = "the context is not OpenGL ES 3.0";
         return nullptr;
