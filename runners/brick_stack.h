@@ -44,10 +44,10 @@ inline constexpr float kSettleSlack = 0.05f;
 /// rises above the straight line, scene units.
 inline constexpr float kFlightSeconds = 0.2f;
 inline constexpr float kFlightRise = 1.2f;
-/// A computer runner's stack is drawn in full up to this many bricks; the
-/// rest are drawn as thin slabs (this share of a brick's height) on top, so
-/// a tower of 50 stands about as high as 20 and the finish stays in sight.
-/// The player's stack is drawn in full: its tag sits on the stack's top.
+/// A stack is drawn in full up to this many bricks; the rest are drawn as
+/// thin slabs (this share of a brick's height) on top, so a tower of 50
+/// stands about as high as 20 and neither the finish nor the player behind
+/// its own stack is hidden.
 inline constexpr int kDrawnInFull = 10;
 inline constexpr float kSlabShare = 0.2f;
 
@@ -99,11 +99,11 @@ inline void restLook(Node& brick) {
 
 /// Where brick `i` of a stack is drawn, relative to the brick node: in place
 /// for the bricks drawn in full, lowered onto the slabs above them for the
-/// rest of a computer runner's stack.
+/// rest.
 template <class Runner>
 Vec3 restOffset(const Runner& r, const Node& base, int i, float* scale) {
     *scale = 1.f;
-    if (Runner::kIsPlayer || i < kDrawnInFull) return Vec3(0.f);
+    if (i < kDrawnInFull) return Vec3(0.f);
     const float h = r.addValue;
     const float lastFull = base.child(kDrawnInFull - 1)->localPosition().y;
     const float drawnAt = lastFull + h * 0.5f + h * kSlabShare * (float(i - kDrawnInFull) + 0.5f);
@@ -121,6 +121,10 @@ void updateLook(Runner& r) {
     const float dt = r.engine().time().deltaTime();
     for (BrickFlight& f : looks.flights) f.age += dt;
     const int n = base.childCount();
+    // Bricks come and go at the top only, so a stack of the same height with
+    // nothing in flight is drawn as it was.
+    if (looks.flights.empty() && n == looks.placed) return;
+    looks.placed = n;
     for (int i = 0; i < n; ++i) {
         Node* brick = base.child(i);
         Node* look = brick->findChild("Look");

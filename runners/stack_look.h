@@ -35,6 +35,8 @@ struct StackLook {
     std::shared_ptr<Material> material;
     /// Bricks still flying onto the stack.
     std::vector<BrickFlight> flights;
+    /// The stack's height when its bricks were last put in place.
+    int placed = -1;
 };
 
 }  // namespace bricks

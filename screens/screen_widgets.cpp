@@ -77,9 +77,14 @@ constexpr float kHeadHeight = 2.2f;
 Vec3 PlayerMarker::anchorPoint() const {
     Vec3 p = Player ? Player->worldPosition() : Vec3(0.f);
     float top = p.y + kHeadHeight;
+    // The tag rides on the stack as it is drawn: its upper bricks are drawn
+    // lower than the rules keep them.
     if (stack)
-        for (int i = 0; i < stack->childCount(); ++i)
-            top = std::max(top, stack->child(i)->worldPosition().y + 0.2f);
+        for (int i = 0; i < stack->childCount(); ++i) {
+            const Node* brick = stack->child(i);
+            const Node* look = brick->findChild("Look");
+            top = std::max(top, (look ? look : brick)->worldPosition().y + 0.2f);
+        }
     return {p.x, top + lift, p.z};
 }
 

@@ -114,7 +114,7 @@ TEST_F(GameStackLook, ABrickLaidOrThrownInFlightIsDrawnWhereItIs) {
     EXPECT_TRUE(Near(look(top).localPosition(), Vec3(0.f)));
 }
 
-TEST_F(GameStackLook, AComputerRunnersTallStackIsDrawnLowAndThePlayersInFull) {
+TEST_F(GameStackLook, ATallStackIsDrawnLowWhileItsBricksStayOneBrickApart) {
     constexpr int kBricks = 40;
     collect<aiScript>("Ai", kBricks);
     collect<PlayerScript>("Player", kBricks);
@@ -127,20 +127,16 @@ TEST_F(GameStackLook, AComputerRunnersTallStackIsDrawnLowAndThePlayersInFull) {
         for (int i = 1; i < kBricks; ++i)
             EXPECT_NEAR(base.child(i)->localPosition().y - base.child(i - 1)->localPosition().y, h, 1e-4f);
         const float top = look(*base.child(kBricks - 1)).worldPosition().y - base.child(0)->worldPosition().y;
-        if (std::string(runner) == "Player") {
-            EXPECT_NEAR(top, h * (kBricks - 1), 1e-3f) << "the player's stack is drawn in full";
-        } else {
-            const float full = h * float(bricks::kDrawnInFull);
-            EXPECT_LT(top, full + h * bricks::kSlabShare * float(kBricks - bricks::kDrawnInFull));
-            EXPECT_GT(top, full) << "the bricks above the full ones are not shown at all";
-            // Drawn bottom to top without gaps or overlaps.
-            for (int i = 1; i < kBricks; ++i) {
-                const float a = look(*base.child(i - 1)).worldPosition().y,
-                            b = look(*base.child(i)).worldPosition().y;
-                const float ha = h * look(*base.child(i - 1)).localScale().y,
-                            hb = h * look(*base.child(i)).localScale().y;
-                EXPECT_NEAR(b - a, (ha + hb) / 2, 1e-3f) << "brick " << i;
-            }
+        const float full = h * float(bricks::kDrawnInFull);
+        EXPECT_LT(top, full + h * bricks::kSlabShare * float(kBricks - bricks::kDrawnInFull));
+        EXPECT_GT(top, full) << "the bricks above the full ones are not shown at all";
+        // Drawn bottom to top without gaps or overlaps.
+        for (int i = 1; i < kBricks; ++i) {
+            const float a = look(*base.child(i - 1)).worldPosition().y,
+                        b = look(*base.child(i)).worldPosition().y;
+            const float ha = h * look(*base.child(i - 1)).localScale().y,
+                        hb = h * look(*base.child(i)).localScale().y;
+            EXPECT_NEAR(b - a, (ha + hb) / 2, 1e-3f) << "brick " << i;
         }
     }
     // Laying from the top: the laid brick is drawn full size at its bridge point.
