@@ -1,9 +1,9 @@
 #include "platform/ui/canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/node.h"
 #include "platform/core/world.h"
@@ -62,11 +62,13 @@ void detail::UiLayout::placeNode(Node& node, Vec2 point) {
 
 namespace {
 
-// Bitwise sameness: one 8-byte comparison per field, and a value that does not
-// compare equal to itself (NaN) still counts as unchanged, as it lays out the same.
-bool same(const Vec2& a, const Vec2& b) {
-    static_assert(sizeof(Vec2) == sizeof(uint64_t));
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+// Bitwise sameness: one comparison of the bytes per field, and a value that
+// does not compare equal to itself (NaN) still counts as unchanged, as it
+// lays out the same. memcmp, not std::bit_cast: the web build's standard
+// library has none.
+template <class T>
+bool same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
@@ -75,8 +77,7 @@ bool detail::UiLayout::unchanged(const RectTransform& rt, const Node& node, cons
     const RectTransform::Placed& p = rt.placed_;
     // The node's version moves when code moves it or anything above it (a
     // plain group, a re-parenting), which the fields alone would not show.
-    return p.valid && p.nodeVersion == node.transformVersion() &&
-           std::bit_cast<uint32_t>(p.scale) == std::bit_cast<uint32_t>(scale) &&
+    return p.valid && p.nodeVersion == node.transformVersion() && same(p.scale, scale) &&
            same(p.parent.min, parent.min) && same(p.parent.size, parent.size) &&
            same(p.anchoredPosition, rt.anchoredPosition) && same(p.sizeDelta, rt.sizeDelta) &&
            same(p.anchorMin, rt.anchorMin) && same(p.anchorMax, rt.anchorMax) && same(p.pivot, rt.pivot);
