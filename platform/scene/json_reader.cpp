@@ -349,11 +349,19 @@ private:
                 }
             }
         }
-        // strtod, not from_chars: the web build's standard library reads no
-        // floating point with from_chars. The program keeps the "C" locale, so
-        // the decimal point is a point (were it not, the number would be
-        // refused, never misread); a number too small reads as the nearest
-        // double (zero or a subnormal), as the library reads it.
+#if defined(__cpp_lib_to_chars)
+        // Correctly rounded, as strtod is; a number past a double's range is left to strtod.
+        double parsed = 0;
+        if (auto r = std::from_chars(start, q, parsed); r.ec == std::errc() && r.ptr == q) {
+            out = parsed;
+            return true;
+        }
+#endif
+        // The web build's standard library reads no floating point with
+        // from_chars. The program keeps the "C" locale, so strtod's decimal
+        // point is a point (were it not, the number would be refused, never
+        // misread); a number too small reads as the nearest double (zero or a
+        // subnormal), as the library reads it.
         char small[64];
         std::string large;
         const size_t length = size_t(q - start);
