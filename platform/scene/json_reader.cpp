@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace bw {
@@ -348,15 +349,33 @@ private:
                 }
             }
         }
-        double v = 0;
-        auto r = std::from_chars(start, q, v);
-        if (r.ec == std::errc::result_out_of_range) {
-            // Past a double's range either way: too small reads as the nearest
-            // double (zero or a subnormal), too large is no number a file may hold.
-            v = std::strtod(std::string(start, q).c_str(), nullptr);
-        } else if (r.ec != std::errc() || r.ptr != q) {
-            return fail("a number that cannot be read");
+#if defined(__cpp_lib_to_chars)
+        // Correctly rounded, as strtod is; a number past a double's range is left to strtod.
+        double parsed = 0;
+        if (auto r = std::from_chars(start, q, parsed); r.ec == std::errc() && r.ptr == q) {
+            out = parsed;
+            return true;
         }
+#endif
+        // The web build's standard library reads no floating point with
+        // from_chars. The program keeps the "C" locale, so strtod's decimal
+        // point is a point (were it not, the number would be refused, never
+        // misread); a number too small reads as the nearest double (zero or a
+        // subnormal), as the library reads it.
+        char small[64];
+        std::string large;
+        const size_t length = size_t(q - start);
+        const char* token = small;
+        if (length < sizeof small) {
+            std::memcpy(small, start, length);
+            small[length] = '\0';
+        } else {
+            large.assign(start, q);
+            token = large.c_str();
+        }
+        char* stop = nullptr;
+        const double v = std::strtod(token, &stop);
+        if (stop != token + length) return fail("a number that cannot be read");
         if (!std::isfinite(v)) {
             p_ = start;
             return fail("number overflow: " + std::string(start, q) + " is too large for a double");

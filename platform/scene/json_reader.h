@@ -9,9 +9,10 @@
 // It gives the same document as the library's parser: integers without a
 // fraction or an exponent are unsigned when not negative, signed when
 // negative, and a double when they do not fit 64 bits. It reads a string
-// without escapes in one piece and a number with from_chars; the library's
-// reader builds every token a character at a time, which was most of the
-// cost of opening a level.
+// without escapes in one piece and a number with from_chars (a fraction
+// with strtod where the standard library has no from_chars for it); the
+// library's reader builds every token a character at a time, which was most
+// of the cost of opening a level.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
