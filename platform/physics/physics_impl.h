@@ -112,6 +112,17 @@ struct PhysicsWorld::Impl {
     void syncColliders();
     void syncCollider(detail::ColliderState& s);
     void writeBack();
+    /// Lowers `floor` to the bottom `lo` of something that stays where code
+    /// puts it: a collider, trigger or kinematic body.
+    void noteFloor(const btVector3& lo) {
+        if (lo.y() < floor) floor = lo.y();
+    }
+    /// `noteFloor` for a collider's own object, unless it belongs to a simulated body.
+    void noteFloorOf(const btCollisionObject& o, const btVector3& lo);
+    /// Puts to sleep, at rest, a simulated body that has fallen so far below
+    /// everything that nothing can ever catch it (see `floor`); called by
+    /// `writeBack` for the bodies that moved.
+    static void stopLost(btRigidBody& rb);
     void collectEnters();
     void dispatchEnters();
     /// True while `c` lives and is still in the stay `joinId` names.
@@ -174,6 +185,12 @@ struct PhysicsWorld::Impl {
     LayerMask parkedLayers = 0;              // layers with a parked body
     bool filterDirty = false;                // the layer matrix changed since the pairs were filtered
     int simulated = 0;  // non-kinematic bodies in the Bullet world (the ones that can sleep)
+    /// The lowest point any collider or kinematic body has reached in this
+    /// world. It never rises: a body far below it has nothing left to land
+    /// on or enter, so it is stopped there instead of falling forever (a
+    /// scattered stack that missed the platforms would otherwise keep every
+    /// step busy for the rest of the level).
+    btScalar floor = BT_LARGE_FLOAT;
 
     std::vector<detail::BodyState*> bodies;
     std::unordered_map<const Node*, detail::BodyState*> bodyByNode;

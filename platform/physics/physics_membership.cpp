@@ -190,6 +190,7 @@ void PhysicsWorld::Impl::insertObject(btCollisionObject& o) {
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     // Padded like Bullet pads the objects it owns.
     const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    noteFloorOf(o, lo);
     o.setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, o.getCollisionShape()->getShapeType(),
                                                  &o, kGroup, kMask, &dispatcher));
 }
@@ -204,10 +205,17 @@ void PhysicsWorld::Impl::eraseObject(btCollisionObject& o) {
     o.setBroadphaseHandle(nullptr);
 }
 
+void PhysicsWorld::Impl::noteFloorOf(const btCollisionObject& o, const btVector3& lo) {
+    // Pieces of a simulated body fall with it; they are nothing to land on.
+    const auto* l = static_cast<const detail::ObjectLink*>(o.getUserPointer());
+    if (!l || !l->body || !l->body->link.dynamic) noteFloor(lo);
+}
+
 void PhysicsWorld::Impl::moveObject(btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    noteFloorOf(o, lo);
     broadphase.setAabb(o.getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
 }
 
@@ -406,6 +414,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
         parkedLayers |= 1u << b.parkedLayer;
     } else {
         world.addRigidBody(&rb, kGroup, kMask);
+        if (kinematic) noteFloor(rb.getBroadphaseHandle()->m_aabbMin);
         // Adding resets the gravity to the world's.
         rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
         b.inWorld = true;

@@ -21,7 +21,7 @@ struct BodyState;
 /// teleported in Bullet before the next step. A simulated body that has been
 /// at rest for a while falls asleep until something touches or moves it
 /// (code, an impulse, a body or a collider that leaves or moves under it).
-/// Simulated bodies that are children of one parent never push each other.
+/// One that has fallen far below every collider stops there, asleep.
 /// The fields are read when the body joins; use the setters afterwards.
 class Rigidbody final : public Component {
 public:

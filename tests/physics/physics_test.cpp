@@ -651,5 +651,47 @@ INSTANTIATE_TEST_SUITE_P(Bodies, Sleep,
                                                     true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A body that falls past everything can never land: far below the lowest
+// collider it stops and sleeps instead of keeping every step busy. Anything
+// still below it, a trigger too, keeps it going until then.
+TEST_F(Physics, ABodyFallenFarBelowEverythingStopsThere) {
+    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
+    ground.setLocalScale({4, 1, 4});
+    Node& net = box("net", {20, -30, 0}, Kind::Static, true);
+    net.setLocalScale({4, 1, 4});
+    auto crate = [&](const std::string& name, Vec3 at) -> Node& {
+        return node(name, at, [](Node& b) {
+            b.addComponent<BoxCollider>();
+            b.addComponent<Rigidbody>();
+            b.addComponent<Probe>();
+        });
+    };
+    Node& lost = crate("lost", {-10, 1, 0});
+    Node& caught = crate("caught", {20, 1, 0});
+    caught.getComponent<Probe>()->journal = &journal;
+    frames(240);
+    EXPECT_THAT(journal, UnorderedElementsAre("caught<-net", "net<-caught"))
+        << "the trigger below the ground counts";
+    const float depth = lost.worldPosition().y;
+    EXPECT_LT(depth, -30.f - 9.f) << "stopped before it had fallen past the lowest collider";
+    EXPECT_GT(depth, -30.f - 12.f) << "kept falling far below everything";
+    const uint32_t version = lost.transformVersion();
+    frames(30);
+    EXPECT_EQ(lost.transformVersion(), version) << "a lost body keeps still";
+    EXPECT_EQ(lost.getComponent<Rigidbody>()->velocity(), Vec3(0.f));
+
+    // Code that moves it wakes it as usual: it falls on until it is low again.
+    lost.setWorldPosition({-10, 5, 0});
+    frames(30);
+    EXPECT_LT(lost.worldPosition().y, 4.5f);
+}
+
+TEST_F(Physics, WithoutAnyColliderNothingIsLost) {
+    Node& body = node("body", {0, 0, 0}, [](Node& b) { b.addComponent<Rigidbody>(); });
+    frames(240);
+    EXPECT_LT(body.worldPosition().y, -60.f) << "a lone body falls freely";
+    EXPECT_LT(body.getComponent<Rigidbody>()->velocity().y, -30.f);
+}
+
 }  // namespace
 }  // namespace bw::test
