@@ -67,6 +67,7 @@ struct BodyState {
     bool parked = false;   // joined, but held outside Bullet (see Impl::parkable)
     int parkedLayer = -1;  // the layer it was parked on
     bool moved = false;    // its node was moved by movePosition this step
+    bool aloft = false;    // thrown with its siblings and not landed yet (see Impl::landAloft)
 };
 
 /// A trigger enter waiting for dispatch; each side is valid only while the
@@ -124,6 +125,16 @@ struct PhysicsWorld::Impl {
     /// `writeBack` for the bodies that moved.
     static void stopLost(btRigidBody& rb);
     void collectEnters();
+    /// Simulated siblings (bodies turned simulated under one parent: a
+    /// thrown stack) fly through each other while aloft, so a column in the
+    /// air costs no contacts. A body lands when the broadphase pairs it with
+    /// something that stays put (a collider or a kinematic body) or with a
+    /// landed sibling, which is before they touch; it lands together with
+    /// every sibling its bounds reach, and those pairs are made at once, so
+    /// landed bricks pile up rather than sink into each other.
+    void landAloft();
+    void land(detail::BodyState& b);
+    void setAloft(detail::BodyState& b, bool on);
     void dispatchEnters();
     /// True while `c` lives and is still in the stay `joinId` names.
     static bool stillJoined(const Ref<Collider>& c, uint32_t joinId);
@@ -184,7 +195,8 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, 32> parkedCount{};  // parked bodies per layer
     LayerMask parkedLayers = 0;              // layers with a parked body
     bool filterDirty = false;                // the layer matrix changed since the pairs were filtered
-    int simulated = 0;  // non-kinematic bodies in the Bullet world (the ones that can sleep)
+    int simulated = 0;   // non-kinematic bodies in the Bullet world (the ones that can sleep)
+    int aloftCount = 0;  // bodies with `aloft` set
     /// The lowest point any collider or kinematic body has reached in this
     /// world. It never rises: a body far below it has nothing left to land
     /// on or enter, so it is stopped there instead of falling forever (a

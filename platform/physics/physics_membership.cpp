@@ -304,6 +304,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     if (!r.state_) return;
     BodyState& b = *r.state_;
     leaveWorld(b);
+    setAloft(b, false);
     auto it = bodyByNode.find(&r.node());
     if (it != bodyByNode.end() && it->second == &b) bodyByNode.erase(it);
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
@@ -358,6 +359,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     Node& n = r.node();
     btVector3 lin = toBt(r.velocity_);
     btVector3 ang(0, 0, 0);
+    const bool wasSimulated = b.rb && b.link.dynamic;
     if (b.rb) {
         lin = b.rb->getLinearVelocity();
         ang = b.rb->getAngularVelocity();
@@ -401,6 +403,8 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (r.freezeRotation) rb.setAngularFactor(0);
     if (!r.useGravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.link = {&n, &b, nullptr, false, !kinematic};
+    // A body turned simulated under a parent is thrown with its siblings.
+    setAloft(b, !kinematic && (wasSimulated ? b.aloft : n.parent() != nullptr));
     rb.setUserPointer(&b.link);
     if (!kinematic) {
         rb.setLinearVelocity(lin);

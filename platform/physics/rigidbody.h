@@ -22,6 +22,8 @@ struct BodyState;
 /// at rest for a while falls asleep until something touches or moves it
 /// (code, an impulse, a body or a collider that leaves or moves under it).
 /// One that has fallen far below every collider stops there, asleep.
+/// Bodies turned simulated under one parent fly through each other until
+/// they reach something that stays put (see PhysicsWorld::Impl::landAloft).
 /// The fields are read when the body joins; use the setters afterwards.
 class Rigidbody final : public Component {
 public:

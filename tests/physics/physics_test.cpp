@@ -693,5 +693,52 @@ TEST_F(Physics, WithoutAnyColliderNothingIsLost) {
     EXPECT_LT(body.getComponent<Rigidbody>()->velocity().y, -30.f);
 }
 
+// Bodies turned simulated together under one parent (a thrown stack) fly
+// through each other, which spares the contacts of a column in the air; once
+// one of them reaches something that stays put they push each other as usual,
+// so a falling column piles up instead of sinking into itself.
+TEST_F(Physics, ThrownSiblingsFlyThroughEachOtherAndPileUpWhereTheyLand) {
+    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
+    ground.setLocalScale({20, 1, 20});
+    Node& heap = node("heap", {0, 0, 0});
+    auto crate = [&](const std::string& name, Vec3 at, Node* parent) -> Node& {
+        return node(
+            name, at,
+            [](Node& b) {
+                b.addComponent<BoxCollider>();
+                auto& rb = b.addComponent<Rigidbody>();
+                rb.isKinematic = true;
+                rb.freezeRotation = true;
+            },
+            parent);
+    };
+    // Overlapping by half their width: siblings stay so in the air, two
+    // bodies of different parents are pushed apart at once.
+    Node& left = crate("left", {-4, 6, 0}, &heap);
+    Node& right = crate("right", {-3.5f, 6, 0}, &heap);
+    Node& loneLeft = crate("loneLeft", {4, 6, 0}, nullptr);
+    Node& loneRight = crate("loneRight", {4.5f, 6, 0}, nullptr);
+    // A column of three, resting on one another, thrown up together.
+    Node& low = crate("low", {0, 3, 0}, &heap);
+    Node& mid = crate("mid", {0, 4, 0}, &heap);
+    Node& high = crate("high", {0, 5, 0}, &heap);
+    for (Node* n : {&left, &right, &loneLeft, &loneRight, &low, &mid, &high}) {
+        auto& rb = *n->getComponent<Rigidbody>();
+        rb.setKinematic(false);
+        rb.addImpulse({0, 3, 0});
+    }
+    frames(20);
+    EXPECT_NEAR(right.worldPosition().x - left.worldPosition().x, 0.5f, 1e-3f)
+        << "siblings pushed apart in the air";
+    EXPECT_GT(loneRight.worldPosition().x - loneLeft.worldPosition().x, 0.9f) << "other bodies did not push";
+    EXPECT_NEAR(mid.worldPosition().y - low.worldPosition().y, 1.f, 1e-3f)
+        << "the column came apart in the air";
+    frames(240);
+    EXPECT_NEAR(low.worldPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(mid.worldPosition().y, 1.5f, 0.05f) << "sank into the brick below where it landed";
+    EXPECT_NEAR(high.worldPosition().y, 2.5f, 0.05f);
+    EXPECT_GT(right.worldPosition().x - left.worldPosition().x, 0.9f) << "landed siblings still overlap";
+}
+
 }  // namespace
 }  // namespace bw::test
