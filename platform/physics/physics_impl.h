@@ -179,7 +179,17 @@ struct PhysicsWorld::Impl {
     };
 
     Context& context;
-    btDefaultCollisionConfiguration config;
+    /// Bullet's pools hold 4096 contact manifolds and pair algorithms by
+    /// default, 4.4 MB written through at start, most of a headless run's
+    /// heap. A level needs a few at a time, a finish pile some hundreds;
+    /// past the pools Bullet allocates one by one.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -98,18 +98,17 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& s) {
     }
     btCollisionObject& obj = *s.object;
     const Vec3 scale = node.lossyScale();
+    btBroadphaseProxy* p = obj.getBroadphaseHandle();
+    const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
     if (scale != s.scale) {
-        // A new shape invalidates the pair algorithms made for the old one.
-        eraseObject(obj);
+        // A new shape invalidates the pair algorithms made for the old one;
+        // the pairs and the proxy stay (a brick growing back rescales every
+        // frame, and a new proxy each time cost more than the rest of it).
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(p, &dispatcher);
         buildShape(s, scale);
         obj.setCollisionShape(s.shape.get());
-        obj.setWorldTransform(colliderPose(s));
-        insertObject(obj);
-        return;
     }
     obj.setWorldTransform(colliderPose(s));
-    const btBroadphaseProxy* p = obj.getBroadphaseHandle();
-    const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
     moveObject(obj);
     // A solid moved away from under sleeping bodies (or into them) wakes them.
     if (obj.hasContactResponse()) {
