@@ -102,7 +102,9 @@ bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) con
     // Two static colliders never meet, nor do the parts of one body.
     if (!a.body && !b.body) return false;
     if (a.body == b.body) return false;
-    if (a.body && b.body && a.body->aloft && b.body->aloft &&
+    // Thrown siblings in the air (a body moved out from under the parent
+    // since, to the root say, is no sibling any more).
+    if (a.body && b.body && a.body->aloft && b.body->aloft && a.body->owner.node().parent() &&
         a.body->owner.node().parent() == b.body->owner.node().parent())
         return false;
     if (!layersCollide(a.node->layer(), b.node->layer())) return false;
