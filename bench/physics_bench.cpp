@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -146,5 +147,63 @@ void BM_GroundRay(benchmark::State& state) {
         benchmark::DoNotOptimize(level.engine.physics().raycast({2, 0.5f, 0}, {0, -1, 0}, 1.f));
 }
 BENCHMARK(BM_GroundRay)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minOf);
+
+// Three stacks of 55 bricks thrown off as a finish scatters them (every
+// brick turned simulated and given the same impulse): one column lands on a
+// step ahead, two fly past the edge. Every step until the last brick rests
+// or is lost below is timed; the counters give the steps while the columns
+// fly, the whole throw's median and p99, and the steps still busy after 5 s.
+void BM_PhysicsThrownStacks(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> flying, all;
+    double late = 0;
+    for (auto _ : state) {
+        bw::Engine engine;
+        engine.log().setQuiet(true);
+        bw::World& world = engine.world();
+        auto solid = [&](Vec3 pos, Vec3 size) {
+            auto n = world.createDetached("solid");
+            n->setLocalPosition(pos);
+            n->addComponent<bw::BoxCollider>().size = size;
+            world.attach(std::move(n));
+        };
+        solid({0, -1, 0}, {9, 2, 12});      // where the runners stand
+        solid({-3, -0.5f, 12}, {3, 1, 2});  // a step ahead of one of them
+        std::vector<bw::Rigidbody*> bricks;
+        for (int s = 0; s < 3; ++s) {
+            bw::Node& base = world.createNode("stack");
+            base.setLocalPosition({-3.f + 3.f * float(s), 0.8f, 0});
+            for (int i = 1; i <= 55; ++i) {
+                auto b = world.createDetached("brick");
+                b->setLocalPosition({0, 0.25f * float(i), 0});
+                auto& rb = b->addComponent<bw::Rigidbody>();
+                rb.isKinematic = true;
+                b->addComponent<bw::BoxCollider>().size = {1, 0.25f, 1};
+                bricks.push_back(world.attach(std::move(b), &base).getComponent<bw::Rigidbody>());
+            }
+        }
+        for (bw::Rigidbody* rb : bricks) {
+            rb->setKinematic(false);
+            rb->addImpulse({0, 5, 10});
+        }
+        for (int step = 0; step < 50 * 8; ++step) {
+            const auto t0 = Clock::now();
+            engine.physics().step(0.02f);
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            all.push_back(us);
+            if (step < 40) flying.push_back(us);
+            if (step >= 250) late += us;
+        }
+    }
+    auto pct = [](std::vector<double> v, double p) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+    };
+    state.counters["flying_median_us"] = pct(flying, 0.5);
+    state.counters["median_us"] = pct(all, 0.5);
+    state.counters["p99_us"] = pct(all, 0.99);
+    state.counters["after_5s_us_per_step"] = late / double(state.iterations()) / 150.0;
+}
+BENCHMARK(BM_PhysicsThrownStacks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

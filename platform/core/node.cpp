@@ -12,7 +12,16 @@ Node::Node(World& world, std::string name) : world_(&world), name_(std::move(nam
 
 // Children and components go with their node; the world has already told
 // the components (onDestroy) before it drops a tree.
-Node::~Node() = default;
+Node::~Node() {
+    if (tagSlot_ != SIZE_MAX) world_->unlistTag(*this);
+}
+
+void Node::setTag(std::string tag) {
+    if (tag == tag_) return;
+    if (tagSlot_ != SIZE_MAX) world_->unlistTag(*this);
+    tag_ = std::move(tag);
+    if (attached_) world_->listTag(*this);
+}
 
 void Node::setLayer(int layer) {
     BW_ASSERT(layer >= 0 && layer < 32, "layer out of range 0..31");

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +42,8 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    /// Sets the tag; the world's tag index follows at once.
+    void setTag(std::string tag);
     /// Physics layer, 0..31; ray masks and the collision matrix use it.
     int layer() const { return layer_; }
     /// Sets the layer; a change moves `transformVersion` so physics sees it.
@@ -148,6 +151,7 @@ private:
     mutable bool dirty_ = true;
     uint32_t version_ = 1;
     TransformListener* listener_ = nullptr;
+    size_t tagSlot_ = SIZE_MAX;  // place in the world's tag index, while listed there
 };
 
 }  // namespace bw

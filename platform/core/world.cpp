@@ -6,6 +6,10 @@
 
 namespace bw {
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
 TypeRegistry& registryOf(World& world) {
     return world.context().types();
 }
@@ -68,6 +72,7 @@ void World::enter(const std::vector<Node*>& order) {
     // First pass: the whole tree is part of the world before any component
     // wakes, so awake can find nodes that come later in the file.
     for (Node* n : order) {
+        if (!n->attached_) listTag(*n);
         n->attached_ = true;
         n->activeInHierarchy_ = (n->parent_ ? n->parent_->activeInHierarchy_ : true) && n->activeSelf_;
         n->markDirty();
@@ -118,11 +123,45 @@ Node* World::find(std::string_view name) const {
 
 std::vector<Node*> World::findWithTag(std::string_view tag) const {
     std::vector<Node*> out;
-    visit([&](Node& n) {
-        if (n.activeInHierarchy_ && n.tag_ == tag) out.push_back(&n);
-        return true;
-    });
+    if (tag == kUntagged) {
+        visit([&](Node& n) {
+            if (n.activeInHierarchy_ && n.tag_ == tag) out.push_back(&n);
+            return true;
+        });
+        return out;
+    }
+    auto it = tagged_.find(std::string(tag));
+    if (it == tagged_.end()) return out;
+    for (Node* n : it->second.nodes)
+        if (n && n->activeInHierarchy_) out.push_back(n);
     return out;
+}
+
+void World::listTag(Node& node) {
+    if (node.tag_ == kUntagged) return;
+    TagList& list = tagged_[node.tag_];
+    node.tagSlot_ = list.nodes.size();
+    list.nodes.push_back(&node);
+}
+
+void World::unlistTag(Node& node) {
+    auto it = tagged_.find(node.tag_);
+    BW_ASSERT(it != tagged_.end() && node.tagSlot_ < it->second.nodes.size(), "tag index out of step");
+    TagList& list = it->second;
+    list.nodes[node.tagSlot_] = nullptr;
+    node.tagSlot_ = SIZE_MAX;
+    // Holes are closed up once they are half the list, keeping the order;
+    // a scene clear empties lists one node at a time without a quadratic cost.
+    if (++list.holes * 2 < list.nodes.size()) return;
+    size_t kept = 0;
+    for (Node* n : list.nodes) {
+        if (!n) continue;
+        n->tagSlot_ = kept;
+        list.nodes[kept++] = n;
+    }
+    list.nodes.resize(kept);
+    list.holes = 0;
+    if (kept == 0) tagged_.erase(it);
 }
 
 void World::destroy(Node& node) {

@@ -45,7 +45,10 @@ public:
 
     /// First node active in the hierarchy with this name (depth first, roots in order).
     Node* find(std::string_view name) const;
-    /// All nodes active in the hierarchy with this tag.
+    /// All nodes active in the hierarchy with this tag, in the order they
+    /// joined the world (a scene's file order, depth first, then nodes made
+    /// later); a node whose tag changed counts as joining then. Looked up in
+    /// an index, so the cost follows the nodes with the tag, not the scene.
     std::vector<Node*> findWithTag(std::string_view tag) const;
     /// First component of type T on a node active in the hierarchy.
     template <class T>
@@ -104,8 +107,18 @@ private:
     void finalizeComponent(Component& c);
     void destroyTree(Node& node);
     std::unique_ptr<Node> detach(Node& node);
+    // The tag index: every tagged node in the world ("Untagged" ones are not
+    // listed), kept on joining, retagging and destruction.
+    void listTag(Node& node);
+    void unlistTag(Node& node);
 
     Context& context_;
+    // Declared before the roots, so it outlives the nodes that unlist themselves.
+    struct TagList {
+        std::vector<Node*> nodes;  // join order; a node that left is a hole
+        size_t holes = 0;
+    };
+    std::unordered_map<std::string, TagList> tagged_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Component*> pendingStart_;

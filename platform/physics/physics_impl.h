@@ -67,6 +67,7 @@ struct BodyState {
     bool parked = false;   // joined, but held outside Bullet (see Impl::parkable)
     int parkedLayer = -1;  // the layer it was parked on
     bool moved = false;    // its node was moved by movePosition this step
+    bool aloft = false;    // thrown with its siblings and not landed yet (see Impl::landAloft)
 };
 
 /// A trigger enter waiting for dispatch; each side is valid only while the
@@ -112,7 +113,28 @@ struct PhysicsWorld::Impl {
     void syncColliders();
     void syncCollider(detail::ColliderState& s);
     void writeBack();
+    /// Lowers `floor` to the bottom `lo` of something that stays where code
+    /// puts it: a collider, trigger or kinematic body.
+    void noteFloor(const btVector3& lo) {
+        if (lo.y() < floor) floor = lo.y();
+    }
+    /// `noteFloor` for a collider's own object, unless it belongs to a simulated body.
+    void noteFloorOf(const btCollisionObject& o, const btVector3& lo);
+    /// Puts to sleep, at rest, a simulated body that has fallen so far below
+    /// everything that nothing can ever catch it (see `floor`); called by
+    /// `writeBack` for the bodies that moved.
+    static void stopLost(btRigidBody& rb);
     void collectEnters();
+    /// Simulated siblings (bodies turned simulated under one parent: a
+    /// thrown stack) fly through each other while aloft, so a column in the
+    /// air costs no contacts. A body lands when the broadphase pairs it with
+    /// something that stays put (a collider or a kinematic body) or with a
+    /// landed sibling, which is before they touch; it lands together with
+    /// every sibling its bounds reach, and those pairs are made at once, so
+    /// landed bricks pile up rather than sink into each other.
+    void landAloft();
+    void land(detail::BodyState& b);
+    void setAloft(detail::BodyState& b, bool on);
     void dispatchEnters();
     /// True while `c` lives and is still in the stay `joinId` names.
     static bool stillJoined(const Ref<Collider>& c, uint32_t joinId);
@@ -157,7 +179,17 @@ struct PhysicsWorld::Impl {
     };
 
     Context& context;
-    btDefaultCollisionConfiguration config;
+    /// Bullet's pools hold 4096 contact manifolds and pair algorithms by
+    /// default, 4.4 MB written through at start, most of a headless run's
+    /// heap. A level needs a few at a time, a finish pile some hundreds;
+    /// past the pools Bullet allocates one by one.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -173,7 +205,14 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, 32> parkedCount{};  // parked bodies per layer
     LayerMask parkedLayers = 0;              // layers with a parked body
     bool filterDirty = false;                // the layer matrix changed since the pairs were filtered
-    int simulated = 0;  // non-kinematic bodies in the Bullet world (the ones that can sleep)
+    int simulated = 0;   // non-kinematic bodies in the Bullet world (the ones that can sleep)
+    int aloftCount = 0;  // bodies with `aloft` set
+    /// The lowest point any collider or kinematic body has reached in this
+    /// world. It never rises: a body far below it has nothing left to land
+    /// on or enter, so it is stopped there instead of falling forever (a
+    /// scattered stack that missed the platforms would otherwise keep every
+    /// step busy for the rest of the level).
+    btScalar floor = BT_LARGE_FLOAT;
 
     std::vector<detail::BodyState*> bodies;
     std::unordered_map<const Node*, detail::BodyState*> bodyByNode;

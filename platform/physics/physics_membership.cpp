@@ -190,6 +190,7 @@ void PhysicsWorld::Impl::insertObject(btCollisionObject& o) {
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     // Padded like Bullet pads the objects it owns.
     const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    noteFloorOf(o, lo);
     o.setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, o.getCollisionShape()->getShapeType(),
                                                  &o, kGroup, kMask, &dispatcher));
 }
@@ -204,10 +205,17 @@ void PhysicsWorld::Impl::eraseObject(btCollisionObject& o) {
     o.setBroadphaseHandle(nullptr);
 }
 
+void PhysicsWorld::Impl::noteFloorOf(const btCollisionObject& o, const btVector3& lo) {
+    // Pieces of a simulated body fall with it; they are nothing to land on.
+    const auto* l = static_cast<const detail::ObjectLink*>(o.getUserPointer());
+    if (!l || !l->body || !l->body->link.dynamic) noteFloor(lo);
+}
+
 void PhysicsWorld::Impl::moveObject(btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    noteFloorOf(o, lo);
     broadphase.setAabb(o.getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
 }
 
@@ -296,6 +304,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     if (!r.state_) return;
     BodyState& b = *r.state_;
     leaveWorld(b);
+    setAloft(b, false);
     auto it = bodyByNode.find(&r.node());
     if (it != bodyByNode.end() && it->second == &b) bodyByNode.erase(it);
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
@@ -350,6 +359,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     Node& n = r.node();
     btVector3 lin = toBt(r.velocity_);
     btVector3 ang(0, 0, 0);
+    const bool wasSimulated = b.rb && b.link.dynamic;
     if (b.rb) {
         lin = b.rb->getLinearVelocity();
         ang = b.rb->getAngularVelocity();
@@ -393,6 +403,8 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (r.freezeRotation) rb.setAngularFactor(0);
     if (!r.useGravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.link = {&n, &b, nullptr, false, !kinematic};
+    // A body turned simulated under a parent is thrown with its siblings.
+    setAloft(b, !kinematic && (wasSimulated ? b.aloft : n.parent() != nullptr));
     rb.setUserPointer(&b.link);
     if (!kinematic) {
         rb.setLinearVelocity(lin);
@@ -406,6 +418,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
         parkedLayers |= 1u << b.parkedLayer;
     } else {
         world.addRigidBody(&rb, kGroup, kMask);
+        if (kinematic) noteFloor(rb.getBroadphaseHandle()->m_aabbMin);
         // Adding resets the gravity to the world's.
         rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
         b.inWorld = true;

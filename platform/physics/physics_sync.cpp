@@ -56,6 +56,7 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
         // Everything else is a teleport.
         if (!(b->moved && b->owner.isKinematic)) rb.setInterpolationWorldTransform(t);
         if (bounds) world.updateSingleAabb(&rb);
+        if (b->owner.isKinematic && rb.getBroadphaseHandle()) noteFloor(rb.getBroadphaseHandle()->m_aabbMin);
         b->written = t;
         b->version = n.transformVersion();
         b->moved = false;
@@ -97,18 +98,17 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& s) {
     }
     btCollisionObject& obj = *s.object;
     const Vec3 scale = node.lossyScale();
+    btBroadphaseProxy* p = obj.getBroadphaseHandle();
+    const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
     if (scale != s.scale) {
-        // A new shape invalidates the pair algorithms made for the old one.
-        eraseObject(obj);
+        // A new shape invalidates the pair algorithms made for the old one;
+        // the pairs and the proxy stay (a brick growing back rescales every
+        // frame, and a new proxy each time cost more than the rest of it).
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(p, &dispatcher);
         buildShape(s, scale);
         obj.setCollisionShape(s.shape.get());
-        obj.setWorldTransform(colliderPose(s));
-        insertObject(obj);
-        return;
     }
     obj.setWorldTransform(colliderPose(s));
-    const btBroadphaseProxy* p = obj.getBroadphaseHandle();
-    const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
     moveObject(obj);
     // A solid moved away from under sleeping bodies (or into them) wakes them.
     if (obj.hasContactResponse()) {
@@ -117,11 +117,20 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& s) {
     }
 }
 
+namespace {
+// How far below the floor a falling body may get before it is stopped: far
+// enough to be out of sight below anything a level shows.
+constexpr btScalar kLostDepth = 10;
+}  // namespace
+
 void PhysicsWorld::Impl::writeBack() {
+    // Without any collider yet there is no floor: nothing is lost.
+    const btScalar lost = floor == BT_LARGE_FLOAT ? -BT_LARGE_FLOAT : floor - kLostDepth;
     for (BodyState* b : bodies) {
         if (!b->inWorld) continue;
         const btTransform& t = b->rb->getWorldTransform();
         if (t == b->written) continue;
+        if (b->link.dynamic && b->rb->getBroadphaseHandle()->m_aabbMax.y() < lost) stopLost(*b->rb);
         Node& n = b->owner.node();
         n.setWorldPosition(toVec(t.getOrigin()));
         // A body with locked rotation keeps the node's exact rotation rather
@@ -130,6 +139,15 @@ void PhysicsWorld::Impl::writeBack() {
         b->written = t;
         b->version = n.transformVersion();
     }
+}
+
+void PhysicsWorld::Impl::stopLost(btRigidBody& rb) {
+    // Falling on is all it could do; asleep at rest it costs nothing, and
+    // anything that moves it wakes it as usual.
+    if (rb.getLinearVelocity().y() > 0) return;
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.forceActivationState(ISLAND_SLEEPING);
 }
 
 }  // namespace bw

@@ -102,6 +102,11 @@ bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) con
     // Two static colliders never meet, nor do the parts of one body.
     if (!a.body && !b.body) return false;
     if (a.body == b.body) return false;
+    // Thrown siblings in the air (a body moved out from under the parent
+    // since, to the root say, is no sibling any more).
+    if (a.body && b.body && a.body->aloft && b.body->aloft && a.body->owner.node().parent() &&
+        a.body->owner.node().parent() == b.body->owner.node().parent())
+        return false;
     if (!layersCollide(a.node->layer(), b.node->layer())) return false;
     // A trigger pair is wanted even kinematic–static (Bullet's default
     // groups would drop it); a contact needs a dynamic body to push.
@@ -273,6 +278,76 @@ void PhysicsWorld::Impl::dispatchEnters() {
     if (pending.empty()) pending.swap(list);
 }
 
+// --- thrown siblings ---
+
+void PhysicsWorld::Impl::setAloft(detail::BodyState& b, bool on) {
+    if (b.aloft == on) return;
+    b.aloft = on;
+    aloftCount += on ? 1 : -1;
+}
+
+namespace {
+
+// True when `other` stops a body of `self` that it reaches: it stays put,
+// or it is a sibling that has landed.
+bool catches(const ObjectLink& self, const ObjectLink& other) {
+    if (other.trigger) return false;
+    const detail::BodyState* body = other.body;
+    if (!body || !body->link.dynamic) return true;
+    return !body->aloft && body->owner.node().parent() == self.node->parent();
+}
+
+struct Reach final : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(const_cast<btBroadphaseProxy*>(proxy));
+        return true;
+    }
+    std::vector<btBroadphaseProxy*> found;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::landAloft() {
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    std::vector<detail::BodyState*> landing;
+    const int count = cache.getNumOverlappingPairs();
+    btBroadphasePair* pairs = count > 0 ? &cache.getOverlappingPairArray()[0] : nullptr;
+    for (int i = 0; i < count; ++i) {
+        const ObjectLink& a = *linkOf(pairs[i].m_pProxy0);
+        const ObjectLink& b = *linkOf(pairs[i].m_pProxy1);
+        if (a.body && a.body->aloft && !a.collider && catches(a, b)) landing.push_back(a.body);
+        if (b.body && b.body->aloft && !b.collider && catches(b, a)) landing.push_back(b.body);
+    }
+    for (detail::BodyState* b : landing) land(*b);
+}
+
+void PhysicsWorld::Impl::land(detail::BodyState& first) {
+    if (!first.aloft) return;
+    // The siblings within reach of a landing body land with it, and theirs
+    // with them: a column touching down is one piece, bricks thrown apart
+    // fly on.
+    const Node* parent = first.owner.node().parent();
+    std::vector<detail::BodyState*> wave{&first};
+    setAloft(first, false);
+    Reach reach;
+    for (size_t i = 0; i < wave.size(); ++i) {
+        btBroadphaseProxy* own = wave[i]->rb->getBroadphaseHandle();
+        reach.found.clear();
+        broadphase.aabbTest(own->m_aabbMin, own->m_aabbMax, reach);
+        for (btBroadphaseProxy* p : reach.found) {
+            const ObjectLink& l = *linkOf(p);
+            if (p == own || !l.body || l.collider || !l.dynamic || l.node->parent() != parent) continue;
+            if (l.body->aloft) {
+                setAloft(*l.body, false);
+                wave.push_back(l.body);
+            }
+            // The broadphase does not look again at bounds that already
+            // overlapped: the pair it turned down is made here.
+            broadphase.getOverlappingPairCache()->addOverlappingPair(own, p);
+        }
+    }
+}
+
 // --- PhysicsWorld ---
 
 PhysicsWorld::PhysicsWorld(Context& context) : impl_(std::make_unique<Impl>(context)) {}
@@ -294,6 +369,7 @@ void PhysicsWorld::step(float dt) {
     w.scratch.clear();
     const int steps = w.world.stepSimulation(dt, 1, dt);
     w.writeBack();
+    if (w.aloftCount > 0) w.landAloft();
     // A step Bullet skipped tested no pairs: nothing began or ended.
     if (steps > 0) w.collectEnters();
 }

@@ -21,7 +21,9 @@ struct BodyState;
 /// teleported in Bullet before the next step. A simulated body that has been
 /// at rest for a while falls asleep until something touches or moves it
 /// (code, an impulse, a body or a collider that leaves or moves under it).
-/// Simulated bodies that are children of one parent never push each other.
+/// One that has fallen far below every collider stops there, asleep.
+/// Bodies turned simulated under one parent fly through each other until
+/// they reach something that stays put (see PhysicsWorld::Impl::landAloft).
 /// The fields are read when the body joins; use the setters afterwards.
 class Rigidbody final : public Component {
 public:

@@ -76,6 +76,51 @@ TEST_F(Nodes, FindByTagAndComponentLookupUpTheChain) {
     EXPECT_EQ(kid.path(), "root/kid");
 }
 
+// The tag lookup keeps an index: it must follow every way a node gains,
+// loses or changes its tag, its activity and its life.
+TEST_F(Nodes, FindByTagFollowsRetaggingActivityAndRemoval) {
+    auto names = [&](const char* tag) {
+        std::vector<std::string> out;
+        for (Node* n : world().findWithTag(tag)) out.push_back(n->name());
+        return out;
+    };
+    Node& a = world().createNode("a");
+    a.setTag("brick");
+    auto staged = world().createDetached("b");
+    staged->setTag("brick");
+    auto inner = world().createDetached("c");
+    inner->setTag("brick");
+    world().attach(std::move(inner), staged.get());
+    EXPECT_THAT(names("brick"), ::testing::ElementsAre("a")) << "a tree not yet in the world";
+    Node& b = world().attach(std::move(staged));
+    EXPECT_THAT(names("brick"), ::testing::ElementsAre("a", "b", "c")) << "in the order they joined";
+
+    b.setActive(false);
+    EXPECT_THAT(names("brick"), ::testing::ElementsAre("a"));
+    b.setActive(true);
+    a.setTag("ai");
+    EXPECT_THAT(names("brick"), ::testing::ElementsAre("b", "c"));
+    EXPECT_THAT(names("ai"), ::testing::ElementsAre("a"));
+    a.setTag("Untagged");
+    EXPECT_THAT(names("ai"), ::testing::IsEmpty());
+    EXPECT_EQ(world().findWithTag("Untagged").size(), 1u) << "untagged nodes are found too";
+
+    world().destroy(b);
+    world().runRemovals();
+    EXPECT_THAT(names("brick"), ::testing::IsEmpty()) << "a removed tree leaves the index";
+    // Many nodes leaving one by one close up the holes and keep the order.
+    std::vector<Node*> many;
+    for (int i = 0; i < 9; ++i) {
+        many.push_back(&world().createNode("m" + std::to_string(i)));
+        many.back()->setTag("brick");
+    }
+    for (int i : {0, 2, 3, 5, 6, 8}) world().destroy(*many[size_t(i)]);
+    world().runRemovals();
+    EXPECT_THAT(names("brick"), ::testing::ElementsAre("m1", "m4", "m7"));
+    world().clearScene();
+    EXPECT_THAT(names("brick"), ::testing::IsEmpty());
+}
+
 TEST(Parse, DecimalIntegers) {
     struct Case {
         const char* text;

@@ -651,5 +651,94 @@ INSTANTIATE_TEST_SUITE_P(Bodies, Sleep,
                                                     true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A body that falls past everything can never land: far below the lowest
+// collider it stops and sleeps instead of keeping every step busy. Anything
+// still below it, a trigger too, keeps it going until then.
+TEST_F(Physics, ABodyFallenFarBelowEverythingStopsThere) {
+    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
+    ground.setLocalScale({4, 1, 4});
+    Node& net = box("net", {20, -30, 0}, Kind::Static, true);
+    net.setLocalScale({4, 1, 4});
+    auto crate = [&](const std::string& name, Vec3 at) -> Node& {
+        return node(name, at, [](Node& b) {
+            b.addComponent<BoxCollider>();
+            b.addComponent<Rigidbody>();
+            b.addComponent<Probe>();
+        });
+    };
+    Node& lost = crate("lost", {-10, 1, 0});
+    Node& caught = crate("caught", {20, 1, 0});
+    caught.getComponent<Probe>()->journal = &journal;
+    frames(240);
+    EXPECT_THAT(journal, UnorderedElementsAre("caught<-net", "net<-caught"))
+        << "the trigger below the ground counts";
+    const float depth = lost.worldPosition().y;
+    EXPECT_LT(depth, -30.f - 9.f) << "stopped before it had fallen past the lowest collider";
+    EXPECT_GT(depth, -30.f - 12.f) << "kept falling far below everything";
+    const uint32_t version = lost.transformVersion();
+    frames(30);
+    EXPECT_EQ(lost.transformVersion(), version) << "a lost body keeps still";
+    EXPECT_EQ(lost.getComponent<Rigidbody>()->velocity(), Vec3(0.f));
+
+    // Code that moves it wakes it as usual: it falls on until it is low again.
+    lost.setWorldPosition({-10, 5, 0});
+    frames(30);
+    EXPECT_LT(lost.worldPosition().y, 4.5f);
+}
+
+TEST_F(Physics, WithoutAnyColliderNothingIsLost) {
+    Node& body = node("body", {0, 0, 0}, [](Node& b) { b.addComponent<Rigidbody>(); });
+    frames(240);
+    EXPECT_LT(body.worldPosition().y, -60.f) << "a lone body falls freely";
+    EXPECT_LT(body.getComponent<Rigidbody>()->velocity().y, -30.f);
+}
+
+// Bodies turned simulated together under one parent (a thrown stack) fly
+// through each other, which spares the contacts of a column in the air; once
+// one of them reaches something that stays put they push each other as usual,
+// so a falling column piles up instead of sinking into itself.
+TEST_F(Physics, ThrownSiblingsFlyThroughEachOtherAndPileUpWhereTheyLand) {
+    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
+    ground.setLocalScale({20, 1, 20});
+    Node& heap = node("heap", {0, 0, 0});
+    auto crate = [&](const std::string& name, Vec3 at, Node* parent) -> Node& {
+        return node(
+            name, at,
+            [](Node& b) {
+                b.addComponent<BoxCollider>();
+                auto& rb = b.addComponent<Rigidbody>();
+                rb.isKinematic = true;
+                rb.freezeRotation = true;
+            },
+            parent);
+    };
+    // Overlapping by half their width: siblings stay so in the air, two
+    // bodies of different parents are pushed apart at once.
+    Node& left = crate("left", {-4, 6, 0}, &heap);
+    Node& right = crate("right", {-3.5f, 6, 0}, &heap);
+    Node& loneLeft = crate("loneLeft", {4, 6, 0}, nullptr);
+    Node& loneRight = crate("loneRight", {4.5f, 6, 0}, nullptr);
+    // A column of three, resting on one another, thrown up together.
+    Node& low = crate("low", {0, 3, 0}, &heap);
+    Node& mid = crate("mid", {0, 4, 0}, &heap);
+    Node& high = crate("high", {0, 5, 0}, &heap);
+    for (Node* n : {&left, &right, &loneLeft, &loneRight, &low, &mid, &high}) {
+        auto& rb = *n->getComponent<Rigidbody>();
+        rb.setKinematic(false);
+        rb.addImpulse({0, 3, 0});
+    }
+    frames(20);
+    EXPECT_NEAR(right.worldPosition().x - left.worldPosition().x, 0.5f, 1e-3f)
+        << "siblings pushed apart in the air";
+    EXPECT_GT(loneRight.worldPosition().x - loneLeft.worldPosition().x, 0.9f) << "other bodies did not push";
+    EXPECT_NEAR(mid.worldPosition().y - low.worldPosition().y, 1.f, 1e-3f)
+        << "the column came apart in the air";
+    frames(240);
+    EXPECT_NEAR(low.worldPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(mid.worldPosition().y, 1.5f, 0.05f) << "sank into the brick below where it landed";
+    EXPECT_NEAR(high.worldPosition().y, 2.5f, 0.05f);
+    EXPECT_GT(right.worldPosition().x - left.worldPosition().x, 0.9f) << "landed siblings still overlap";
+}
+
 }  // namespace
 }  // namespace bw::test
