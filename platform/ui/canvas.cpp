@@ -62,13 +62,19 @@ void detail::UiLayout::placeNode(Node& node, Vec2 point) {
 
 namespace {
 
-// Bitwise sameness: one comparison of the bytes per field, and a value that
-// does not compare equal to itself (NaN) still counts as unchanged, as it
-// lays out the same. memcmp, not std::bit_cast: the web build's standard
-// library has none.
-template <class T>
-bool same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+// Bitwise sameness: a value that does not compare equal to itself (NaN)
+// still counts as unchanged, as it lays out the same. memcpy, not
+// std::bit_cast: the web build's standard library has none.
+uint32_t bits(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+bool same(float a, float b) {
+    return bits(a) == bits(b);
+}
+bool same(const Vec2& a, const Vec2& b) {
+    return same(a.x, b.x) && same(a.y, b.y);
 }
 
 }  // namespace
