@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_engine.h"
 #include "levels/autoplay_bot.h"
 #include "levels/game.h"
 #include "levels/game_manager.h"
@@ -27,18 +28,6 @@ namespace {
 constexpr int kLargestLevel = 31;  // build index of level30, the most brick spawners (592)
 constexpr int kFirstLevel = 2, kLastLevel = 31;
 constexpr float kFrame = 1.f / 60.f;
-
-std::unique_ptr<Engine> makeEngine(uint64_t seed = 1) {
-    EngineDef def;
-    def.seed = seed;
-    def.assetDir = BRICKWAY_ASSET_DIR;
-    def.posesUnseen = true;  // as a headless run: nothing is drawn
-    auto e = std::make_unique<Engine>(def);
-    e->log().setQuiet(true);
-    installGame(*e);
-    e->scenes().loadBuildList();
-    return e;
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -59,7 +48,7 @@ bool racing(Engine& e) {
 
 // The largest level opened, the bot playing, run until the race is on.
 std::unique_ptr<Engine> raceUnderway(uint64_t seed = 1) {
-    auto engine = makeEngine(seed);
+    auto engine = bench::gameEngine(seed);
     if (engine->scenes().openNow(kLargestLevel)) return nullptr;
     engine->setInputSource(makeAutoplayBot(*engine, seed));
     for (int i = 0; i < 240; ++i) engine->frame(kFrame);
@@ -111,7 +100,7 @@ void BM_LevelFrame_WholeLevel(benchmark::State& state) {
     std::vector<double> all, race;
     uint64_t seed = 1;
     for (auto _ : state) {
-        auto engine = makeEngine(seed);
+        auto engine = bench::gameEngine(seed);
         engine->scenes().openNow(kLargestLevel);
         engine->setInputSource(makeAutoplayBot(*engine, seed++));
         engine->frame(kFrame);
@@ -193,7 +182,7 @@ BENCHMARK(BM_LevelFrame_FourTimesTheBricks)->UseManualTime()->Unit(benchmark::kM
 
 // Every level by build index: each must open within 6 ms.
 void BM_OpenLevelScene(benchmark::State& state) {
-    auto engine = makeEngine();
+    auto engine = bench::gameEngine();
     const int index = int(state.range(0));
     for (auto _ : state) {
         auto err = engine->scenes().openNow(index);
@@ -209,7 +198,7 @@ void BM_WholeLevelPlayedByTheBot(benchmark::State& state) {
     double gameSeconds = 0, wallSeconds = 0;
     uint64_t seed = 1;
     for (auto _ : state) {
-        auto engine = makeEngine(seed);
+        auto engine = bench::gameEngine(seed);
         engine->scenes().openNow(kLargestLevel);
         engine->setInputSource(makeAutoplayBot(*engine, seed++));
         auto t0 = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_engine.h"
 #include "levels/game.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
@@ -53,17 +54,6 @@ BENCHMARK(BM_LoadNestedScene_4096Nodes)->Arg(1)->Arg(8)->Arg(kMaxNodeDepth)->Uni
 constexpr int kFirstLevel = 2, kLastLevel = 31;  // build indices of level1 … level30
 constexpr int kBiggestLevel = 31;                // level30: the most brick spawners
 
-std::unique_ptr<Engine> gameEngine() {
-    EngineDef def;
-    def.assetDir = BRICKWAY_ASSET_DIR;
-    def.posesUnseen = true;  // as a headless run: nothing is drawn
-    auto e = std::make_unique<Engine>(def);
-    e->log().setQuiet(true);
-    installGame(*e);
-    e->scenes().loadBuildList();
-    return e;
-}
-
 // A level's open as the player meets it: the scene file read, checked and
 // built, then its first frame, whose start phase has the spawners make their
 // bricks. Not inlined, so an instruction count can be limited to it
@@ -77,7 +67,7 @@ std::unique_ptr<Engine> gameEngine() {
 // The game has opened a scene before it opens a level (the splash, the
 // loader), so the level's templates are known: one untimed open first.
 void BM_OpenBiggestLevel(benchmark::State& state) {
-    auto engine = gameEngine();
+    auto engine = bench::gameEngine();
     if (!openLevel(*engine, kBiggestLevel)) {
         state.SkipWithError("the biggest level does not open");
         return;
@@ -89,7 +79,7 @@ BENCHMARK(BM_OpenBiggestLevel)->Unit(benchmark::kMillisecond);
 // Each iteration opens every level once; the counters give the median open
 // of the slowest level and of the fastest, and which levels they are.
 void BM_OpenEveryLevel(benchmark::State& state) {
-    auto engine = gameEngine();
+    auto engine = bench::gameEngine();
     std::vector<std::vector<double>> seconds(size_t(kLastLevel + 1));
     for (int i = kFirstLevel; i <= kLastLevel; ++i)
         if (!openLevel(*engine, i)) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "bench/game_engine.h"
 #include "levels/game.h"
 #include "platform/core/node.h"
 #include "platform/engine/engine.h"
@@ -27,13 +28,7 @@ struct OpenLevel {
 
 OpenLevel openLevel() {
     OpenLevel out;
-    EngineDef def;
-    def.assetDir = BRICKWAY_ASSET_DIR;
-    def.posesUnseen = true;
-    out.engine = std::make_unique<Engine>(def);
-    out.engine->log().setQuiet(true);
-    installGame(*out.engine);
-    out.engine->scenes().loadBuildList();
+    out.engine = bench::gameEngine();
     if (out.engine->scenes().openNow(kLargestLevel)) return {};
     out.engine->frame(1.f / 60.f);
     World& world = out.engine->world();

@@ -37,17 +37,6 @@ Json flat(Json tint) {
     return i;
 }
 
-// A full-width strip from `y` to `y + h` reference pixels above the bottom.
-Json strip(double y, double h) {
-    Json r = component("RectTransform");
-    r["anchorMin"] = vec2(0, 0);
-    r["anchorMax"] = vec2(1, 0);
-    r["pivot"] = vec2(0.5, 0);
-    r["anchoredPosition"] = vec2(0, y);
-    r["sizeDelta"] = vec2(0, h);
-    return r;
-}
-
 NodeOut block(const std::string& name, const Box& b, Json tint) {
     return NodeOut(name).with(rect(b)).with(flat(std::move(tint)));
 }
@@ -64,7 +53,7 @@ NodeOut sky() {
     const double shades[3][3] = {{0.45, 0.78, 0.97}, {0.55, 0.83, 0.98}, {0.66, 0.88, 0.99}};
     for (int i = 0; i < 3; ++i)
         n.child(NodeOut("Haze" + std::to_string(i))
-                    .with(strip(960 + kSeaTop, 330 - 100 * i))
+                    .with(band(960 + kSeaTop, 330 - 100 * i))
                     .with(flat(colour(shades[i][0], shades[i][1], shades[i][2]))));
     return n;
 }
@@ -80,7 +69,7 @@ NodeOut cloud(const std::string& name, double x, double y, double w) {
 
 NodeOut sea() {
     NodeOut n("Sea");
-    n.with(strip(0, 960 + kSeaTop)).with(flat(colour(0.13, 0.47, 0.8)));
+    n.with(band(0, 960 + kSeaTop)).with(flat(colour(0.13, 0.47, 0.8)));
     // Wave lines, fewer and fainter towards the horizon.
     const double ys[4] = {575, 490, 200, 60};
     const double ws[4] = {220, 300, 380, 460};

@@ -48,17 +48,6 @@ Json closeRed() {
     return colour(0.9, 0.3, 0.3);
 }
 
-// Spans the parent's width at a fixed height, `y` up from its bottom edge.
-Json band(double y, double h) {
-    Json r = component("RectTransform");
-    r["anchorMin"] = vec2(0, 0);
-    r["anchorMax"] = vec2(1, 0);
-    r["pivot"] = vec2(0.5, 0);
-    r["anchoredPosition"] = vec2(0, y);
-    r["sizeDelta"] = vec2(0, h);
-    return r;
-}
-
 Json text(const std::string& s, int size, Json tint = colour(1, 1, 1), const char* align = nullptr) {
     Json t = component("Text");
     t["text"] = s;

@@ -32,4 +32,16 @@ inline Json stretch() {
     return r;
 }
 
+/// A RectTransform that spans its parent's width at a fixed height `h`, `y`
+/// up from its bottom edge.
+inline Json band(double y, double h) {
+    Json r = component("RectTransform");
+    r["anchorMin"] = vec2(0, 0);
+    r["anchorMax"] = vec2(1, 0);
+    r["pivot"] = vec2(0.5, 0);
+    r["anchoredPosition"] = vec2(0, y);
+    r["sizeDelta"] = vec2(0, h);
+    return r;
+}
+
 }  // namespace bw::levelgen
