@@ -115,7 +115,8 @@ Vec3 restOffset(const Runner& r, const Node& base, int i, float* scale) {
 /// stack is drawn at its place.
 template <class Runner>
 void updateLook(Runner& r) {
-    if (!r._CollectBrickPos) return;
+    // Thrown bricks are loose bodies: drawn where they are, never placed again.
+    if (!r._CollectBrickPos || r.stackLook.thrown) return;
     Node& base = *r._CollectBrickPos;
     StackLook& looks = r.stackLook;
     const float dt = r.engine().time().deltaTime();
@@ -304,6 +305,7 @@ void scatter(Runner& r) {
         body->addImpulse(kUp * 5.f);
     }
     r.stackLook.flights.clear();
+    r.stackLook.thrown = true;
 }
 
 }  // namespace bw::bricks

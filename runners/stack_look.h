@@ -37,6 +37,9 @@ struct StackLook {
     std::vector<BrickFlight> flights;
     /// The stack's height when its bricks were last put in place.
     int placed = -1;
+    /// The stack was thrown (at the finish or the runner's end): its bricks
+    /// are loose bodies from then on.
+    bool thrown = false;
 };
 
 }  // namespace bricks

@@ -114,6 +114,21 @@ TEST_F(GameStackLook, ABrickLaidOrThrownInFlightIsDrawnWhereItIs) {
     EXPECT_TRUE(Near(look(top).localPosition(), Vec3(0.f)));
 }
 
+TEST_F(GameStackLook, AThrownTallStackIsDrawnWhereItsBricksFly) {
+    auto& ai = comp<aiScript>("Ai");
+    collect<aiScript>("Ai", bricks::kDrawnInFull + 8);
+    step(15);
+    bricks::scatter(ai);
+    step(3);
+    collect<aiScript>("Ai", 1);  // a brick touched after the throw does not fold the loose ones again
+    step(15);
+    Node& base = stack("Ai");
+    for (int i = 0; i < bricks::kDrawnInFull + 8; ++i) {
+        EXPECT_TRUE(Near(look(*base.child(i)).localPosition(), Vec3(0.f))) << "brick " << i;
+        EXPECT_EQ(look(*base.child(i)).localScale(), Vec3(1.f)) << "brick " << i;
+    }
+}
+
 TEST_F(GameStackLook, ATallStackIsDrawnLowWhileItsBricksStayOneBrickApart) {
     constexpr int kBricks = 40;
     collect<aiScript>("Ai", kBricks);
