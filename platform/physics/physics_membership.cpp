@@ -68,7 +68,11 @@ PhysicsWorld::Impl::~Impl() {
         w.state->owner.state_.reset();
     }
     watched.clear();
-    for (BodyState* b : std::vector<BodyState*>(bodies)) b->owner.state_.reset();
+    for (BodyState* b : std::vector<BodyState*>(bodies)) {
+        Node& n = b->owner.node();
+        if (n.transformListener() == &listener) n.setTransformListener(nullptr);
+        b->owner.state_.reset();
+    }
 }
 
 BodyState* PhysicsWorld::Impl::findBody(const Node& n) const {
@@ -224,10 +228,8 @@ void PhysicsWorld::Impl::watch(ColliderState& s) {
     s.watchIndex = watched.size();
     s.version = n.transformVersion();
     watched.push_back({&n, &s});
-    watchedAt[&n].push_back(&s);
-    BW_ASSERT(!n.transformListener() || n.transformListener() == &listener,
-              "a node has one transform listener");
-    n.setTransformListener(&listener);
+    followers[&n].colliders.push_back(&s);
+    follow(n);
 }
 
 void PhysicsWorld::Impl::unwatch(ColliderState& s) {
@@ -237,12 +239,22 @@ void PhysicsWorld::Impl::unwatch(ColliderState& s) {
     watched.pop_back();
     s.watchIndex = SIZE_MAX;
     Node& n = s.owner.node();
-    auto it = watchedAt.find(&n);
-    if (it == watchedAt.end()) return;
-    auto& list = it->second;
+    auto it = followers.find(&n);
+    if (it == followers.end()) return;
+    auto& list = it->second.colliders;
     list.erase(std::remove(list.begin(), list.end(), &s), list.end());
-    if (!list.empty()) return;
-    watchedAt.erase(it);
+    unfollow(n, it);
+}
+
+void PhysicsWorld::Impl::follow(Node& n) {
+    BW_ASSERT(!n.transformListener() || n.transformListener() == &listener,
+              "a node has one transform listener");
+    n.setTransformListener(&listener);
+}
+
+void PhysicsWorld::Impl::unfollow(Node& n, std::unordered_map<const Node*, Followers>::iterator at) {
+    if (!at->second.colliders.empty() || !at->second.bodies.empty()) return;
+    followers.erase(at);
     if (n.transformListener() == &listener) n.setTransformListener(nullptr);
 }
 
@@ -279,7 +291,11 @@ void PhysicsWorld::Impl::addBody(Rigidbody& r) {
     BodyState& b = *r.state_;
     if (!bodyByNode.emplace(&n, &b).second)
         context.log().warn("physics: a second Rigidbody on node '" + n.path() + "' is ignored");
+    b.joinOrder = nextJoinOrder++;
     bodies.push_back(&b);
+    followers[&n].bodies.push_back(&b);
+    follow(n);
+    if (r.pendingMove_) noteMove(b);
     if (bodyByNode[&n] == &b) {
         // Colliders that joined before the body (earlier on the node) become its shape.
         for (const auto& comp : n.components()) {
@@ -308,6 +324,13 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     auto it = bodyByNode.find(&r.node());
     if (it != bodyByNode.end() && it->second == &b) bodyByNode.erase(it);
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
+    if (auto at = followers.find(&r.node()); at != followers.end()) {
+        auto& list = at->second.bodies;
+        list.erase(std::remove(list.begin(), list.end(), &b), list.end());
+        unfollow(r.node(), at);
+    }
+    if (b.moveNoted) moving.erase(std::find(moving.begin(), moving.end(), &b));
+    if (b.moved) moved.erase(std::find(moved.begin(), moved.end(), &b));
     std::vector<ColliderState*> parts = std::move(b.shapeColliders);
     for (ColliderState* s : parts) {
         s->inShape = nullptr;
