@@ -55,6 +55,16 @@ struct ColliderState {
 struct BodyState {
     explicit BodyState(Rigidbody& r) : owner(r) {}
     Rigidbody& owner;
+    /// Its node's listener while nothing else in the world follows that node
+    /// (see Impl::relisten): it lists the body itself, without a lookup, and
+    /// a parked body only when its layer changes; a parked brick rides its
+    /// runner every step, and nothing else about it needs looking at.
+    struct Listener final : TransformListener {
+        PhysicsWorld::Impl* impl = nullptr;
+        BodyState* body = nullptr;
+        void transformChanged(Node& node) override;
+    } listener;
+    bool noted = false;  // listed in Impl::changedBodies
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCollisionShape> compound;  // when the shape is not one collider's own
     btEmptyShape empty;                          // a body without colliders
@@ -243,8 +253,9 @@ struct PhysicsWorld::Impl {
         Impl* impl = nullptr;
         void transformChanged(Node& node) override { impl->noteChanged(node); }
     } listener;
-    std::vector<const Node*> changed;  // followed nodes changed since the last sync; may repeat
-    bool changedOverflow = false;      // too many notes without a sync: check everything followed
+    std::vector<detail::BodyState*> changedBodies;  // noted by their own listener, once each
+    std::vector<const Node*> changed;               // followed nodes changed since the last sync; may repeat
+    bool changedOverflow = false;  // too many notes without a sync: check everything followed
     void noteChanged(const Node& node) {
         if (changedOverflow) return;
         // Code that moves things many times between steps and rays must not
@@ -265,10 +276,12 @@ struct PhysicsWorld::Impl {
         std::vector<detail::BodyState*> bodies;
     };
     std::unordered_map<const Node*, Followers> followers;
-    /// Starts listening to a node that something now follows.
-    void follow(Node& n);
-    /// Stops listening to a node that nothing follows any more.
-    void unfollow(Node& n, std::unordered_map<const Node*, Followers>::iterator at);
+    /// Gives a node the listener its followers need: a lone body's own, the
+    /// shared one when there are more, none when nothing follows it any more.
+    void relisten(Node& n, std::unordered_map<const Node*, Followers>::iterator at);
+    /// Looks at a body whose node changed: what does not depend on the order
+    /// of bodies is done at once, the rest is listed in `due`.
+    void consider(detail::BodyState& b, bool bounds);
 
     struct Overlap {
         uint64_t key;

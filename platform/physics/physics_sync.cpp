@@ -40,26 +40,37 @@ void PhysicsWorld::Impl::applyMoves() {
     moving.clear();
 }
 
+void BodyState::Listener::transformChanged(Node& node) {
+    // A parked body follows nothing but its layer (see Impl::syncBody).
+    if (body->noted || (body->parked && node.layer() == body->parkedLayer)) return;
+    body->noted = true;
+    impl->changedBodies.push_back(body);
+}
+
 void PhysicsWorld::Impl::syncBodies(bool bounds) {
-    // The bodies whose node changed, in the order they joined, as a walk
-    // over all of them would meet them: re-adding a body to Bullet and
-    // moving bounds are order-dependent, and the simulation must not change
-    // with the order nodes were touched in.
     due.clear();
     if (changedOverflow) {
-        due = bodies;
+        for (BodyState* b : bodies) consider(*b, bounds);
     } else {
         for (const Node* node : changed) {
             auto at = followers.find(node);
             if (at == followers.end()) continue;
-            for (BodyState* b : at->second.bodies)
-                if (b->owner.node().transformVersion() != b->version) due.push_back(b);
+            for (BodyState* b : at->second.bodies) consider(*b, bounds);
         }
-        if (due.size() > 1) {
-            std::sort(due.begin(), due.end(),
-                      [](const BodyState* x, const BodyState* y) { return x->joinOrder < y->joinOrder; });
-            due.erase(std::unique(due.begin(), due.end()), due.end());
-        }
+    }
+    for (BodyState* b : changedBodies) {
+        b->noted = false;
+        if (!changedOverflow) consider(*b, bounds);
+    }
+    changedBodies.clear();
+    // Re-adding a body to Bullet and moving bounds depend on the order they
+    // happen in: those go in the order the bodies joined, as a walk over all
+    // of them would meet them, so the simulation does not change with the
+    // order nodes were touched in.
+    if (due.size() > 1) {
+        std::sort(due.begin(), due.end(),
+                  [](const BodyState* x, const BodyState* y) { return x->joinOrder < y->joinOrder; });
+        due.erase(std::unique(due.begin(), due.end()), due.end());
     }
     for (BodyState* b : due) syncBody(*b, bounds);
     due.clear();
@@ -72,6 +83,23 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
                                    return true;
                                }),
                 moved.end());
+}
+
+void PhysicsWorld::Impl::consider(BodyState& b, bool bounds) {
+    const Node& n = b.owner.node();
+    if (n.transformVersion() == b.version) return;
+    if (b.parked) {
+        // Riding its parent changes nothing of a parked body; its version
+        // is left behind, so a later layer change still finds it changed.
+        if (n.layer() != b.parkedLayer) due.push_back(&b);
+        return;
+    }
+    if (!b.inWorld) return;
+    if (bounds || n.lossyScale() != b.scale || parkable(b)) {
+        due.push_back(&b);
+        return;
+    }
+    syncBody(b, bounds);
 }
 
 void PhysicsWorld::Impl::syncBody(BodyState& b, bool bounds) {
