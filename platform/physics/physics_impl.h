@@ -55,6 +55,16 @@ struct ColliderState {
 struct BodyState {
     explicit BodyState(Rigidbody& r) : owner(r) {}
     Rigidbody& owner;
+    /// Its node's listener while nothing else in the world follows that node
+    /// (see Impl::relisten): it lists the body itself, without a lookup, and
+    /// a parked body only when its layer changes; a parked brick rides its
+    /// runner every step, and nothing else about it needs looking at.
+    struct Listener final : TransformListener {
+        PhysicsWorld::Impl* impl = nullptr;
+        BodyState* body = nullptr;
+        void transformChanged(Node& node) override;
+    } listener;
+    bool noted = false;  // listed in Impl::changedBodies
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCollisionShape> compound;  // when the shape is not one collider's own
     btEmptyShape empty;                          // a body without colliders
@@ -62,12 +72,14 @@ struct BodyState {
     ObjectLink link;
     uint32_t version = 0;  // node transformVersion Bullet last agreed with
     Vec3 scale{1.f};
-    btTransform written;   // pose last exchanged with the node
-    bool inWorld = false;  // added to the Bullet world
-    bool parked = false;   // joined, but held outside Bullet (see Impl::parkable)
-    int parkedLayer = -1;  // the layer it was parked on
-    bool moved = false;    // its node was moved by movePosition this step
-    bool aloft = false;    // thrown with its siblings and not landed yet (see Impl::landAloft)
+    btTransform written;     // pose last exchanged with the node
+    bool inWorld = false;    // added to the Bullet world
+    bool parked = false;     // joined, but held outside Bullet (see Impl::parkable)
+    int parkedLayer = -1;    // the layer it was parked on
+    bool moved = false;      // its node was moved by movePosition this step
+    bool moveNoted = false;  // listed in Impl::moving (a movePosition waits)
+    uint64_t joinOrder = 0;  // when it joined: its place in Impl::bodies
+    bool aloft = false;      // thrown with its siblings and not landed yet (see Impl::landAloft)
 };
 
 /// A trigger enter waiting for dispatch; each side is valid only while the
@@ -107,9 +119,14 @@ struct PhysicsWorld::Impl {
 
     // --- per step ---
     void applyMoves();
+    /// Lists a body whose movePosition waits for the next step.
+    void noteMove(detail::BodyState& b);
     /// Teleports bodies whose node was moved by code; `bounds` also updates
-    /// their broadphase bounds now (the step does that itself).
+    /// their broadphase bounds now (the step does that itself). Only the
+    /// bodies whose node told `listener` it changed are looked at; it runs
+    /// before `syncColliders`, which clears that list.
     void syncBodies(bool bounds);
+    void syncBody(detail::BodyState& b, bool bounds);
     void syncColliders();
     void syncCollider(detail::ColliderState& s);
     void writeBack();
@@ -216,6 +233,10 @@ struct PhysicsWorld::Impl {
 
     std::vector<detail::BodyState*> bodies;
     std::unordered_map<const Node*, detail::BodyState*> bodyByNode;
+    std::vector<detail::BodyState*> moving;  // bodies with a movePosition waiting (moveNoted)
+    std::vector<detail::BodyState*> moved;   // bodies with `moved` set
+    std::vector<detail::BodyState*> due;     // scratch of syncBodies
+    uint64_t nextJoinOrder = 0;
     /// Colliders with an object of their own: they follow their node when
     /// code moves it. Their nodes tell `listener` when they change, which
     /// notes them in `changed`; only those are looked at before a step or a
@@ -225,27 +246,42 @@ struct PhysicsWorld::Impl {
         detail::ColliderState* state;
     };
     std::vector<Watch> watched;
+    /// The nodes of joined bodies tell the same listener, so a body is looked
+    /// at only when its node changed: bricks parked in a stack or asleep on
+    /// a bridge cost nothing per step or ray either.
     struct Listener final : TransformListener {
         Impl* impl = nullptr;
         void transformChanged(Node& node) override { impl->noteChanged(node); }
     } listener;
-    std::vector<const Node*> changed;  // watched nodes changed since the last sync; may repeat
-    bool changedOverflow = false;      // too many notes without a sync: check every watched collider
+    std::vector<detail::BodyState*> changedBodies;  // noted by their own listener, once each
+    std::vector<const Node*> changed;               // followed nodes changed since the last sync; may repeat
+    bool changedOverflow = false;  // too many notes without a sync: check everything followed
     void noteChanged(const Node& node) {
         if (changedOverflow) return;
         // Code that moves things many times between steps and rays must not
-        // grow the list without bound; past a few notes per collider a walk
+        // grow the list without bound; past a few notes per follower a walk
         // over all of them is cheaper anyway.
-        if (changed.size() >= 4 * watched.size() + 64) {
+        if (changed.size() >= 4 * (watched.size() + bodies.size()) + 64) {
             changedOverflow = true;
             changed.clear();
             return;
         }
         changed.push_back(&node);
     }
-    /// The watched colliders of each node (most have one). A noted node is
-    /// looked up here before use: it may have been unwatched and ended since.
-    std::unordered_map<const Node*, std::vector<detail::ColliderState*>> watchedAt;
+    /// What follows each node: its watched colliders (most have one) and its
+    /// joined bodies (one, unless a second was ignored). A noted node is
+    /// looked up here before use: it may have been let go of and ended since.
+    struct Followers {
+        std::vector<detail::ColliderState*> colliders;
+        std::vector<detail::BodyState*> bodies;
+    };
+    std::unordered_map<const Node*, Followers> followers;
+    /// Gives a node the listener its followers need: a lone body's own, the
+    /// shared one when there are more, none when nothing follows it any more.
+    void relisten(Node& n, std::unordered_map<const Node*, Followers>::iterator at);
+    /// Looks at a body whose node changed: what does not depend on the order
+    /// of bodies is done at once, the rest is listed in `due`.
+    void consider(detail::BodyState& b, bool bounds);
 
     struct Overlap {
         uint64_t key;

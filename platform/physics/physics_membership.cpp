@@ -24,12 +24,6 @@ constexpr int kMask = btBroadphaseProxy::AllFilter;
 // inner core does not vanish.
 constexpr float kMargin = 0.04f;
 
-bool isUnder(const Node* n, const Node* ancestor) {
-    for (; n; n = n->parent())
-        if (n == ancestor) return true;
-    return false;
-}
-
 // Bullet damps by (1 − d)^dt; ours scales by 1/(1 + k·dt) per step.
 float bulletDamping(float perSecond, float dt) {
     if (perSecond <= 0 || dt <= 0) return 0;
@@ -68,7 +62,12 @@ PhysicsWorld::Impl::~Impl() {
         w.state->owner.state_.reset();
     }
     watched.clear();
-    for (BodyState* b : std::vector<BodyState*>(bodies)) b->owner.state_.reset();
+    for (BodyState* b : std::vector<BodyState*>(bodies)) {
+        Node& n = b->owner.node();
+        if (n.transformListener() == &listener || n.transformListener() == &b->listener)
+            n.setTransformListener(nullptr);
+        b->owner.state_.reset();
+    }
 }
 
 BodyState* PhysicsWorld::Impl::findBody(const Node& n) const {
@@ -224,10 +223,9 @@ void PhysicsWorld::Impl::watch(ColliderState& s) {
     s.watchIndex = watched.size();
     s.version = n.transformVersion();
     watched.push_back({&n, &s});
-    watchedAt[&n].push_back(&s);
-    BW_ASSERT(!n.transformListener() || n.transformListener() == &listener,
-              "a node has one transform listener");
-    n.setTransformListener(&listener);
+    auto at = followers.try_emplace(&n).first;
+    at->second.colliders.push_back(&s);
+    relisten(n, at);
 }
 
 void PhysicsWorld::Impl::unwatch(ColliderState& s) {
@@ -237,13 +235,27 @@ void PhysicsWorld::Impl::unwatch(ColliderState& s) {
     watched.pop_back();
     s.watchIndex = SIZE_MAX;
     Node& n = s.owner.node();
-    auto it = watchedAt.find(&n);
-    if (it == watchedAt.end()) return;
-    auto& list = it->second;
+    auto it = followers.find(&n);
+    if (it == followers.end()) return;
+    auto& list = it->second.colliders;
     list.erase(std::remove(list.begin(), list.end(), &s), list.end());
-    if (!list.empty()) return;
-    watchedAt.erase(it);
-    if (n.transformListener() == &listener) n.setTransformListener(nullptr);
+    relisten(n, it);
+}
+
+void PhysicsWorld::Impl::relisten(Node& n, std::unordered_map<const Node*, Followers>::iterator at) {
+    const Followers& f = at->second;
+    TransformListener* const now = n.transformListener();
+    BW_ASSERT(!now || now == &listener ||
+                  std::any_of(f.bodies.begin(), f.bodies.end(),
+                              [&](const BodyState* b) { return now == &b->listener; }),
+              "a node has one transform listener");
+    TransformListener* want = &listener;
+    if (f.colliders.empty() && f.bodies.size() == 1) want = &f.bodies[0]->listener;
+    if (f.colliders.empty() && f.bodies.empty()) {
+        followers.erase(at);
+        want = nullptr;
+    }
+    n.setTransformListener(want);
 }
 
 namespace {
@@ -279,7 +291,14 @@ void PhysicsWorld::Impl::addBody(Rigidbody& r) {
     BodyState& b = *r.state_;
     if (!bodyByNode.emplace(&n, &b).second)
         context.log().warn("physics: a second Rigidbody on node '" + n.path() + "' is ignored");
+    b.joinOrder = nextJoinOrder++;
     bodies.push_back(&b);
+    b.listener.impl = this;
+    b.listener.body = &b;
+    auto at = followers.try_emplace(&n).first;
+    at->second.bodies.push_back(&b);
+    relisten(n, at);
+    if (r.pendingMove_) noteMove(b);
     if (bodyByNode[&n] == &b) {
         // Colliders that joined before the body (earlier on the node) become its shape.
         for (const auto& comp : n.components()) {
@@ -293,10 +312,22 @@ void PhysicsWorld::Impl::addBody(Rigidbody& r) {
         }
     }
     buildBody(b);
-    // Colliders below now belong to this body.
+    // Colliders below now belong to this body. They are found through the
+    // node's own subtree (a brick joining a stack has none, a level holds
+    // hundreds of watched colliders) and placed in the order they are
+    // watched in, the order their objects have always been made in.
     std::vector<ColliderState*> moved;
-    for (const Watch& w : watched)
-        if (isUnder(w.node, &n) && findBody(*w.node) != w.state->body) moved.push_back(w.state);
+    std::vector<const Node*> below{&n};
+    while (!below.empty()) {
+        const Node* at = below.back();
+        below.pop_back();
+        if (auto f = followers.find(at); f != followers.end())
+            for (ColliderState* s : f->second.colliders)
+                if (findBody(*at) != s->body) moved.push_back(s);
+        for (const auto& c : at->children()) below.push_back(c.get());
+    }
+    std::sort(moved.begin(), moved.end(),
+              [](const ColliderState* x, const ColliderState* y) { return x->watchIndex < y->watchIndex; });
     for (ColliderState* s : moved) place(*s);
 }
 
@@ -308,6 +339,15 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     auto it = bodyByNode.find(&r.node());
     if (it != bodyByNode.end() && it->second == &b) bodyByNode.erase(it);
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
+    if (auto at = followers.find(&r.node()); at != followers.end()) {
+        auto& list = at->second.bodies;
+        list.erase(std::remove(list.begin(), list.end(), &b), list.end());
+        if (r.node().transformListener() == &b.listener) r.node().setTransformListener(nullptr);
+        relisten(r.node(), at);
+    }
+    if (b.noted) changedBodies.erase(std::find(changedBodies.begin(), changedBodies.end(), &b));
+    if (b.moveNoted) moving.erase(std::find(moving.begin(), moving.end(), &b));
+    if (b.moved) moved.erase(std::find(moved.begin(), moved.end(), &b));
     std::vector<ColliderState*> parts = std::move(b.shapeColliders);
     for (ColliderState* s : parts) {
         s->inShape = nullptr;

@@ -1,5 +1,7 @@
 // Keeping Bullet and the node tree in agreement around a step: nodes moved by
 // code are pushed into Bullet before it, simulated poses are written back after.
+#include <algorithm>
+
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_impl.h"
 
@@ -12,55 +14,122 @@ using detail::toBt;
 using detail::toQuat;
 using detail::toVec;
 
+void PhysicsWorld::Impl::noteMove(BodyState& b) {
+    if (b.moveNoted) return;
+    b.moveNoted = true;
+    moving.push_back(&b);
+}
+
 void PhysicsWorld::Impl::applyMoves() {
+    if (moving.empty()) return;
+    // In the order the bodies joined: a body below another moved body lands
+    // where the same moves always put it.
+    std::sort(moving.begin(), moving.end(),
+              [](const BodyState* x, const BodyState* y) { return x->joinOrder < y->joinOrder; });
     // The target goes into the node first, so everything that follows the
-    // node (child colliders, triggers) is synced by the usual version check.
-    for (BodyState* b : bodies) {
+    // node (child colliders, triggers, the body itself) is synced as a change.
+    for (BodyState* b : moving) {
+        b->moveNoted = false;
         Rigidbody& r = b->owner;
         if (!r.pendingMove_) continue;
         r.node().setWorldPosition(*r.pendingMove_);
         r.pendingMove_.reset();
+        if (!b->moved) moved.push_back(b);
         b->moved = true;
     }
+    moving.clear();
+}
+
+void BodyState::Listener::transformChanged(Node& node) {
+    // A parked body follows nothing but its layer (see Impl::syncBody).
+    if (body->noted || (body->parked && node.layer() == body->parkedLayer)) return;
+    body->noted = true;
+    impl->changedBodies.push_back(body);
 }
 
 void PhysicsWorld::Impl::syncBodies(bool bounds) {
-    for (BodyState* b : bodies) {
-        Node& n = b->owner.node();
-        if (b->parked) {
-            // Nothing in Bullet follows a parked body; only a layer change
-            // (which also moves the version) can bring it back.
-            if (n.transformVersion() == b->version) continue;
-            b->version = n.transformVersion();
-            b->moved = false;
-            if (n.layer() != b->parkedLayer || !parkable(*b)) buildBody(*b);
-            continue;
+    due.clear();
+    if (changedOverflow) {
+        for (BodyState* b : bodies) consider(*b, bounds);
+    } else {
+        for (const Node* node : changed) {
+            auto at = followers.find(node);
+            if (at == followers.end()) continue;
+            for (BodyState* b : at->second.bodies) consider(*b, bounds);
         }
-        if (!b->inWorld) continue;
-        if (n.transformVersion() == b->version) {
-            b->moved = false;
-            continue;
-        }
-        if (n.lossyScale() != b->scale || parkable(*b)) {
-            buildBody(*b);
-            b->moved = false;
-            continue;
-        }
-        btRigidBody& rb = *b->rb;
-        const btTransform t = nodePose(n);
-        rb.setWorldTransform(t);
-        // A body put somewhere by code simulates from there, asleep or not.
-        rb.activate(true);
-        // A kinematic body moved by movePosition keeps its previous pose as
-        // the interpolation start: Bullet derives its velocity from the two.
-        // Everything else is a teleport.
-        if (!(b->moved && b->owner.isKinematic)) rb.setInterpolationWorldTransform(t);
-        if (bounds) world.updateSingleAabb(&rb);
-        if (b->owner.isKinematic && rb.getBroadphaseHandle()) noteFloor(rb.getBroadphaseHandle()->m_aabbMin);
-        b->written = t;
-        b->version = n.transformVersion();
-        b->moved = false;
     }
+    for (BodyState* b : changedBodies) {
+        b->noted = false;
+        if (!changedOverflow) consider(*b, bounds);
+    }
+    changedBodies.clear();
+    // Re-adding a body to Bullet and moving bounds depend on the order they
+    // happen in: those go in the order the bodies joined, as a walk over all
+    // of them would meet them, so the simulation does not change with the
+    // order nodes were touched in.
+    if (due.size() > 1) {
+        std::sort(due.begin(), due.end(),
+                  [](const BodyState* x, const BodyState* y) { return x->joinOrder < y->joinOrder; });
+        due.erase(std::unique(due.begin(), due.end()), due.end());
+    }
+    for (BodyState* b : due) syncBody(*b, bounds);
+    due.clear();
+    if (moved.empty()) return;
+    // A body held neither in Bullet nor parked keeps its move mark until it is.
+    moved.erase(std::remove_if(moved.begin(), moved.end(),
+                               [](BodyState* b) {
+                                   if (!b->inWorld && !b->parked) return false;
+                                   b->moved = false;
+                                   return true;
+                               }),
+                moved.end());
+}
+
+void PhysicsWorld::Impl::consider(BodyState& b, bool bounds) {
+    const Node& n = b.owner.node();
+    if (n.transformVersion() == b.version) return;
+    if (b.parked) {
+        // Riding its parent changes nothing of a parked body; its version
+        // is left behind, so a later layer change still finds it changed.
+        if (n.layer() != b.parkedLayer) due.push_back(&b);
+        return;
+    }
+    if (!b.inWorld) return;
+    if (bounds || n.lossyScale() != b.scale || parkable(b)) {
+        due.push_back(&b);
+        return;
+    }
+    syncBody(b, bounds);
+}
+
+void PhysicsWorld::Impl::syncBody(BodyState& b, bool bounds) {
+    Node& n = b.owner.node();
+    if (n.transformVersion() == b.version) return;
+    if (b.parked) {
+        // Nothing in Bullet follows a parked body; only a layer change
+        // (which also moves the version) can bring it back.
+        b.version = n.transformVersion();
+        if (n.layer() != b.parkedLayer || !parkable(b)) buildBody(b);
+        return;
+    }
+    if (!b.inWorld) return;
+    if (n.lossyScale() != b.scale || parkable(b)) {
+        buildBody(b);
+        return;
+    }
+    btRigidBody& rb = *b.rb;
+    const btTransform t = nodePose(n);
+    rb.setWorldTransform(t);
+    // A body put somewhere by code simulates from there, asleep or not.
+    rb.activate(true);
+    // A kinematic body moved by movePosition keeps its previous pose as
+    // the interpolation start: Bullet derives its velocity from the two.
+    // Everything else is a teleport.
+    if (!(b.moved && b.owner.isKinematic)) rb.setInterpolationWorldTransform(t);
+    if (bounds) world.updateSingleAabb(&rb);
+    if (b.owner.isKinematic && rb.getBroadphaseHandle()) noteFloor(rb.getBroadphaseHandle()->m_aabbMin);
+    b.written = t;
+    b.version = n.transformVersion();
 }
 
 void PhysicsWorld::Impl::syncColliders() {
@@ -71,9 +140,9 @@ void PhysicsWorld::Impl::syncColliders() {
         changedOverflow = false;
     }
     for (size_t i = 0; i < changed.size(); ++i) {
-        auto at = watchedAt.find(changed[i]);
-        if (at == watchedAt.end()) continue;
-        for (ColliderState* state : at->second) syncCollider(*state);
+        auto at = followers.find(changed[i]);
+        if (at == followers.end()) continue;
+        for (ColliderState* state : at->second.colliders) syncCollider(*state);
     }
     changed.clear();
     if (replace.empty()) return;

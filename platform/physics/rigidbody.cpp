@@ -66,6 +66,7 @@ void Rigidbody::addImpulse(Vec3 impulse) {
 
 void Rigidbody::movePosition(Vec3 p) {
     pendingMove_ = p;
+    if (state_) context().get<PhysicsWorld>().impl().noteMove(*state_);
 }
 
 Vec3 Rigidbody::velocity() const {

@@ -444,6 +444,28 @@ TEST_P(Follow, RaysFindAMovedStaticColliderWhereItNowIs) {
     EXPECT_FALSE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
 }
 
+// Bodies follow their node the same ways, before any step: a ray sees them
+// where code put them, and a step does not put them back.
+TEST_P(Follow, RaysFindAMovedKinematicBodyWhereItNowIs) {
+    Node& holder = node("holder", {10, 0, 0});
+    Node& step = box("step", {0, -1, 0}, Kind::Kinematic, false, &holder);
+    Node& other = box("other", {20, -1, 0}, Kind::Kinematic, false);
+    frames(1);
+    ASSERT_FALSE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
+    GetParam().move(holder, step);
+    auto hit = physics().raycast({0, 0, 0}, {0, -1, 0}, 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->node(), &step);
+    EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
+    EXPECT_TRUE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+    other.setWorldPosition({30, -1, 0});
+    frames(1);
+    EXPECT_NEAR(step.worldPosition().x, 0.f, 1e-5f);
+    EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
+    EXPECT_TRUE(physics().raycast({30, 0, 0}, {0, -1, 0}, 2));
+    EXPECT_FALSE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves, Follow,
                          ::testing::Values(FollowCase{"itself",
                                                       [](Node&, Node& s) {
@@ -554,6 +576,60 @@ TEST_F(Physics, DynamicMovePositionTeleportsAndKeepsVelocity) {
     frames(2);
     EXPECT_NEAR(n.worldPosition().x, 5.f, 1e-5f);
     EXPECT_NEAR(rb.velocity().z, 1.f, 1e-5f);
+}
+
+// A body and a trigger of its own node are told of the node's changes by
+// one listener; either leaving must leave the other following the node.
+TEST_F(Physics, BodyAndTriggerOnOneNodeEachFollowItWhenTheOtherLeaves) {
+    for (bool bodyLeaves : {true, false}) {
+        SCOPED_TRACE(bodyLeaves ? "the body leaves" : "the trigger leaves");
+        Node& n = node("both", {10, -1, 0}, [](Node& b) {
+            b.addComponent<BoxCollider>();
+            auto& zone = b.addComponent<BoxCollider>();
+            zone.isTrigger = true;
+            zone.center = {0, 5, 0};
+            auto& rb = b.addComponent<Rigidbody>();
+            rb.isKinematic = true;
+            rb.useGravity = false;
+        });
+        frames(1);
+        if (bodyLeaves)
+            n.getComponent<Rigidbody>()->destroySelf();
+        else
+            n.components()[1]->destroySelf();
+        frames(1);
+        n.setWorldPosition({0, -1, 0});
+        auto solid = physics().raycast({0, 0, 0}, {0, -1, 0}, 2);
+        ASSERT_TRUE(solid);
+        EXPECT_NEAR(solid->distance, 0.5f, 1e-3f);
+        auto zone = physics().raycast({0, 6, 0}, {0, -1, 0}, 2, kDefaultLayers, true);
+        EXPECT_EQ(bool(zone), bodyLeaves);
+        EXPECT_FALSE(physics().raycast({10, 0, 0}, {0, -1, 0}, 2));
+        world().destroy(n);
+        frames(1);
+    }
+}
+
+// A move waits for a body away from the world and applies when it is back;
+// moves of one step apply parent first, whatever order code called them in.
+TEST_F(Physics, MovePositionWaitsForTheBodyAndMovesParentsFirst) {
+    Node& away = box("away", {0, 0, 0}, Kind::Kinematic, false);
+    away.getComponent<Rigidbody>()->movePosition({5, 0, 0});
+    away.setActive(false);
+    frames(2);
+    away.setActive(true);
+    frames(2);
+    EXPECT_NEAR(away.worldPosition().x, 5.f, 1e-5f);
+
+    Node& parent = box("parent", {0, 0, 10}, Kind::Kinematic, false);
+    Node& child = box("child", {0, 0, 2}, Kind::Kinematic, false, &parent);
+    frames(1);
+    child.getComponent<Rigidbody>()->movePosition({10, 0, 12});
+    parent.getComponent<Rigidbody>()->movePosition({3, 0, 10});
+    frames(2);
+    EXPECT_NEAR(parent.worldPosition().x, 3.f, 1e-5f);
+    EXPECT_NEAR(child.worldPosition().x, 10.f, 1e-5f);
+    EXPECT_NEAR(child.worldPosition().z, 12.f, 1e-5f);
 }
 
 struct FreezeCase {
