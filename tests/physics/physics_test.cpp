@@ -422,48 +422,40 @@ void PrintTo(const FollowCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Follow : public Physics, public ::testing::WithParamInterface<FollowCase> {};
+class Follow : public Physics, public ::testing::WithParamInterface<FollowCase> {
+protected:
+    /// A box of `kind` moved by code (as the case moves it) is found by rays
+    /// where it now is, before any step and after the next; what did not move
+    /// stays where it was, and one moved later is found there too.
+    void raysFindItWhereItNowIs(Kind kind) {
+        Node& holder = node("holder", {10, 0, 0});
+        Node& step = box("step", {0, -1, 0}, kind, false, &holder);
+        Node& other = box("other", {20, -1, 0}, kind, false);
+        frames(1);
+        ASSERT_FALSE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
+        GetParam().move(holder, step);
+        auto hit = physics().raycast({0, 0, 0}, {0, -1, 0}, 2);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(&hit->collider->node(), &step);
+        EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
+        EXPECT_TRUE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+        other.setWorldPosition({30, -1, 0});
+        frames(1);
+        // A step does not put a moved body back.
+        EXPECT_NEAR(step.worldPosition().x, 0.f, 1e-5f);
+        EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
+        EXPECT_TRUE(physics().raycast({30, 0, 0}, {0, -1, 0}, 2));
+        EXPECT_FALSE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+    }
+};
 
 TEST_P(Follow, RaysFindAMovedStaticColliderWhereItNowIs) {
-    Node& holder = node("holder", {10, 0, 0});
-    Node& step = box("step", {0, -1, 0}, Kind::Static, false, &holder);
-    Node& other = box("other", {20, -1, 0}, Kind::Static, false);
-    frames(1);
-    ASSERT_FALSE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
-    GetParam().move(holder, step);
-    auto hit = physics().raycast({0, 0, 0}, {0, -1, 0}, 2);
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(&hit->collider->node(), &step);
-    EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
-    // What did not move stays where it was, and the moved one stays found.
-    EXPECT_TRUE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
-    other.setWorldPosition({30, -1, 0});
-    frames(1);
-    EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
-    EXPECT_TRUE(physics().raycast({30, 0, 0}, {0, -1, 0}, 2));
-    EXPECT_FALSE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+    raysFindItWhereItNowIs(Kind::Static);
 }
 
-// Bodies follow their node the same ways, before any step: a ray sees them
-// where code put them, and a step does not put them back.
+// Bodies follow their node the same ways.
 TEST_P(Follow, RaysFindAMovedKinematicBodyWhereItNowIs) {
-    Node& holder = node("holder", {10, 0, 0});
-    Node& step = box("step", {0, -1, 0}, Kind::Kinematic, false, &holder);
-    Node& other = box("other", {20, -1, 0}, Kind::Kinematic, false);
-    frames(1);
-    ASSERT_FALSE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
-    GetParam().move(holder, step);
-    auto hit = physics().raycast({0, 0, 0}, {0, -1, 0}, 2);
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(&hit->collider->node(), &step);
-    EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
-    EXPECT_TRUE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
-    other.setWorldPosition({30, -1, 0});
-    frames(1);
-    EXPECT_NEAR(step.worldPosition().x, 0.f, 1e-5f);
-    EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, -1, 0}, 2));
-    EXPECT_TRUE(physics().raycast({30, 0, 0}, {0, -1, 0}, 2));
-    EXPECT_FALSE(physics().raycast({20, 0, 0}, {0, -1, 0}, 2));
+    raysFindItWhereItNowIs(Kind::Kinematic);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, Follow,
