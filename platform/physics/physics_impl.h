@@ -80,6 +80,15 @@ struct BodyState {
     bool moveNoted = false;  // listed in Impl::moving (a movePosition waits)
     uint64_t joinOrder = 0;  // when it joined: its place in Impl::bodies
     bool aloft = false;      // thrown with its siblings and not landed yet (see Impl::landAloft)
+    bool thrown = false;     // turned simulated with its siblings: aloft, or landed since
+    bool frozen = false;     // a landed thrown body at rest, held as a static object (see Impl::settle)
+    bool lost = false;       // frozen where it was stopped, far below everything (see Impl::stopLost)
+    bool waking = false;     // listed in Impl::waking
+    bool restless = false;   // touched a body still moving in this step (see Impl::settle)
+    float still = 0;         // seconds a settling body has kept still
+    size_t settleIndex = SIZE_MAX;  // its place in Impl::settling
+    /// Non-kinematic: simulated now, or frozen and woken by a touch.
+    bool simulated() const { return link.dynamic || frozen; }
 };
 
 /// A trigger enter waiting for dispatch; each side is valid only while the
@@ -137,10 +146,10 @@ struct PhysicsWorld::Impl {
     }
     /// `noteFloor` for a collider's own object, unless it belongs to a simulated body.
     void noteFloorOf(const btCollisionObject& o, const btVector3& lo);
-    /// Puts to sleep, at rest, a simulated body that has fallen so far below
+    /// Freezes, at rest, a simulated body that has fallen so far below
     /// everything that nothing can ever catch it (see `floor`); called by
     /// `writeBack` for the bodies that moved.
-    static void stopLost(btRigidBody& rb);
+    void stopLost(detail::BodyState& b);
     void collectEnters();
     /// Simulated siblings (bodies turned simulated under one parent: a
     /// thrown stack) fly through each other while aloft, so a column in the
@@ -152,6 +161,25 @@ struct PhysicsWorld::Impl {
     void landAloft();
     void land(detail::BodyState& b);
     void setAloft(detail::BodyState& b, bool on);
+    /// A landed thrown body that has kept still for a moment is frozen: it
+    /// leaves the simulation as a static object, so a settled pile costs no
+    /// contacts among its bricks, while bricks still moving meet it as they
+    /// would the ground. Bullet would wait until every brick of the heap was
+    /// at rest at once, and a heap keeps one or two tumbling for seconds.
+    void settle(float dt);
+    void startSettling(detail::BodyState& b);
+    void stopSettling(detail::BodyState& b);
+    /// `lost`: stopped far below everything (see stopLost), it meets only
+    /// what code moves there.
+    void freeze(detail::BodyState& b, bool lost = false);
+    /// Makes a frozen body simulated again, at rest: something moving came
+    /// to touch it, code moved it or pushed it, or what it rested on left.
+    void thaw(detail::BodyState& b);
+    /// Called for each pair with a frozen body whose bounds touch: a body
+    /// on the move (a runner, a brick flying or toppling) wakes it after the
+    /// step, before they meet in earnest.
+    void touchFrozen(detail::BodyState& frozen, const detail::ObjectLink& other);
+    void thawTouched();
     void dispatchEnters();
     /// True while `c` lives and is still in the stay `joinId` names.
     static bool stillJoined(const Ref<Collider>& c, uint32_t joinId);
@@ -224,6 +252,8 @@ struct PhysicsWorld::Impl {
     bool filterDirty = false;                // the layer matrix changed since the pairs were filtered
     int simulated = 0;   // non-kinematic bodies in the Bullet world (the ones that can sleep)
     int aloftCount = 0;  // bodies with `aloft` set
+    std::vector<detail::BodyState*> settling;  // landed thrown bodies in the world, not frozen
+    std::vector<detail::BodyState*> waking;    // frozen bodies touched in this step (`waking` set)
     /// The lowest point any collider or kinematic body has reached in this
     /// world. It never rises: a body far below it has nothing left to land
     /// on or enter, so it is stopped there instead of falling forever (a

@@ -260,13 +260,19 @@ void PhysicsWorld::Impl::relisten(Node& n, std::unordered_map<const Node*, Follo
 
 namespace {
 
-// Wakes the sleeping simulated bodies whose bounds a box touches.
+// Wakes the sleeping simulated bodies whose bounds a box touches; frozen
+// ones are listed, to be thawed once the tree walk is over.
 struct Waker final : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!o->isStaticOrKinematicObject() && !o->isActive()) o->activate(true);
+        const auto* l = static_cast<const detail::ObjectLink*>(o->getUserPointer());
+        if (l && l->body && !l->collider && l->body->frozen)
+            frozen.push_back(l->body);
+        else if (!o->isStaticOrKinematicObject() && !o->isActive())
+            o->activate(true);
         return true;
     }
+    std::vector<BodyState*> frozen;
 };
 
 }  // namespace
@@ -275,11 +281,17 @@ void PhysicsWorld::Impl::wakeAround(const btVector3& lo, const btVector3& hi) {
     if (simulated == 0) return;
     Waker wake;
     broadphase.aabbTest(lo, hi, wake);
+    for (BodyState* b : wake.frozen) thaw(*b);
 }
 
 void PhysicsWorld::Impl::wakeAll() {
-    for (BodyState* b : bodies)
-        if (b->inWorld && b->link.dynamic) b->rb->activate(true);
+    for (BodyState* b : bodies) {
+        if (!b->inWorld) continue;
+        if (b->frozen)
+            thaw(*b);
+        else if (b->link.dynamic)
+            b->rb->activate(true);
+    }
 }
 
 // --- bodies ---
@@ -381,7 +393,19 @@ bool PhysicsWorld::Impl::parkable(const BodyState& b) const {
 }
 
 void PhysicsWorld::Impl::leaveWorld(BodyState& b) {
+    stopSettling(b);
+    if (b.waking) {
+        b.waking = false;
+        waking.erase(std::find(waking.begin(), waking.end(), &b));
+    }
     if (b.inWorld) {
+        // A frozen body leaves as the simulated body it stands for (it is
+        // rebuilt or gone next); its static object must not wake itself.
+        if (b.frozen) {
+            b.frozen = false;
+            b.lost = false;
+            b.link.dynamic = true;
+        }
         if (const btBroadphaseProxy* p = b.rb->getBroadphaseHandle()) wakeAround(p->m_aabbMin, p->m_aabbMax);
         world.removeRigidBody(b.rb.get());
         if (b.link.dynamic) --simulated;
@@ -399,7 +423,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     Node& n = r.node();
     btVector3 lin = toBt(r.velocity_);
     btVector3 ang(0, 0, 0);
-    const bool wasSimulated = b.rb && b.link.dynamic;
+    const bool wasSimulated = b.rb && b.simulated();
     if (b.rb) {
         lin = b.rb->getLinearVelocity();
         ang = b.rb->getAngularVelocity();
@@ -445,6 +469,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     b.link = {&n, &b, nullptr, false, !kinematic};
     // A body turned simulated under a parent is thrown with its siblings.
     setAloft(b, !kinematic && (wasSimulated ? b.aloft : n.parent() != nullptr));
+    b.thrown = !kinematic && (wasSimulated ? b.thrown : b.aloft);
     rb.setUserPointer(&b.link);
     if (!kinematic) {
         rb.setLinearVelocity(lin);
@@ -463,6 +488,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
         rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
         b.inWorld = true;
         if (!kinematic) ++simulated;
+        if (b.thrown && !b.aloft) startSettling(b);
     }
     b.written = rb.getWorldTransform();
     b.version = n.transformVersion();

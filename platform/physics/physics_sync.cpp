@@ -117,6 +117,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& b, bool bounds) {
         buildBody(b);
         return;
     }
+    if (b.frozen) thaw(b);
     btRigidBody& rb = *b.rb;
     const btTransform t = nodePose(n);
     rb.setWorldTransform(t);
@@ -199,7 +200,7 @@ void PhysicsWorld::Impl::writeBack() {
         if (!b->inWorld) continue;
         const btTransform& t = b->rb->getWorldTransform();
         if (t == b->written) continue;
-        if (b->link.dynamic && b->rb->getBroadphaseHandle()->m_aabbMax.y() < lost) stopLost(*b->rb);
+        if (b->link.dynamic && b->rb->getBroadphaseHandle()->m_aabbMax.y() < lost) stopLost(*b);
         Node& n = b->owner.node();
         n.setWorldPosition(toVec(t.getOrigin()));
         // A body with locked rotation keeps the node's exact rotation rather
@@ -210,13 +211,13 @@ void PhysicsWorld::Impl::writeBack() {
     }
 }
 
-void PhysicsWorld::Impl::stopLost(btRigidBody& rb) {
-    // Falling on is all it could do; asleep at rest it costs nothing, and
-    // anything that moves it wakes it as usual.
-    if (rb.getLinearVelocity().y() > 0) return;
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.forceActivationState(ISLAND_SLEEPING);
+void PhysicsWorld::Impl::stopLost(BodyState& b) {
+    // Falling on is all it could do; frozen at rest it costs nothing and
+    // meets nothing that falls after it (see wantsPair), and anything that
+    // moves it wakes it as usual.
+    if (b.rb->getLinearVelocity().y() > 0) return;
+    setAloft(b, false);
+    freeze(b, true);
 }
 
 }  // namespace bw

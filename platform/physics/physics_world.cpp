@@ -28,6 +28,11 @@ const ObjectLink* linkOf(const btBroadphaseProxy* p) {
 // Rays up to this long look their candidates up by their bounds.
 constexpr float kShortRay = 2.f;
 
+// A body's own object, frozen at rest (not one of its colliders' objects).
+bool isFrozen(const ObjectLink& l) {
+    return l.body && !l.collider && l.body->frozen;
+}
+
 uint64_t pairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
 }
@@ -108,10 +113,18 @@ bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) con
         a.body->owner.node().parent() == b.body->owner.node().parent())
         return false;
     if (!layersCollide(a.node->layer(), b.node->layer())) return false;
+    // A body lost below everything meets only what code moves there.
+    const bool lostA = a.body && a.body->lost, lostB = b.body && b.body->lost;
+    if (lostA || lostB) {
+        const ObjectLink& other = lostA ? b : a;
+        return !(lostA && lostB) && other.body && other.body->owner.isKinematic;
+    }
     // A trigger pair is wanted even kinematic–static (Bullet's default
     // groups would drop it); a contact needs a dynamic body to push.
     if (a.trigger || b.trigger) return true;
-    return a.dynamic || b.dynamic;
+    if (a.dynamic || b.dynamic) return true;
+    // A frozen body meets what moves with a body, only to be woken by it.
+    return (isFrozen(a) && b.body && !b.body->frozen) || (isFrozen(b) && a.body && !a.body->frozen);
 }
 
 void PhysicsWorld::Impl::refilter() {
@@ -127,6 +140,10 @@ void PhysicsWorld::Impl::refilter() {
             continue;
         }
         if (!b->inWorld) continue;
+        if (b->frozen) {
+            thaw(*b);
+            continue;
+        }
         if (b->link.dynamic) b->rb->activate(true);
         world.removeRigidBody(b->rb.get());
         world.addRigidBody(b->rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -162,6 +179,15 @@ void PhysicsWorld::Impl::nearCallback(btBroadphasePair& pair, btCollisionDispatc
     // and points left from an earlier step must not reach the solver.
     const btBroadphaseProxy* pa = pair.m_pProxy0;
     const btBroadphaseProxy* pb = pair.m_pProxy1;
+    const ObjectLink& la = *linkOf(a);
+    const ObjectLink& lb = *linkOf(b);
+    if (isFrozen(la) || isFrozen(lb)) {
+        Impl& impl = *static_cast<Dispatcher&>(d).impl;
+        if (isFrozen(la)) impl.touchFrozen(*la.body, lb);
+        if (isFrozen(lb)) impl.touchFrozen(*lb.body, la);
+        // A frozen body and a kinematic one have nothing to push.
+        if (!la.dynamic && !lb.dynamic) return;
+    }
     if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) {
         if (pair.m_algorithm) {
             btManifoldArray& manifolds = static_cast<Dispatcher&>(d).impl->manifolds;
@@ -284,6 +310,7 @@ void PhysicsWorld::Impl::setAloft(detail::BodyState& b, bool on) {
     if (b.aloft == on) return;
     b.aloft = on;
     aloftCount += on ? 1 : -1;
+    if (!on && b.inWorld && b.link.dynamic) startSettling(b);
 }
 
 namespace {
@@ -348,6 +375,149 @@ void PhysicsWorld::Impl::land(detail::BodyState& first) {
     }
 }
 
+// --- settling ---
+
+namespace {
+
+// A landed thrown body moving slower than this, and turning slower, for
+// kStillTime is frozen; a body faster than the wake figures wakes a frozen
+// one whose bounds come within kWakeReach of its own (a step or so before
+// they touch). Bullet's own sleep asks 0.8 m/s and 1 rad/s for 2 s.
+constexpr btScalar kStillSpeed = 0.1f;
+constexpr btScalar kStillSpin = 0.2f;
+constexpr float kStillTime = 0.5f;
+constexpr btScalar kWakeSpeed = 0.5f;
+constexpr btScalar kWakeSpin = 1.f;
+constexpr btScalar kWakeReach = 0.25f;
+
+bool faster(const btRigidBody& rb, btScalar speed, btScalar spin) {
+    return rb.getLinearVelocity().length2() >= speed * speed ||
+           rb.getAngularVelocity().length2() >= spin * spin;
+}
+
+// A simulated body that keeps a heap from freezing where it touches it: a
+// thrown one still moving, or any other that is awake (a runner).
+bool restless(const ObjectLink& l) {
+    if (!l.dynamic || !l.body) return false;
+    const btRigidBody& rb = *l.body->rb;
+    return l.body->thrown ? faster(rb, kStillSpeed, kStillSpin) : rb.isActive();
+}
+
+// Bullet keeps its own object lists by the mass a body has: a frozen body
+// is taken out and put back in with the mass it stands for.
+void setMass(btRigidBody& rb, const Rigidbody& r, btScalar mass) {
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0 && !r.freezeRotation) rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    rb.setMassProps(mass, inertia);
+    rb.updateInertiaTensor();
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::startSettling(detail::BodyState& b) {
+    if (b.settleIndex != SIZE_MAX || b.frozen) return;
+    b.still = 0;
+    b.settleIndex = settling.size();
+    settling.push_back(&b);
+}
+
+void PhysicsWorld::Impl::stopSettling(detail::BodyState& b) {
+    if (b.settleIndex == SIZE_MAX) return;
+    settling[b.settleIndex] = settling.back();
+    settling[b.settleIndex]->settleIndex = b.settleIndex;
+    settling.pop_back();
+    b.settleIndex = SIZE_MAX;
+}
+
+void PhysicsWorld::Impl::settle(float dt) {
+    // A body touching one that still moves waits: what it rests on may be
+    // on its way out from under it, and nothing would wake it once that
+    // has gone. So a heap freezes from what rests on what stays put.
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+        if (m.getNumContacts() == 0) continue;
+        const ObjectLink& a = *linkOf(m.getBody0());
+        const ObjectLink& b = *linkOf(m.getBody1());
+        if (a.body && a.body->settleIndex != SIZE_MAX && restless(b)) a.body->restless = true;
+        if (b.body && b.body->settleIndex != SIZE_MAX && restless(a)) b.body->restless = true;
+    }
+    for (size_t i = 0; i < settling.size();) {
+        detail::BodyState& b = *settling[i];
+        const btRigidBody& rb = *b.rb;
+        // Asleep it costs nothing already (a lost body, a heap Bullet put to
+        // sleep), and frozen it would only stop Bullet waking it.
+        if (!rb.isActive() || b.restless)
+            b.still = 0;
+        else if (!faster(rb, kStillSpeed, kStillSpin))
+            b.still += dt;
+        else
+            b.still = 0;
+        b.restless = false;
+        if (b.still >= kStillTime)
+            freeze(b);  // takes it off the list: the next one is now at i
+        else
+            ++i;
+    }
+}
+
+void PhysicsWorld::Impl::freeze(detail::BodyState& b, bool lost) {
+    stopSettling(b);
+    btRigidBody& rb = *b.rb;
+    // Out and in again: the pairs it had go, and the filter, seeing it
+    // frozen, pairs it only with what moves.
+    world.removeRigidBody(&rb);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    setMass(rb, b.owner, 0);
+    b.frozen = true;
+    b.lost = lost;
+    b.link.dynamic = false;
+    world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.updateSingleAabb(&rb);
+}
+
+void PhysicsWorld::Impl::thaw(detail::BodyState& b) {
+    if (!b.frozen) return;
+    btRigidBody& rb = *b.rb;
+    world.removeRigidBody(&rb);
+    setMass(rb, b.owner, std::max(b.owner.mass, 0.001f));
+    b.frozen = false;
+    b.lost = false;
+    b.link.dynamic = true;
+    world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // Adding resets the gravity to the world's.
+    rb.setGravity(b.owner.useGravity ? gravity : btVector3(0, 0, 0));
+    rb.activate(true);
+    if (b.thrown && !b.aloft) startSettling(b);
+}
+
+void PhysicsWorld::Impl::touchFrozen(detail::BodyState& frozen, const ObjectLink& other) {
+    const detail::BodyState* o = other.body;
+    if (frozen.waking || !o || o->frozen) return;
+    const btRigidBody& rb = *o->rb;
+    if (o->thrown && !other.collider) {
+        // Bricks of the heap settling around it lean on it as on the ground.
+        if (!faster(rb, kWakeSpeed, kWakeSpin)) return;
+    } else if (!rb.isActive()) {
+        return;
+    }
+    const btBroadphaseProxy* f = frozen.rb->getBroadphaseHandle();
+    const btBroadphaseProxy* p =
+        other.collider ? other.collider->object->getBroadphaseHandle() : rb.getBroadphaseHandle();
+    const btVector3 reach(kWakeReach, kWakeReach, kWakeReach);
+    if (!TestAabbAgainstAabb2(f->m_aabbMin - reach, f->m_aabbMax + reach, p->m_aabbMin, p->m_aabbMax)) return;
+    frozen.waking = true;
+    waking.push_back(&frozen);
+}
+
+void PhysicsWorld::Impl::thawTouched() {
+    for (detail::BodyState* b : waking) {
+        b->waking = false;
+        thaw(*b);
+    }
+    waking.clear();
+}
+
 // --- PhysicsWorld ---
 
 PhysicsWorld::PhysicsWorld(Context& context) : impl_(std::make_unique<Impl>(context)) {}
@@ -370,6 +540,8 @@ void PhysicsWorld::step(float dt) {
     const int steps = w.world.stepSimulation(dt, 1, dt);
     w.writeBack();
     if (w.aloftCount > 0) w.landAloft();
+    if (!w.waking.empty()) w.thawTouched();
+    if (!w.settling.empty()) w.settle(dt);
     // A step Bullet skipped tested no pairs: nothing began or ended.
     if (steps > 0) w.collectEnters();
 }

@@ -41,10 +41,12 @@ void Rigidbody::onDisable() {
 void Rigidbody::setUseGravity(bool on) {
     useGravity = on;
     if (!state_) return;
+    PhysicsWorld::Impl& w = context().get<PhysicsWorld>().impl();
+    w.thaw(*state_);
     btRigidBody& rb = *state_->rb;
     const int flags = rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
     rb.setFlags(on ? flags : flags | BT_DISABLE_WORLD_GRAVITY);
-    rb.setGravity(on ? context().get<PhysicsWorld>().impl().gravity : btVector3(0, 0, 0));
+    rb.setGravity(on ? w.gravity : btVector3(0, 0, 0));
     rb.activate(true);
 }
 
@@ -58,6 +60,7 @@ void Rigidbody::setKinematic(bool on) {
 void Rigidbody::addImpulse(Vec3 impulse) {
     if (isKinematic) return;
     if (state_) {
+        context().get<PhysicsWorld>().impl().thaw(*state_);
         state_->rb->applyCentralImpulse(toBt(impulse));
         state_->rb->activate(true);
     } else
@@ -73,10 +76,16 @@ Vec3 Rigidbody::velocity() const {
     return state_ ? toVec(state_->rb->getLinearVelocity()) : velocity_;
 }
 
+bool Rigidbody::isSleeping() const {
+    if (!state_ || isKinematic) return false;
+    return state_->frozen || (state_->inWorld && !state_->rb->isActive());
+}
+
 void Rigidbody::setVelocity(Vec3 v) {
     if (!state_)
         velocity_ = v;
     else if (!isKinematic) {
+        context().get<PhysicsWorld>().impl().thaw(*state_);
         state_->rb->setLinearVelocity(toBt(v));
         state_->rb->activate(true);
     }

@@ -23,7 +23,10 @@ struct BodyState;
 /// (code, an impulse, a body or a collider that leaves or moves under it).
 /// One that has fallen far below every collider stops there, asleep.
 /// Bodies turned simulated under one parent fly through each other until
-/// they reach something that stays put (see PhysicsWorld::Impl::landAloft).
+/// they reach something that stays put (see PhysicsWorld::Impl::landAloft);
+/// once landed, each of them rests on its own as soon as it and what it
+/// touches keep still for a moment, not when a whole heap does (see
+/// PhysicsWorld::Impl::settle).
 /// The fields are read when the body joins; use the setters afterwards.
 class Rigidbody final : public Component {
 public:
@@ -64,6 +67,11 @@ public:
     /// Sets the linear velocity in m/s; no effect on a kinematic body. A body
     /// that leaves the world (its node deactivated) comes back at rest.
     void setVelocity(Vec3 v);
+
+    /// True while a simulated body rests outside the step: asleep, or (a
+    /// landed thrown body, or one fallen far below everything) frozen until
+    /// something disturbs it. False for a kinematic body or one not joined.
+    bool isSleeping() const;
 
     /// Joins the physics world, gathering its node's colliders (engine-internal).
     void onEnable() override;

@@ -748,6 +748,14 @@ TEST_F(Physics, ABodyFallenFarBelowEverythingStopsThere) {
     EXPECT_EQ(lost.transformVersion(), version) << "a lost body keeps still";
     EXPECT_EQ(lost.getComponent<Rigidbody>()->velocity(), Vec3(0.f));
 
+    // What falls after it passes it by: down there it meets nothing more,
+    // so it neither catches nor is knocked.
+    Node& later = crate("later", {-10, 1, 0});
+    frames(240);
+    EXPECT_EQ(lost.transformVersion(), version) << "knocked by a body falling after it";
+    EXPECT_NEAR(later.worldPosition().y, depth, 2.f) << "caught by a lost body";
+    EXPECT_TRUE(later.getComponent<Rigidbody>()->isSleeping());
+
     // Code that moves it wakes it as usual: it falls on until it is low again.
     lost.setWorldPosition({-10, 5, 0});
     frames(30);
@@ -807,6 +815,111 @@ TEST_F(Physics, ThrownSiblingsFlyThroughEachOtherAndPileUpWhereTheyLand) {
     EXPECT_NEAR(high.worldPosition().y, 2.5f, 0.05f);
     EXPECT_GT(right.worldPosition().x - left.worldPosition().x, 0.9f) << "landed siblings still overlap";
 }
+
+// A thrown stack that has landed rests brick by brick, without waiting for
+// its whole heap to keep still the way the simulation's own sleep does; a
+// rested brick is out of the step, so whatever comes to move it or what it
+// stands on must bring it back, or a runner would pass through a heap or a
+// brick would hang in the air.
+class Heap;
+
+struct HeapCase {
+    const char* name;
+    std::function<void(Heap& t, Node& ground, std::vector<Node*>& heap)> disturb;
+    bool fromWherePut =
+        false;  // movement counts from where the disturbance left the heap, not where it rested
+};
+
+void PrintTo(const HeapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Heap : public Physics, public ::testing::WithParamInterface<HeapCase> {
+public:
+    /// A body that is not a thrown brick, moved across the heap by movePosition.
+    void sweep(bool kinematic) {
+        Heap& t = *this;
+        Node& mover =
+            t.box("mover", {-3, 1, 0}, kinematic ? Kind::Kinematic : Kind::Dynamic, false, nullptr, true);
+        mover.getComponent<Rigidbody>()->freezeRotation = true;
+        t.slideTo(mover, 3);
+    }
+    /// A stack thrown off as a finish throws one: kinematic bricks under a
+    /// parent turned simulated at once with one velocity.
+    std::vector<Node*> throwStack(const std::string& name, Vec3 at, int count, Vec3 velocity) {
+        Node& base = node(name, at);
+        std::vector<Node*> bricks;
+        for (int i = 0; i < count; ++i)
+            bricks.push_back(&node(
+                name + std::to_string(i), {0, 0.5f + float(i), 0},
+                [](Node& b) {
+                    b.addComponent<BoxCollider>();
+                    b.addComponent<Rigidbody>().isKinematic = true;
+                },
+                &base));
+        for (Node* b : bricks) {
+            auto& rb = *b->getComponent<Rigidbody>();
+            rb.setKinematic(false);
+            rb.setVelocity(velocity);
+        }
+        return bricks;
+    }
+};
+
+TEST_P(Heap, ALandedStackRestsAtOnceAndWakesWhenDisturbed) {
+    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
+    ground.setLocalScale({12, 1, 12});
+    std::vector<Node*> heap = throwStack("heap", {0, 0, 0}, 3, {0, 2, 0});
+    // Up and down again, then a moment at rest: well short of the two
+    // seconds the simulation's own sleep asks of a whole heap.
+    frames(100);
+    for (Node* b : heap) {
+        EXPECT_TRUE(b->getComponent<Rigidbody>()->isSleeping()) << b->name() << " still in the step";
+        EXPECT_NEAR(b->worldPosition().x, 0.f, 0.05f) << b->name() << " did not land in its column";
+    }
+    EXPECT_NEAR(heap[2]->worldPosition().y, 2.5f, 0.05f) << "the column sank into itself";
+    auto hit = engine->physics().raycast({0, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->node(), heap[2]) << "rays do not see a resting brick";
+
+    std::vector<Vec3> before;
+    for (Node* b : heap) before.push_back(b->worldPosition());
+    GetParam().disturb(*this, ground, heap);
+    if (GetParam().fromWherePut)
+        for (size_t i = 0; i < heap.size(); ++i) before[i] = heap[i]->worldPosition();
+    frames(30);
+    float moved = 0;
+    for (size_t i = 0; i < heap.size(); ++i)
+        moved = std::max(moved, glm::length(heap[i]->worldPosition() - before[i]));
+    EXPECT_GT(moved, 0.1f) << "the heap stayed where it rested";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disturbances, Heap,
+    ::testing::
+        Values(HeapCase{"runner_pushes", [](Heap& t, Node&, std::vector<Node*>&) { t.sweep(false); }},
+               HeapCase{"kinematic_pushes", [](Heap& t, Node&, std::vector<Node*>&) { t.sweep(true); }},
+               HeapCase{"thrown_brick_knocks",
+                        [](Heap& t, Node&, std::vector<Node*>&) {
+                            t.throwStack("volley", {-5, 0.6f, 0}, 1, {15, 1, 0});
+                        }},
+               HeapCase{"ground_deactivated",
+                        [](Heap&, Node& g, std::vector<Node*>&) { g.setActive(false); }},
+               HeapCase{"moved_by_code",
+                        [](Heap&, Node&, std::vector<Node*>& h) {
+                            h[2]->setWorldPosition({0, 6, 0});
+                        },
+                        true},
+               HeapCase{"impulse",
+                        [](Heap&, Node&, std::vector<Node*>& h) {
+                            h[2]->getComponent<Rigidbody>()->addImpulse({3, 0, 0});
+                        }},
+               HeapCase{
+                   "velocity",
+                   [](Heap&, Node&, std::vector<Node*>& h) {
+                       h[0]->getComponent<Rigidbody>()->setVelocity({0, 0, 3});
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bw::test
