@@ -91,14 +91,21 @@ void BM_LevelFrame_Racing(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame_Racing)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The level's manager: a new one means the frame opened the scene again.
+const GameManager* levelManager(Engine& e) {
+    ContextScope scope(e.context());
+    return GameManager::Instance.get();
+}
+
 // Whole levels played by the bot, every frame timed on its own: the race, the
 // finish with its scattered stacks, the result screen. The first frame after
-// opening (the spawners make the field) is a scene load and not counted. The
-// racing frames of the same runs are the reference the percentiles are
-// compared with.
+// opening (the spawners make the field) is a scene load and not counted, nor
+// is the frame the bot's Retry opens the level again in. The racing frames of
+// the same runs are the reference the percentiles are compared with.
 void BM_LevelFrame_WholeLevel(benchmark::State& state) {
     std::vector<double> all, race;
     uint64_t seed = 1;
+    int loads = 0;
     for (auto _ : state) {
         auto engine = bench::gameEngine(seed);
         engine->scenes().openNow(kLargestLevel);
@@ -114,15 +121,20 @@ void BM_LevelFrame_WholeLevel(benchmark::State& state) {
         }
         // Some frames after the decision, as a player sees the result screen.
         for (int f = 0; f < 120; ++f) {
+            const GameManager* before = levelManager(*engine);
             const double s = frameSeconds(*engine);
             spent += s;
-            all.push_back(s);
+            if (levelManager(*engine) != before)
+                ++loads;
+            else
+                all.push_back(s);
         }
         state.SetIterationTime(spent);
     }
     const double median = percentile(race, 0.5);
     const double p99 = percentile(all, 0.99);
     state.counters["frames"] = double(all.size());
+    state.counters["scene_loads_left_out"] = loads;
     state.counters["racing_median_us"] = median * 1e6;
     state.counters["p50_us"] = percentile(all, 0.5) * 1e6;
     state.counters["p99_us"] = p99 * 1e6;
