@@ -206,4 +206,55 @@ void BM_PhysicsThrownStacks(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsThrownStacks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The finish of the largest level as its computer runners reach it: two
+// stacks of 80 bricks (20 units tall) thrown off at the line come down
+// against the side of a finish step and pour over the steps and through the
+// gaps between them. Every step of 4 s is timed: the bricks are not at rest
+// in that time, so this is the cost of contacts between moving bricks.
+void BM_PhysicsThrownColumnsPour(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> all;
+    for (auto _ : state) {
+        bw::Engine engine;
+        engine.log().setQuiet(true);
+        bw::World& world = engine.world();
+        auto solid = [&](Vec3 pos, Vec3 size) {
+            auto n = world.createDetached("solid");
+            n->setLocalPosition(pos);
+            n->addComponent<bw::BoxCollider>().size = size;
+            world.attach(std::move(n));
+        };
+        solid({0, -1, 0}, {9, 2, 12});  // the last platform, the line near its end
+        for (int i = 0; i < 10; ++i) solid({0, -0.4f, 11.8f + 3.8f * float(i)}, {6, 0.8f, 2});  // the steps
+        std::vector<bw::Rigidbody*> bricks;
+        for (float x : {-2.8f, 1.5f}) {
+            bw::Node& base = world.createNode("stack");
+            base.setLocalPosition({x, 0.75f, 5});
+            for (int i = 1; i <= 80; ++i) {
+                auto b = world.createDetached("brick");
+                b->setLocalPosition({0, 0.25f * float(i), 0});
+                auto& rb = b->addComponent<bw::Rigidbody>();
+                rb.isKinematic = true;
+                b->addComponent<bw::BoxCollider>().size = {1, 0.25f, 1};
+                bricks.push_back(world.attach(std::move(b), &base).getComponent<bw::Rigidbody>());
+            }
+        }
+        for (bw::Rigidbody* rb : bricks) {
+            rb->setKinematic(false);
+            rb->addImpulse({0, 5, 10});
+        }
+        for (int step = 0; step < 50 * 4; ++step) {
+            const auto t0 = Clock::now();
+            engine.physics().step(0.02f);
+            all.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+    }
+    std::sort(all.begin(), all.end());
+    auto pct = [&](double p) { return all[std::min(all.size() - 1, size_t(p * double(all.size())))]; };
+    state.counters["median_us"] = pct(0.5);
+    state.counters["p99_us"] = pct(0.99);
+    state.counters["max_us"] = all.back();
+}
+BENCHMARK(BM_PhysicsThrownColumnsPour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
