@@ -135,15 +135,28 @@ void Node::markDirty() {
     // still walked because versions must move for physics to notice.
     dirty_ = true;
     ++version_;
-    if (listener_) listener_->transformChanged(*this);
+    if (listener_ && listener_->movesMatter) listener_->transformChanged(*this);
     for (auto& c : children_) c->markDirty();
 }
 
 const Mat4& Node::worldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) *
-                     glm::scale(Mat4(1.f), localScale_);
-        worldMat_ = parent_ ? parent_->worldMatrix() * local : local;
+        // Every node's matrix is affine (its last row 0 0 0 1), so only the
+        // upper three rows are worked out: the same sums in the same order
+        // as the full products, a quarter of the work.
+        const glm::mat3 r = glm::mat3_cast(localRot_);
+        const Vec3 axes[3] = {r[0] * localScale_.x, r[1] * localScale_.y, r[2] * localScale_.z};
+        if (parent_) {
+            const Mat4& m = parent_->worldMatrix();
+            const Vec3 m0(m[0]), m1(m[1]), m2(m[2]);
+            for (int i = 0; i < 3; ++i)
+                worldMat_[i] = glm::vec4(m0 * axes[i].x + m1 * axes[i].y + m2 * axes[i].z, 0.f);
+            worldMat_[3] =
+                glm::vec4(m0 * localPos_.x + m1 * localPos_.y + m2 * localPos_.z + Vec3(m[3]), 1.f);
+        } else {
+            for (int i = 0; i < 3; ++i) worldMat_[i] = glm::vec4(axes[i], 0.f);
+            worldMat_[3] = glm::vec4(localPos_, 1.f);
+        }
         dirty_ = false;
     }
     return worldMat_;

@@ -22,6 +22,10 @@ struct TypeInfo;
 class TransformListener {
 public:
     virtual void transformChanged(Node& node) = 0;
+    /// While false, only layer changes are told: a listener that follows
+    /// nothing but the layer (a body parked on a stack that rides its
+    /// runner) costs nothing when an ancestor moves.
+    bool movesMatter = true;
 
 protected:
     ~TransformListener() = default;

@@ -391,6 +391,7 @@ void PhysicsWorld::Impl::leaveWorld(BodyState& b) {
         if (--parkedCount[size_t(b.parkedLayer)] == 0) parkedLayers &= ~(1u << b.parkedLayer);
         b.parked = false;
         b.parkedLayer = -1;
+        b.listener.movesMatter = true;
     }
 }
 
@@ -454,6 +455,9 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (parkable(b)) {
         b.parked = true;
         b.parkedLayer = n.layer();
+        // Riding its runner changes nothing of a parked body; its node tells
+        // it of layer changes only.
+        b.listener.movesMatter = false;
         ++parkedCount[size_t(b.parkedLayer)];
         parkedLayers |= 1u << b.parkedLayer;
     } else {

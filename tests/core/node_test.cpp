@@ -40,6 +40,38 @@ TEST_F(Nodes, ReparentKeepsWorldPoseAndNullParentMeansRoot) {
     EXPECT_EQ(b.siblingIndex(), 1);  // last root
 }
 
+// The cached matrix is worked out on its upper three rows only; it must be
+// the full product of the chain's translate · rotate · scale matrices, to the
+// bit (the simulation reads poses from it), and follow a moved ancestor.
+TEST_F(Nodes, WorldMatrixIsTheChainsFullProduct) {
+    const struct {
+        Vec3 position, degrees, scale;
+    } chain[] = {{{3.5f, -1.25f, 7}, {10, 35, -20}, {1, 1, 1}},
+                 {{-0.3f, 2, 0.7f}, {0, -90, 0}, {2, 0.5f, 3}},
+                 {{0.1f, 0.2f, -0.45f}, {-33, 12, 71}, {0.2f, 0.2f, 0.2f}},
+                 {{0, 0.125f, 0}, {0, 0, 0}, {1, 1, 1}}};
+    std::vector<Node*> nodes;
+    for (const auto& c : chain) {
+        Node& n = world().createNode("n");
+        if (!nodes.empty()) n.setParent(nodes.back(), false);
+        n.setLocalPosition(c.position);
+        n.setLocalRotation(eulerDegrees(c.degrees));
+        n.setLocalScale(c.scale);
+        nodes.push_back(&n);
+    }
+    const auto full = [&] {
+        Mat4 m(1.f);
+        for (const Node* n : nodes)
+            m = m * (glm::translate(Mat4(1.f), n->localPosition()) * glm::mat4_cast(n->localRotation()) *
+                     glm::scale(Mat4(1.f), n->localScale()));
+        return m;
+    };
+    EXPECT_EQ(nodes.back()->worldMatrix(), full());
+    nodes[1]->setLocalRotation(eulerDegrees({5, 200, -8}));
+    nodes[0]->setWorldPosition({-4, 9.5f, 0.25f});
+    EXPECT_EQ(nodes.back()->worldMatrix(), full());
+}
+
 TEST_F(Nodes, InheritedActivity) {
     Node& a = world().createNode("a");
     Node& b = world().createNode("b");
