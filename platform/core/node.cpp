@@ -75,6 +75,7 @@ void Node::setParent(Node* parent, bool keepWorld) {
     }
     std::unique_ptr<Node> self = world_->detach(*this);
     parent_ = parent;
+    addFollowedAbove(followed_);
     bool attachedNow = parent ? parent->attached_ : true;
     if (parent)
         parent->children_.push_back(std::move(self));
@@ -131,12 +132,41 @@ void Node::setLocalScale(Vec3 s) {
 }
 
 void Node::markDirty() {
-    // Descendants depend on this transform; an already dirty subtree is
-    // still walked because versions must move for physics to notice.
+    // Descendants depend on this transform. A stale child has only stale
+    // nodes below it (a matrix is brought up to date with its ancestors'),
+    // so its subtree needs the walk only for the versions and listeners
+    // someone follows there: a runner's skeleton and the bricks it carries
+    // are skipped.
     dirty_ = true;
     ++version_;
-    if (listener_ && listener_->movesMatter) listener_->transformChanged(*this);
-    for (auto& c : children_) c->markDirty();
+    if (listener_ && listenerMoves_) listener_->transformChanged(*this);
+    for (auto& c : children_)
+        if (!c->dirty_ || c->followed_ > 0) c->markDirty();
+}
+
+void Node::setTransformListener(TransformListener* l, bool moves) {
+    listener_ = l;
+    listenerMoves_ = moves;
+    refreshFollowed();
+}
+
+void Node::noteVersionRead() const {
+    versionRead_ = true;
+    const_cast<Node*>(this)->refreshFollowed();
+}
+
+void Node::refreshFollowed() {
+    const bool now = (listener_ && listenerMoves_) || versionRead_;
+    if (now == followedSelf_) return;
+    followedSelf_ = now;
+    const int d = now ? 1 : -1;
+    followed_ += d;
+    addFollowedAbove(d);
+}
+
+void Node::addFollowedAbove(int count) {
+    if (count == 0) return;
+    for (Node* p = parent_; p; p = p->parent_) p->followed_ += count;
 }
 
 const Mat4& Node::worldMatrix() const {

@@ -221,7 +221,7 @@ void PhysicsWorld::Impl::moveObject(btCollisionObject& o) {
 void PhysicsWorld::Impl::watch(ColliderState& s) {
     Node& n = s.owner.node();
     s.watchIndex = watched.size();
-    s.version = n.transformVersion();
+    s.version = n.listenedVersion();
     watched.push_back({&n, &s});
     auto at = followers.try_emplace(&n).first;
     at->second.colliders.push_back(&s);
@@ -250,12 +250,24 @@ void PhysicsWorld::Impl::relisten(Node& n, std::unordered_map<const Node*, Follo
                               [&](const BodyState* b) { return now == &b->listener; }),
               "a node has one transform listener");
     TransformListener* want = &listener;
-    if (f.colliders.empty() && f.bodies.size() == 1) want = &f.bodies[0]->listener;
+    bool moves = true;
+    if (f.colliders.empty() && f.bodies.size() == 1) {
+        want = &f.bodies[0]->listener;
+        moves = !f.bodies[0]->parked;
+    }
     if (f.colliders.empty() && f.bodies.empty()) {
         followers.erase(at);
         want = nullptr;
     }
-    n.setTransformListener(want);
+    n.setTransformListener(want, moves);
+}
+
+void PhysicsWorld::Impl::listenMoves(BodyState& b) {
+    // Riding its parent changes nothing of a parked body (see syncBody): its
+    // node tells it of layer changes only, and a move of the runner that
+    // carries it need not visit it at all.
+    Node& n = b.owner.node();
+    if (n.transformListener() == &b.listener) n.setTransformListener(&b.listener, !b.parked);
 }
 
 namespace {
@@ -391,7 +403,7 @@ void PhysicsWorld::Impl::leaveWorld(BodyState& b) {
         if (--parkedCount[size_t(b.parkedLayer)] == 0) parkedLayers &= ~(1u << b.parkedLayer);
         b.parked = false;
         b.parkedLayer = -1;
-        b.listener.movesMatter = true;
+        listenMoves(b);
     }
 }
 
@@ -455,9 +467,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (parkable(b)) {
         b.parked = true;
         b.parkedLayer = n.layer();
-        // Riding its runner changes nothing of a parked body; its node tells
-        // it of layer changes only.
-        b.listener.movesMatter = false;
+        listenMoves(b);
         ++parkedCount[size_t(b.parkedLayer)];
         parkedLayers |= 1u << b.parkedLayer;
     } else {
@@ -469,7 +479,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
         if (!kinematic) ++simulated;
     }
     b.written = rb.getWorldTransform();
-    b.version = n.transformVersion();
+    b.version = n.listenedVersion();
     b.scale = scale;
 }
 
