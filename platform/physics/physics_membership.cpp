@@ -43,6 +43,12 @@ PhysicsWorld::Impl::Impl(Context& c) : context(c) {
     // Moving proxies' broadphase volumes reach ahead by their half size, so
     // a runner re-tests its neighbourhood every few steps, not every step.
     broadphase.setVelocityPrediction(1.0f);
+    // The tree of resting objects is rebalanced a step at a time after any
+    // of them moved: by default 1 % of all its leaves every step, so with
+    // bricks growing back somewhere all the time a level paid each step in
+    // proportion to everything resting in it. One leaf a step keeps it in
+    // shape just as well for objects that hardly ever move.
+    broadphase.m_fupdates = 0;
     // Colliders' objects are not in the world's list at all (see
     // insertObject); bodies are always active, so this only spares the check.
     world.setForceUpdateAllAabbs(false);
