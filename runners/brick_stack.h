@@ -126,7 +126,12 @@ void updateLook(Runner& r) {
     // nothing in flight is drawn as it was.
     if (looks.flights.empty() && n == looks.placed) return;
     looks.placed = n;
-    for (int i = 0; i < n; ++i) {
+    // The bricks below `settled` are drawn at rest and nothing moves them
+    // (a new brick, and with it every flight, is put on top), so only the
+    // bricks above them are looked at.
+    const int from = std::min(looks.settled, n);
+    looks.settled = n;
+    for (int i = from; i < n; ++i) {
         Node* brick = base.child(i);
         Node* look = brick->findChild("Look");
         if (!look) continue;
@@ -142,6 +147,7 @@ void updateLook(Runner& r) {
             look->setWorldPosition(glm::mix(flight->from, to, ease) + kUp * rise);
             look->setWorldRotation(glm::slerp(flight->turn, brick->worldRotation(), ease));
             look->setLocalScale(Vec3(1.f, glm::mix(1.f, scale, ease), 1.f));
+            looks.settled = std::min(looks.settled, i);
             continue;
         }
         if (look->localPosition() != offset) look->setLocalPosition(offset);

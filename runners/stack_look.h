@@ -37,6 +37,8 @@ struct StackLook {
     std::vector<BrickFlight> flights;
     /// The stack's height when its bricks were last put in place.
     int placed = -1;
+    /// How many of the bottom bricks are drawn at rest, none of them in flight.
+    int settled = 0;
     /// The stack was thrown (at the finish or the runner's end): its bricks
     /// are loose bodies from then on.
     bool thrown = false;

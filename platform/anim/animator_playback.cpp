@@ -53,6 +53,13 @@ struct Animator::Playback {
     std::vector<Binding> bindings;
     std::vector<Slot> slots;        // parallel to the controller's states
     std::vector<int> destinations;  // parallel to its transitions; −1 when unknown
+    // Parallel to the transitions, found once so the per-frame test compares
+    // no names: the states each may leave (bit s: state s; only with at most
+    // 64 states, else the names are compared) and, per condition, the index
+    // of the parameter it tests (−1: none declared when bound).
+    bool fewStates = true;
+    std::vector<uint64_t> fromStates;
+    std::vector<std::vector<int>> conditionParams;
 
     int current = -1;
     float time = 0;
@@ -106,8 +113,17 @@ struct Animator::Playback {
             a.warn(fmt::format("{} animated node(s) not found below it: {}", missing.size(),
                                fmt::join(missing, ", ")));
         destinations.assign(c.transitions.size(), -1);
+        fewStates = c.states.size() <= 64;
+        fromStates.assign(c.transitions.size(), 0);
+        conditionParams.assign(c.transitions.size(), {});
         for (size_t i = 0; i < c.transitions.size(); ++i) {
             const AnimatorTransition& t = c.transitions[i];
+            for (size_t st = 0; fewStates && st < c.states.size(); ++st)
+                if (t.from.empty() || t.from == c.states[st].name) fromStates[i] |= uint64_t(1) << st;
+            for (const AnimatorCondition& cond : t.conditions) {
+                const Parameter* p = a.find(cond.parameter);
+                conditionParams[i].push_back(p ? int(p - a.params_.data()) : -1);
+            }
             destinations[i] = c.stateIndex(t.to);
             if (destinations[i] < 0) a.warn(fmt::format("transition to unknown state '{}'", t.to));
             if (!t.from.empty() && c.stateIndex(t.from) < 0)
@@ -140,8 +156,13 @@ struct Animator::Playback {
             a.warn(fmt::format("a transition tests '{}' in a way its kind does not allow", cond.parameter));
     }
 
-    static bool holds(const Animator& a, const AnimatorCondition& cond) {
-        const Parameter* p = a.find(cond.parameter);
+    // The parameter a condition tests: found when bound, or by name if it
+    // was declared only since (parameters are only ever added).
+    static Parameter* tested(Animator& a, const AnimatorCondition& cond, int index) {
+        return index >= 0 ? &a.params_[size_t(index)] : a.find(cond.parameter);
+    }
+
+    static bool holds(const Parameter* p, const AnimatorCondition& cond) {
         if (!p) return false;
         const bool isFloat = p->kind == AnimatorParameterKind::Float;
         switch (cond.mode) {
@@ -181,13 +202,18 @@ struct Animator::Playback {
         for (size_t i = 0; i < c.transitions.size(); ++i) {
             const AnimatorTransition& t = c.transitions[i];
             const int to = destinations[i];
-            if (to < 0 || to == current || (!t.from.empty() && t.from != here)) continue;
+            if (to < 0 || to == current) continue;
+            if (fewStates ? !((fromStates[i] >> current) & 1u) : (!t.from.empty() && t.from != here))
+                continue;
             if (t.exitTime >= 0 && normalized(current, time) < t.exitTime) continue;
+            const std::vector<int>& params = conditionParams[i];
             bool all = true;
-            for (const AnimatorCondition& cond : t.conditions) all = all && holds(a, cond);
+            for (size_t k = 0; all && k < t.conditions.size(); ++k)
+                all = holds(tested(a, t.conditions[k], params[k]), t.conditions[k]);
             if (!all) continue;
-            for (const AnimatorCondition& cond : t.conditions)
-                if (Parameter* p = a.find(cond.parameter); p && p->kind == AnimatorParameterKind::Trigger)
+            for (size_t k = 0; k < t.conditions.size(); ++k)
+                if (Parameter* p = tested(a, t.conditions[k], params[k]);
+                    p && p->kind == AnimatorParameterKind::Trigger)
                     p->flag = false;
             enter(to, t.duration);
             return;

@@ -75,6 +75,7 @@ void Node::setParent(Node* parent, bool keepWorld) {
     }
     std::unique_ptr<Node> self = world_->detach(*this);
     parent_ = parent;
+    addFollowedAbove(followed_);
     bool attachedNow = parent ? parent->attached_ : true;
     if (parent)
         parent->children_.push_back(std::move(self));
@@ -131,19 +132,61 @@ void Node::setLocalScale(Vec3 s) {
 }
 
 void Node::markDirty() {
-    // Descendants depend on this transform; an already dirty subtree is
-    // still walked because versions must move for physics to notice.
+    // Descendants depend on this transform. A stale child has only stale
+    // nodes below it (a matrix is brought up to date with its ancestors'),
+    // so its subtree needs the walk only for the versions and listeners
+    // someone follows there: a runner's skeleton and the bricks it carries
+    // are skipped.
     dirty_ = true;
     ++version_;
-    if (listener_) listener_->transformChanged(*this);
-    for (auto& c : children_) c->markDirty();
+    if (listener_ && listenerMoves_) listener_->transformChanged(*this);
+    for (auto& c : children_)
+        if (!c->dirty_ || c->followed_ > 0) c->markDirty();
+}
+
+void Node::setTransformListener(TransformListener* l, bool moves) {
+    listener_ = l;
+    listenerMoves_ = moves;
+    refreshFollowed();
+}
+
+void Node::noteVersionRead() const {
+    versionRead_ = true;
+    const_cast<Node*>(this)->refreshFollowed();
+}
+
+void Node::refreshFollowed() {
+    const bool now = (listener_ && listenerMoves_) || versionRead_;
+    if (now == followedSelf_) return;
+    followedSelf_ = now;
+    const int d = now ? 1 : -1;
+    followed_ += d;
+    addFollowedAbove(d);
+}
+
+void Node::addFollowedAbove(int count) {
+    if (count == 0) return;
+    for (Node* p = parent_; p; p = p->parent_) p->followed_ += count;
 }
 
 const Mat4& Node::worldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) *
-                     glm::scale(Mat4(1.f), localScale_);
-        worldMat_ = parent_ ? parent_->worldMatrix() * local : local;
+        // Every node's matrix is affine (its last row 0 0 0 1), so only the
+        // upper three rows are worked out: the same sums in the same order
+        // as the full products, a quarter of the work.
+        const glm::mat3 r = glm::mat3_cast(localRot_);
+        const Vec3 axes[3] = {r[0] * localScale_.x, r[1] * localScale_.y, r[2] * localScale_.z};
+        if (parent_) {
+            const Mat4& m = parent_->worldMatrix();
+            const Vec3 m0(m[0]), m1(m[1]), m2(m[2]);
+            for (int i = 0; i < 3; ++i)
+                worldMat_[i] = glm::vec4(m0 * axes[i].x + m1 * axes[i].y + m2 * axes[i].z, 0.f);
+            worldMat_[3] =
+                glm::vec4(m0 * localPos_.x + m1 * localPos_.y + m2 * localPos_.z + Vec3(m[3]), 1.f);
+        } else {
+            for (int i = 0; i < 3; ++i) worldMat_[i] = glm::vec4(axes[i], 0.f);
+            worldMat_[3] = glm::vec4(localPos_, 1.f);
+        }
         dirty_ = false;
     }
     return worldMat_;

@@ -101,10 +101,20 @@ public:
     /// Turns the node so its forward points at `target`, world up as up (no change when on it).
     void lookAt(Vec3 target);
     /// Bumped whenever the world transform changes (own or an ancestor's)
-    /// and when the layer changes; physics uses it to notice nodes changed by code.
-    uint32_t transformVersion() const { return version_; }
-    /// The listener told when the version moves (nullptr: none).
-    void setTransformListener(TransformListener* l) { listener_ = l; }
+    /// and when the layer changes; the layout uses it to notice nodes moved
+    /// by code. From its first reading on, the node's version is kept
+    /// current: until then, a move above it need not visit it.
+    uint32_t transformVersion() const {
+        if (!versionRead_) noteVersionRead();
+        return version_;
+    }
+    /// The version for the one reader that needs no such care: the listener
+    /// of this node, told of every change it asked for (`setTransformListener`).
+    uint32_t listenedVersion() const { return version_; }
+    /// The listener told when the version moves (nullptr: none); with
+    /// `moves` false it is told of layer changes only, so a move above the
+    /// node need not visit it (a body parked on a stack that rides its runner).
+    void setTransformListener(TransformListener* l, bool moves = true);
     TransformListener* transformListener() const { return listener_; }
 
     // --- components ---
@@ -128,7 +138,15 @@ public:
 
 private:
     friend class World;
+    /// Marks the world matrix stale and moves the version, here and below:
+    /// a subtree that is stale already and where nobody follows a version
+    /// or listens for moves is left as it is.
     void markDirty();
+    void noteVersionRead() const;
+    /// Counts the node as followed, or not, in its own and its ancestors' `followed_`.
+    void refreshFollowed();
+    /// Adds `count` to the ancestors' `followed_` (a subtree joined or left them).
+    void addFollowedAbove(int count);
     void refreshActive(bool parentActive);
     Component& adopt(std::unique_ptr<Component> c);
 
@@ -151,7 +169,11 @@ private:
     mutable bool dirty_ = true;
     uint32_t version_ = 1;
     TransformListener* listener_ = nullptr;
-    size_t tagSlot_ = SIZE_MAX;  // place in the world's tag index, while listed there
+    bool listenerMoves_ = true;         // the listener is told of moves
+    mutable bool versionRead_ = false;  // someone follows the version
+    bool followedSelf_ = false;         // counted in followed_
+    int followed_ = 0;                  // followed nodes in this subtree, this one included
+    size_t tagSlot_ = SIZE_MAX;         // place in the world's tag index, while listed there
 };
 
 }  // namespace bw

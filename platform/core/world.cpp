@@ -50,7 +50,11 @@ Node& World::attach(std::unique_ptr<Node> root, Node* parent) {
         return ref;
     }
     ref.parent_ = parent;
+    ref.addFollowedAbove(ref.followed_);
     parent->children_.push_back(std::move(root));
+    // A matrix worked out while it was a root of its own is stale now (and
+    // a move above must not skip it as already stale).
+    if (!ref.dirty_) ref.markDirty();
     if (!parent->attached_) return ref;
     std::vector<Node*> order;
     collect(ref, order);
@@ -201,6 +205,7 @@ std::unique_ptr<Node> World::detach(Node& node) {
     BW_ASSERT(it != list.end(), "node not found under its parent");
     std::unique_ptr<Node> owned = std::move(*it);
     list.erase(it);
+    node.addFollowedAbove(-node.followed_);
     node.parent_ = nullptr;
     return owned;
 }

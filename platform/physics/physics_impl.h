@@ -48,7 +48,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;  // its own object, when not in a shape
     ObjectLink link;
     size_t watchIndex = SIZE_MAX;
-    uint32_t version = 0;  // node transformVersion the object last followed
+    uint32_t version = 0;  // node listenedVersion the object last followed
 };
 
 /// A rigid body while it is joined.
@@ -70,7 +70,7 @@ struct BodyState {
     btEmptyShape empty;                          // a body without colliders
     std::vector<ColliderState*> shapeColliders;  // in child order
     ObjectLink link;
-    uint32_t version = 0;  // node transformVersion Bullet last agreed with
+    uint32_t version = 0;  // node listenedVersion Bullet last agreed with
     Vec3 scale{1.f};
     btTransform written;     // pose last exchanged with the node
     bool inWorld = false;    // added to the Bullet world
@@ -309,6 +309,8 @@ struct PhysicsWorld::Impl {
     /// Gives a node the listener its followers need: a lone body's own, the
     /// shared one when there are more, none when nothing follows it any more.
     void relisten(Node& n, std::unordered_map<const Node*, Followers>::iterator at);
+    /// Tells a lone body's node whether its moves matter (not while parked).
+    void listenMoves(detail::BodyState& b);
     /// Looks at a body whose node changed: what does not depend on the order
     /// of bodies is done at once, the rest is listed in `due`.
     void consider(detail::BodyState& b, bool bounds);

@@ -43,6 +43,12 @@ PhysicsWorld::Impl::Impl(Context& c) : context(c) {
     // Moving proxies' broadphase volumes reach ahead by their half size, so
     // a runner re-tests its neighbourhood every few steps, not every step.
     broadphase.setVelocityPrediction(1.0f);
+    // The tree of resting objects is rebalanced a step at a time after any
+    // of them moved: by default 1 % of all its leaves every step, so with
+    // bricks growing back somewhere all the time a level paid each step in
+    // proportion to everything resting in it. One leaf a step keeps it in
+    // shape just as well for objects that hardly ever move.
+    broadphase.m_fupdates = 0;
     // Colliders' objects are not in the world's list at all (see
     // insertObject); bodies are always active, so this only spares the check.
     world.setForceUpdateAllAabbs(false);
@@ -221,7 +227,7 @@ void PhysicsWorld::Impl::moveObject(btCollisionObject& o) {
 void PhysicsWorld::Impl::watch(ColliderState& s) {
     Node& n = s.owner.node();
     s.watchIndex = watched.size();
-    s.version = n.transformVersion();
+    s.version = n.listenedVersion();
     watched.push_back({&n, &s});
     auto at = followers.try_emplace(&n).first;
     at->second.colliders.push_back(&s);
@@ -250,12 +256,24 @@ void PhysicsWorld::Impl::relisten(Node& n, std::unordered_map<const Node*, Follo
                               [&](const BodyState* b) { return now == &b->listener; }),
               "a node has one transform listener");
     TransformListener* want = &listener;
-    if (f.colliders.empty() && f.bodies.size() == 1) want = &f.bodies[0]->listener;
+    bool moves = true;
+    if (f.colliders.empty() && f.bodies.size() == 1) {
+        want = &f.bodies[0]->listener;
+        moves = !f.bodies[0]->parked;
+    }
     if (f.colliders.empty() && f.bodies.empty()) {
         followers.erase(at);
         want = nullptr;
     }
-    n.setTransformListener(want);
+    n.setTransformListener(want, moves);
+}
+
+void PhysicsWorld::Impl::listenMoves(BodyState& b) {
+    // Riding its parent changes nothing of a parked body (see syncBody): its
+    // node tells it of layer changes only, and a move of the runner that
+    // carries it need not visit it at all.
+    Node& n = b.owner.node();
+    if (n.transformListener() == &b.listener) n.setTransformListener(&b.listener, !b.parked);
 }
 
 namespace {
@@ -415,6 +433,7 @@ void PhysicsWorld::Impl::leaveWorld(BodyState& b) {
         if (--parkedCount[size_t(b.parkedLayer)] == 0) parkedLayers &= ~(1u << b.parkedLayer);
         b.parked = false;
         b.parkedLayer = -1;
+        listenMoves(b);
     }
 }
 
@@ -479,6 +498,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (parkable(b)) {
         b.parked = true;
         b.parkedLayer = n.layer();
+        listenMoves(b);
         ++parkedCount[size_t(b.parkedLayer)];
         parkedLayers |= 1u << b.parkedLayer;
     } else {
@@ -491,7 +511,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
         if (b.thrown && !b.aloft) startSettling(b);
     }
     b.written = rb.getWorldTransform();
-    b.version = n.transformVersion();
+    b.version = n.listenedVersion();
     b.scale = scale;
 }
 

@@ -87,7 +87,7 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
 
 void PhysicsWorld::Impl::consider(BodyState& b, bool bounds) {
     const Node& n = b.owner.node();
-    if (n.transformVersion() == b.version) return;
+    if (n.listenedVersion() == b.version) return;
     if (b.parked) {
         // Riding its parent changes nothing of a parked body; its version
         // is left behind, so a later layer change still finds it changed.
@@ -104,11 +104,11 @@ void PhysicsWorld::Impl::consider(BodyState& b, bool bounds) {
 
 void PhysicsWorld::Impl::syncBody(BodyState& b, bool bounds) {
     Node& n = b.owner.node();
-    if (n.transformVersion() == b.version) return;
+    if (n.listenedVersion() == b.version) return;
     if (b.parked) {
         // Nothing in Bullet follows a parked body; only a layer change
         // (which also moves the version) can bring it back.
-        b.version = n.transformVersion();
+        b.version = n.listenedVersion();
         if (n.layer() != b.parkedLayer || !parkable(b)) buildBody(b);
         return;
     }
@@ -130,7 +130,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& b, bool bounds) {
     if (bounds) world.updateSingleAabb(&rb);
     if (b.owner.isKinematic && rb.getBroadphaseHandle()) noteFloor(rb.getBroadphaseHandle()->m_aabbMin);
     b.written = t;
-    b.version = n.transformVersion();
+    b.version = n.listenedVersion();
 }
 
 void PhysicsWorld::Impl::syncColliders() {
@@ -158,7 +158,7 @@ void PhysicsWorld::Impl::syncColliders() {
 
 void PhysicsWorld::Impl::syncCollider(ColliderState& s) {
     const Node& node = s.owner.node();
-    const uint32_t v = node.transformVersion();
+    const uint32_t v = node.listenedVersion();
     if (v == s.version) return;
     s.version = v;
     // Moved under (or away from) a body: its place changes after the loop.
@@ -207,7 +207,7 @@ void PhysicsWorld::Impl::writeBack() {
         // than a round trip through Bullet's.
         if (!b->owner.freezeRotation) n.setWorldRotation(toQuat(t.getRotation()));
         b->written = t;
-        b->version = n.transformVersion();
+        b->version = n.listenedVersion();
     }
 }
 

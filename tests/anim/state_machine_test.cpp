@@ -77,6 +77,28 @@ TEST_F(StateMachine, ATriggerNoTransitionTakesWaitsForOne) {
     EXPECT_FALSE(anim.isTriggerSet("T"));
 }
 
+// Transitions find their states and parameters once, when the animator is
+// bound: a parameter the controller never declared, first set after that,
+// must still be tested (and a trigger taken), and a transition from any
+// state must leave each of them.
+TEST_F(StateMachine, ParametersSetOnlyAfterBindingAndAnyStateTransitionsCount) {
+    use({{"T", Kind::Trigger}},
+        {{"A", "B", {{"late", Mode::If}}, -1, 0.f}, {"", "A", {{"T", Mode::If}}, -1, 0.f}});
+    step(2);
+    ASSERT_EQ(anim.currentState(), "A");
+    anim.setTrigger("late");
+    step();
+    EXPECT_EQ(anim.currentState(), "B");
+    EXPECT_FALSE(anim.isTriggerSet("late")) << "the transition that fired took it";
+    anim.setTrigger("T");
+    step();
+    EXPECT_EQ(anim.currentState(), "A") << "from any state";
+    anim.setTrigger("T");
+    step();
+    EXPECT_EQ(anim.currentState(), "A");
+    EXPECT_TRUE(anim.isTriggerSet("T")) << "no transition leads from A to A";
+}
+
 TEST_F(StateMachine, CrossFadeBlendsThePosesOverItsDuration) {
     use({{"go", Kind::Bool}}, {{"A", "B", {{"go", Mode::If}}, -1, 0.25f}});
     step();

@@ -40,6 +40,91 @@ TEST_F(Nodes, ReparentKeepsWorldPoseAndNullParentMeansRoot) {
     EXPECT_EQ(b.siblingIndex(), 1);  // last root
 }
 
+// The cached matrix is worked out on its upper three rows only; it must be
+// the full product of the chain's translate · rotate · scale matrices, to the
+// bit (the simulation reads poses from it), and follow a moved ancestor.
+TEST_F(Nodes, WorldMatrixIsTheChainsFullProduct) {
+    const struct {
+        Vec3 position, degrees, scale;
+    } chain[] = {{{3.5f, -1.25f, 7}, {10, 35, -20}, {1, 1, 1}},
+                 {{-0.3f, 2, 0.7f}, {0, -90, 0}, {2, 0.5f, 3}},
+                 {{0.1f, 0.2f, -0.45f}, {-33, 12, 71}, {0.2f, 0.2f, 0.2f}},
+                 {{0, 0.125f, 0}, {0, 0, 0}, {1, 1, 1}}};
+    std::vector<Node*> nodes;
+    for (const auto& c : chain) {
+        Node& n = world().createNode("n");
+        if (!nodes.empty()) n.setParent(nodes.back(), false);
+        n.setLocalPosition(c.position);
+        n.setLocalRotation(eulerDegrees(c.degrees));
+        n.setLocalScale(c.scale);
+        nodes.push_back(&n);
+    }
+    const auto full = [&] {
+        Mat4 m(1.f);
+        for (const Node* n : nodes)
+            m = m * (glm::translate(Mat4(1.f), n->localPosition()) * glm::mat4_cast(n->localRotation()) *
+                     glm::scale(Mat4(1.f), n->localScale()));
+        return m;
+    };
+    EXPECT_EQ(nodes.back()->worldMatrix(), full());
+    nodes[1]->setLocalRotation(eulerDegrees({5, 200, -8}));
+    nodes[0]->setWorldPosition({-4, 9.5f, 0.25f});
+    EXPECT_EQ(nodes.back()->worldMatrix(), full());
+}
+
+// A move walks only as far below as someone follows: stale subtrees nobody
+// follows are skipped. What is followed must still see every move above it,
+// however stale its matrix, and what is skipped must still be placed right.
+TEST_F(Nodes, MovesReachWhatIsFollowedAndSkippedNodesStayRight) {
+    struct Counter final : TransformListener {
+        int told = 0;
+        void transformChanged(Node&) override { ++told; }
+    };
+    Node& root = world().createNode("root");
+    Node& mid = world().createNode("mid");
+    Node& read = world().createNode("read");    // its version is read
+    Node& heard = world().createNode("heard");  // it has a listener for moves
+    Node& layerOnly = world().createNode("layerOnly");
+    Node& skipped = world().createNode("skipped");
+    mid.setParent(&root, false);
+    for (Node* n : {&read, &heard, &layerOnly, &skipped}) n->setParent(&mid, false);
+    mid.setLocalPosition({0, 1, 0});
+    skipped.setLocalPosition({0, 0, 2});
+    Counter onMoves, onLayer;
+    heard.setTransformListener(&onMoves);
+    layerOnly.setTransformListener(&onLayer, false);
+
+    uint32_t seen = read.transformVersion();
+    const uint32_t heardSeen = heard.listenedVersion();
+    for (int i = 1; i <= 3; ++i) {
+        // Nothing reads a matrix in between: every node below stays stale.
+        root.setLocalPosition({float(i), 0, 0});
+        EXPECT_NE(read.transformVersion(), seen) << "move " << i;
+        seen = read.transformVersion();
+        EXPECT_EQ(onMoves.told, i);
+    }
+    EXPECT_NE(heard.listenedVersion(), heardSeen);
+    EXPECT_EQ(onLayer.told, 0) << "moves are not told to a layer-only listener";
+    layerOnly.setLayer(3);
+    EXPECT_EQ(onLayer.told, 1);
+    mid.setLocalRotation(eulerDegrees({0, 90, 0}));
+    expectNear(skipped.worldPosition(), {5, 1, 0});
+
+    // Followed nodes carry their count with them when they change parents.
+    Node& other = world().createNode("other");
+    read.setParent(&other, true);
+    seen = read.transformVersion();
+    root.setLocalPosition({0, 0, 0});
+    EXPECT_EQ(read.transformVersion(), seen) << "no longer below root";
+    other.setLocalPosition({0, 0, 1});
+    EXPECT_NE(read.transformVersion(), seen);
+    heard.setTransformListener(nullptr);
+    const int told = onMoves.told;
+    root.setLocalPosition({1, 0, 0});
+    EXPECT_EQ(onMoves.told, told);
+    expectNear(skipped.worldPosition(), {3, 1, 0});
+}
+
 TEST_F(Nodes, InheritedActivity) {
     Node& a = world().createNode("a");
     Node& b = world().createNode("b");
