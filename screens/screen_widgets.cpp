@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "runners/player_script.h"
 
 namespace bw {
 
@@ -79,12 +80,24 @@ Vec3 PlayerMarker::anchorPoint() const {
     float top = p.y + kHeadHeight;
     // The tag rides on the stack as it is drawn: its upper bricks are drawn
     // lower than the rules keep them.
-    if (stack)
-        for (int i = 0; i < stack->childCount(); ++i) {
-            const Node* brick = stack->child(i);
-            const Node* look = brick->findChild("Look");
-            top = std::max(top, (look ? look : brick)->worldPosition().y + 0.2f);
-        }
+    if (!stack) return {p.x, top + lift, p.z};
+    auto drawnTop = [&](const Node& brick) {
+        const Node* look = brick.findChild("Look");
+        top = std::max(top, (look ? look : &brick)->worldPosition().y + 0.2f);
+    };
+    // The bricks drawn at rest stand one on another, so the highest of them
+    // is the last; only it, the bricks above it and those still flying in
+    // can be the top. A tall stack is not walked brick by brick each frame.
+    const int n = stack->childCount();
+    int from = 0;
+    if (const auto* runner = Player ? Player->getComponent<PlayerScript>() : nullptr) {
+        from = std::max(0, std::min(runner->stackLook.settled, n) - 1);
+        for (const bricks::BrickFlight& f : runner->stackLook.flights)
+            if (const Node* look = f.look.get();
+                look && look->parent() && look->parent()->parent() == stack.get())
+                drawnTop(*look->parent());
+    }
+    for (int i = from; i < n; ++i) drawnTop(*stack->child(i));
     return {p.x, top + lift, p.z};
 }
 
