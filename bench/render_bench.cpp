@@ -315,15 +315,29 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// The scene floor (BRICKWAY_FLOOR_SCENE, see BM_DenseFrame) opening the same
+// window and presenting, as its first frame, 400 lit boxes over a ground
+// with a 1024² shadow map: the least a first frame that draws a lit,
+// shadowed scene costs on this machine. Empty when no scene floor is given.
+std::vector<std::string> sceneFloorStart() {
+    const char* floor = std::getenv("BRICKWAY_FLOOR_SCENE");
+    if (!floor || !*floor) return {};
+    return {floor, "--mode",    "start", "--draw",  "scene", "--boxes",
+            "400", "--shadows", "1",     "--light", "vertex"};
+}
+
 // The windowed binary from process start to its first presented frame, then
 // exit (the exit itself is part of the time measured), beside its floor:
 // brickway_window_floor opening the same window and context and presenting
 // one cleared frame. The two run in turn, so a slow moment of the machine
 // falls on both; vs_floor is the median of the pairs' ratios (targets: 1.5
-// for the splash, 2 for a level). `scene` 2 opens the first level, 0 the
-// splash, which is what the game opens when started without --scene. One
-// untimed run of each first fills Mesa's shader cache, so the figures are
-// every start after the first one on a machine.
+// for the splash, 2 for a level). With a scene floor given, it runs third in
+// each round (scene_floor_median_ms; vs_scene_floor, the median of our time
+// over its time; scene_floor_vs_floor, what a lit, shadowed first frame
+// costs the smallest program over a cleared one). `scene` 2 opens the first
+// level, 0 the splash, which is what the game opens when started without
+// --scene. One untimed run of each first fills Mesa's shader cache, so the
+// figures are every start after the first one on a machine.
 void BM_ProcessStartToFirstWindowedFrame(benchmark::State& state) {
     offscreenEnvironment();
     auto dir =
@@ -333,25 +347,38 @@ void BM_ProcessStartToFirstWindowedFrame(benchmark::State& state) {
                                            "--frames",      "1",       "--data-dir",
                                            dir.string()};
     const std::vector<std::string> floor = {BRICKWAY_WINDOW_FLOOR};
-    if (!timedRun(game) || !timedRun(floor)) state.SkipWithError("the game or its floor did not run a frame");
-    std::vector<double> ours, floors, ratios;
+    const std::vector<std::string> sceneFloor = sceneFloorStart();
+    if (!timedRun(game) || !timedRun(floor) || (!sceneFloor.empty() && !timedRun(sceneFloor)))
+        state.SkipWithError("the game or its floor did not run a frame");
+    std::vector<double> ours, floors, ratios, sceneFloors, sceneRatios, sceneOverFloor;
     for (auto _ : state) {
         if (state.error_occurred()) break;
         const auto a = timedRun(game);
         const auto b = timedRun(floor);
-        if (!a || !b) {
+        const auto c = sceneFloor.empty() ? std::optional<double>(0.0) : timedRun(sceneFloor);
+        if (!a || !b || !c) {
             state.SkipWithError("the game or its floor did not run a frame");
             break;
         }
         ours.push_back(*a);
         floors.push_back(*b);
         ratios.push_back(*a / *b);
+        if (!sceneFloor.empty()) {
+            sceneFloors.push_back(*c);
+            sceneRatios.push_back(*a / *c);
+            sceneOverFloor.push_back(*c / *b);
+        }
     }
     if (!ours.empty()) {
         state.counters["min_ms"] = *std::min_element(ours.begin(), ours.end());
         state.counters["median_ms"] = median(ours);
         state.counters["floor_median_ms"] = median(floors);
         state.counters["vs_floor"] = median(ratios);
+    }
+    if (!sceneFloors.empty()) {
+        state.counters["scene_floor_median_ms"] = median(sceneFloors);
+        state.counters["vs_scene_floor"] = median(sceneRatios);
+        state.counters["scene_floor_vs_floor"] = median(sceneOverFloor);
     }
     std::filesystem::remove_all(dir);
 }
@@ -365,26 +392,46 @@ BENCHMARK(BM_ProcessStartToFirstWindowedFrame)
 
 // Peak resident memory of a windowed run: the first level played by the bot
 // for ten seconds of game time (its race, bricks, bridges and canvas), on
-// the offscreen driver. Target: at most 100 MB.
+// the offscreen driver. Target: at most 100 MB. Beside it, what the driver
+// takes with none of the game: brickway_window_floor's peak for its one
+// cleared frame (floor_peak_MB), and with a scene floor given, that
+// program's peak over three seconds of its 400 lit, shadowed boxes
+// (scene_floor_peak_MB; its memory levels off within the first frames).
 void BM_PeakMemoryWindowedRun(benchmark::State& state) {
     offscreenEnvironment();
     setenv("ALSOFT_DRIVERS", "null", 0);
     auto dir =
         std::filesystem::temp_directory_path() / ("brickway-bench-window-peak-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    std::vector<double> peaks;
+    const char* sceneFloor = std::getenv("BRICKWAY_FLOOR_SCENE");
+    const bool withScene = sceneFloor && *sceneFloor;
+    std::vector<double> peaks, floorPeaks, scenePeaks;
+    auto peakMb = [](const std::optional<bench::ChildRun>& run) {
+        return run && run->status == 0 ? std::optional<double>(double(run->peakKb) / 1024.0) : std::nullopt;
+    };
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        const auto run = bench::runQuiet(
-            {BRICKWAY_BINARY, "--scene", "2", "--autoplay", "--seconds", "10", "--data-dir", dir.string()});
-        if (!run || run->status != 0) {
-            state.SkipWithError("brickway did not run windowed");
+        const auto ours = peakMb(bench::runQuiet(
+            {BRICKWAY_BINARY, "--scene", "2", "--autoplay", "--seconds", "10", "--data-dir", dir.string()}));
+        const auto floor = peakMb(bench::runQuiet({BRICKWAY_WINDOW_FLOOR}));
+        const auto scene =
+            withScene ? peakMb(bench::runQuiet({sceneFloor, "--mode", "scene", "--boxes", "400", "--shadows",
+                                                "1", "--light", "vertex", "--seconds", "3"}))
+                      : std::optional<double>(0.0);
+        if (!ours || !floor || !scene) {
+            state.SkipWithError("brickway or its floor did not run windowed");
             break;
         }
-        peaks.push_back(double(run->peakKb) / 1024.0);
+        peaks.push_back(*ours);
+        floorPeaks.push_back(*floor);
+        if (withScene) scenePeaks.push_back(*scene);
     }
-    if (!peaks.empty()) state.counters["peak_MB"] = median(peaks);
+    if (!peaks.empty()) {
+        state.counters["peak_MB"] = median(peaks);
+        state.counters["floor_peak_MB"] = median(floorPeaks);
+    }
+    if (!scenePeaks.empty()) state.counters["scene_floor_peak_MB"] = median(scenePeaks);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PeakMemoryWindowedRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -7,8 +7,9 @@
 #   - the dense frame at 540 x 960 and 1080 x 1920 on 2 cores, beside a
 #     minimal program drawing the same 400 lit boxes with shadows, when one
 #     is given (FLOOR_DIR: a folder with floor.c, built here as a reference
-#     and never part of the game);
-#   - the peak memory of a windowed run.
+#     and never part of the game); that program also gives the start-up of
+#     a first frame that draws a lit, shadowed scene, and its peak memory;
+#   - the peak memory of a windowed run, beside the floors' own.
 # All on SDL's offscreen driver.
 #   scripts/bench_window.sh [FLOOR_DIR]
 #   CORES=4,5 START_CORES=4,5,6,7 scripts/bench_window.sh FLOOR_DIR
@@ -51,10 +52,21 @@ for scene, what, target in ((0, "splash", "<= 1.5"), (2, "level", "<= 2")):
     for b in find(f"BM_ProcessStartToFirstWindowedFrame/scene:{scene}/"):
         print(f"{'start to first presented frame, ' + what + ', ms':52} {b['median_ms']:9.1f} "
               f"{b['floor_median_ms']:9.1f} {b['vs_floor']:7.2f}  {target}")
+        if "scene_floor_median_ms" in b:
+            print(f"{'  beside the scene floor (lit, shadowed first frame)':52} {b['median_ms']:9.1f} "
+                  f"{b['scene_floor_median_ms']:9.1f} {b['vs_scene_floor']:7.2f}")
+for b in find("BM_ProcessStartToFirstWindowedFrame/scene:2/"):
+    if "scene_floor_vs_floor" in b:
+        print(f"{'scene floor start over the cleared floor, ms':52} {b['scene_floor_median_ms']:9.1f} "
+              f"{b['floor_median_ms']:9.1f} {b['scene_floor_vs_floor']:7.2f}")
 for b in find("BM_DenseFrame/"):
     case = b["name"].split("/", 1)[1].replace("/real_time", "")
     floor = f"{b['floor_fps']:9.1f} {b['vs_floor']:7.2f}" if "floor_fps" in b else f"{'-':>9} {'-':>7}"
     print(f"{'frame ' + case + ', fps':52} {b['fps']:9.1f} {floor}  >= 0.9")
 for b in find("BM_PeakMemoryWindowedRun"):
-    print(f"{'peak memory, windowed level run, MB':52} {b['peak_MB']:9.1f} {'-':>9} {'-':>7}  <= 100")
+    print(f"{'peak memory, windowed level run, MB (floor: cleared)':52} {b['peak_MB']:9.1f} "
+          f"{b['floor_peak_MB']:9.1f} {b['peak_MB'] / b['floor_peak_MB']:7.2f}  <= 100 MB")
+    if "scene_floor_peak_MB" in b:
+        print(f"{'  beside the scene floor (3 s of its lit boxes), MB':52} {b['peak_MB']:9.1f} "
+              f"{b['scene_floor_peak_MB']:9.1f} {b['peak_MB'] / b['scene_floor_peak_MB']:7.2f}")
 PY

@@ -51,6 +51,19 @@ TEST_F(GlCanvas, ImagesCoverTheirRectangles) {
     EXPECT_FALSE(near(canvasAt(40, 65), {255, 0, 0}, 60)) << canvasAt(40, 65);
 }
 
+TEST_F(GlCanvas, AnImageWithoutASpriteShowsItsColourAsGiven) {
+    // Its empty sprite slot samples the renderer's white texture, filtered
+    // and mip-mapped as any sprite is: a level missing or a texel not white
+    // would darken the colour (an incomplete texture samples black).
+    image("Flat", {10, 20}, {60, 40}, {200.f / 255.f, 100.f / 255.f, 50.f / 255.f, 1});
+    image("Small", {100, 150}, {3, 3}, {1, 1, 1, 1});
+    frames();
+    EXPECT_TRUE(near(canvasAt(40, 40), {200, 100, 50}, 1)) << canvasAt(40, 40);
+    EXPECT_TRUE(near(canvasAt(12, 40), {200, 100, 50}, 1)) << canvasAt(12, 40);
+    EXPECT_TRUE(near(canvasAt(40, 58), {200, 100, 50}, 1)) << canvasAt(40, 58);
+    EXPECT_TRUE(near(canvasAt(101, 151), {255, 255, 255}, 1)) << canvasAt(101, 151);
+}
+
 TEST_F(GlCanvas, HorizontalAndVerticalFillsShowTheFilledShare) {
     Image& h = image("Bar", {0, 200}, {160, 20}, {0, 1, 0, 1});
     h.fillMethod = FillMethod::Horizontal;

@@ -57,10 +57,26 @@ constexpr float kBoxLikeDepth = 0.2f;
 GpuCache::GpuCache() {
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
-    const uint8_t px[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Sampled as an uploaded texture is (mip-mapped: 2 x 2 above 1 x 1, the
+    // same filters and wrapping): a software rasteriser compiles a shader
+    // variant for each kind of texture a draw reads, so an empty slot then
+    // costs no variant of its own (three fewer before a level's first
+    // frame). White stays white under any filter.
+    const uint8_t px[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    setSampling();
+}
+
+void GpuCache::setSampling() {
+    // Bilinear within the nearest mip level: half the texel reads of
+    // trilinear, which a software rasteriser feels, and the generated
+    // textures are soft enough not to show the level steps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 GpuCache::~GpuCache() {
@@ -238,13 +254,7 @@ void GpuCache::upload(TextureEntry& e, const Texture& t) {
     } else {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
-    // Bilinear within the nearest mip level: half the texel reads of
-    // trilinear, which a software rasteriser feels, and the generated
-    // textures are soft enough not to show the level steps.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    setSampling();
     uploaded_ += int64_t(t.pixels().size());
 }
 

@@ -53,7 +53,7 @@ public:
     /// The GL texture for `texture`, uploaded now if new or changed; a white
     /// texture for one without pixels; the white texture for nullptr.
     unsigned texture(const std::shared_ptr<Texture>& texture);
-    /// A 1 × 1 white texture (an empty colour slot).
+    /// A white texture (an empty colour slot), sampled as the uploaded ones are.
     unsigned white() const { return white_; }
     /// Frees entries whose asset has died.
     void collect();
@@ -78,6 +78,8 @@ private:
     void makeProxy(MeshEntry& e, const Mesh& m);
     void upload(TextureEntry& e, const Texture& t);
     static void release(MeshEntry& e);
+    /// Filters and wrapping of every texture made here, for the bound one.
+    static void setSampling();
 
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
