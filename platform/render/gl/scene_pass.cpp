@@ -284,7 +284,13 @@ void ScenePass::drawShadowMap(const DrawList& list, const Mat4& lightViewProj, c
     // outside the map find nothing in front of them.
     glEnable(GL_SCISSOR_TEST);
     glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
-    glDisable(GL_CULL_FACE);
+    // Faces turned away from the sun lie behind the sun-facing ones of the
+    // same closed mesh, so only those facing it are drawn: half the triangles
+    // set up and rasterised for the same map. The light's view does not flip
+    // z as the camera's does, so outward faces wind counter-clockwise there.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.f, 3.f);
     for (const Group& g : shadow_) {
