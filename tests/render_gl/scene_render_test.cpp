@@ -1,5 +1,6 @@
 // The 3D pass seen in pixels: lighting, handedness, shared and own
 // materials, instancing, skinning, particles and world labels.
+#include "platform/render/gl/scene_pass.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/shapes.h"
@@ -57,6 +58,78 @@ TEST_F(GlScene, ABoxShadowsTheGroundBelowIt) {
     frames();
     EXPECT_TRUE(near(atFraction(0.5f, 0.5f), atFraction(0.85f, 0.5f), 8))
         << "without shadows the ground is even";
+}
+
+TEST_F(GlScene, AFinelyDividedCasterStillShadowsTheGround) {
+    // Finer than the shadow map's texels: the map draws it folded onto them.
+    camera({0, 6, -6}, 45.f);
+    renderer->look().shadows = true;
+    renderer->look().sunDirection = Vec3(0.f, 1.f, 0.02f);
+    auto grey = std::make_shared<Material>("grey");
+    grey->setColor({0.8f, 0.8f, 0.8f, 1.f});
+    box({0, -0.05f, 0}, grey, 0.f, Vec3(20.f, 0.1f, 20.f));
+    Node& ball = engine->world().createNode("Ball");
+    ball.setLocalPosition({0, 1.5f, 0});
+    auto& r = ball.addComponent<MeshRenderer>();
+    r.mesh = makeSphere("ball", 0.6f, 192, 96);
+    r.setSharedMaterial(grey);
+    frames(2);
+    const Rgb under = atFraction(0.5f, 0.5f), aside = atFraction(0.85f, 0.5f);
+    EXPECT_LT(under.luma() + 30, aside.luma()) << under << " vs " << aside;
+}
+
+// The shadow map's folded casters: fewer triangles over the same vertices,
+// never a corner shared by parts that follow different bones.
+TEST(ShadowFolding, KeepsTheShapeOnTheMeshsOwnVerticesAndNeverJoinsDifferentBones) {
+    const float cell = 0.035f;
+    // A sphere finer than the cells folds to fewer triangles, none of them a
+    // line or a point, spanning the same box to within a cell.
+    auto ball = makeSphere("ball", 0.6f, 192, 96);
+    const std::vector<uint32_t> folded = gl::foldedIndices(*ball, cell);
+    EXPECT_LT(folded.size(), ball->indices().size() / 2);
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (size_t t = 0; t + 2 < folded.size(); t += 3) {
+        EXPECT_TRUE(folded[t] != folded[t + 1] && folded[t + 1] != folded[t + 2] &&
+                    folded[t] != folded[t + 2]);
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_LT(folded[t + k], uint32_t(ball->vertexCount()));
+            lo = glm::min(lo, ball->positions()[folded[t + k]]);
+            hi = glm::max(hi, ball->positions()[folded[t + k]]);
+        }
+    }
+    EXPECT_LT(glm::length(lo - Vec3(-0.6f)), 2.f * cell) << lo.x << " " << lo.y << " " << lo.z;
+    EXPECT_LT(glm::length(hi - Vec3(0.6f)), 2.f * cell) << hi.x << " " << hi.y << " " << hi.z;
+
+    // Two copies of one fine grid in the same place, the first following bone
+    // 0 and the second bone 1 (a limb lying on another): each folded triangle
+    // keeps to one copy.
+    auto grid = makePlane("grid", Vec2(1.f), 64);
+    const size_t n = grid->positions().size();
+    std::vector<Vec3> positions = grid->positions();
+    positions.insert(positions.end(), grid->positions().begin(), grid->positions().end());
+    std::vector<uint32_t> indices = grid->indices();
+    for (uint32_t i : grid->indices()) indices.push_back(i + uint32_t(n));
+    std::vector<VertexSkin> skin(2 * n);
+    for (size_t v = n; v < 2 * n; ++v) skin[v].bones = {1, 0, 0, 0};
+    Mesh twin("twin");
+    twin.setPositions(positions);
+    twin.setIndices(indices);
+    twin.setSkin(skin, {Bone{}, Bone{}});
+    const std::vector<uint32_t> twinFolded = gl::foldedIndices(twin, cell);
+    ASSERT_FALSE(twinFolded.empty());
+    EXPECT_LT(twinFolded.size(), indices.size());
+    size_t inFirst = 0, inSecond = 0;
+    for (size_t t = 0; t + 2 < twinFolded.size(); t += 3) {
+        const bool first = twinFolded[t] < n;
+        EXPECT_TRUE((twinFolded[t + 1] < n) == first && (twinFolded[t + 2] < n) == first)
+            << "triangle " << t / 3;
+        ++(first ? inFirst : inSecond);
+    }
+    EXPECT_EQ(inFirst, inSecond) << "each copy folds as it would alone";
+
+    // A plain box has nothing to fold.
+    auto cube = makeBox("cube");
+    EXPECT_EQ(gl::foldedIndices(*cube, cell).size(), cube->indices().size());
 }
 
 TEST_F(GlScene, ShadowsFallAwayFromTheSun) {

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/frustum.h"
@@ -35,6 +37,32 @@ auto batchKey(const MeshDraw& d) {
 }
 
 }  // namespace
+
+std::vector<uint32_t> foldedIndices(const Mesh& mesh, float cell) {
+    const auto& pos = mesh.positions();
+    const auto& skin = mesh.skin();
+    const bool skinned = skin.size() == pos.size();
+    std::unordered_map<std::string, uint32_t> first;
+    std::vector<uint32_t> rep(pos.size());
+    std::string key;
+    for (size_t v = 0; v < pos.size(); ++v) {
+        const glm::ivec3 c(glm::floor(pos[v] / cell));
+        key.assign(reinterpret_cast<const char*>(&c), sizeof c);
+        if (skinned) {
+            key.append(reinterpret_cast<const char*>(skin[v].bones.data()), sizeof skin[v].bones);
+            key.append(reinterpret_cast<const char*>(&skin[v].weights), sizeof skin[v].weights);
+        }
+        rep[v] = first.emplace(key, uint32_t(v)).first->second;
+    }
+    std::vector<uint32_t> out;
+    const auto& idx = mesh.indices();
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const uint32_t a = rep[idx[t]], b = rep[idx[t + 1]], c = rep[idx[t + 2]];
+        if (a == b || b == c || a == c) continue;
+        out.insert(out.end(), {a, b, c});
+    }
+    return out;
+}
 
 ScenePass::ScenePass(ShaderLibrary& shaders, GpuCache& cache) : shaders_(shaders), cache_(cache) {
     glGenBuffers(1, &instanceVbo_);
@@ -67,6 +95,8 @@ ScenePass::~ScenePass() {
     glDeleteBuffers(1, &particleVbo_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    for (const ShadowShape& s : shadowShapes_)
+        if (s.indices) glDeleteBuffers(1, &s.indices);
 }
 
 void ScenePass::appendGroups(const DrawList& list, std::vector<size_t>& order, bool shadowPass) {
@@ -222,6 +252,44 @@ void ScenePass::drawGroup(const DrawList& list, const Group& g, uint32_t extraVa
     stats.triangles += int64_t(gpu->indexCount / 3) * int64_t(g.count);
 }
 
+const ScenePass::ShadowShape* ScenePass::shadowShape(const std::shared_ptr<Mesh>& mesh, const MeshDraw& d,
+                                                     float texel) {
+    // A cell of one map texel on the mesh as drawn (its largest scale).
+    const float extent = glm::length(mesh->bounds().size()) * 0.5f;
+    const float scale = d.bones < 0 && extent > 0 ? d.radius / extent : 1.f;
+    const float cell = texel / std::max(scale, 1e-3f);
+    std::erase_if(shadowShapes_, [](const ShadowShape& s) {
+        if (!s.mesh.expired()) return false;
+        if (s.indices) glDeleteBuffers(1, &s.indices);
+        return true;
+    });
+    for (const ShadowShape& s : shadowShapes_)
+        if (s.mesh.lock() == mesh && s.version == mesh->version() && std::abs(s.cell - cell) <= 1e-3f * cell)
+            return s.indices ? &s : nullptr;
+    std::erase_if(shadowShapes_, [&](const ShadowShape& s) {
+        if (s.mesh.lock() != mesh) return false;
+        if (s.indices) glDeleteBuffers(1, &s.indices);
+        return true;
+    });
+    ShadowShape s;
+    s.mesh = mesh;
+    s.version = mesh->version();
+    s.cell = cell;
+    const std::vector<uint32_t> folded = foldedIndices(*mesh, cell);
+    // Worth a buffer of its own only when it saves a good share of the triangles.
+    if (!folded.empty() && folded.size() * 5 < mesh->indices().size() * 4) {
+        glGenBuffers(1, &s.indices);
+        glBindVertexArray(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(folded.size() * sizeof(uint32_t)), folded.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        s.indexCount = int(folded.size());
+    }
+    shadowShapes_.push_back(std::move(s));
+    return shadowShapes_.back().indices ? &shadowShapes_.back() : nullptr;
+}
+
 void ScenePass::ensureShadowMap(int size) {
     if (shadowTex_ && shadowSize_ == size) return;
     if (!shadowTex_) {
@@ -284,9 +352,16 @@ void ScenePass::drawShadowMap(const DrawList& list, const Mat4& lightViewProj, c
     // outside the map find nothing in front of them.
     glEnable(GL_SCISSOR_TEST);
     glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
-    glDisable(GL_CULL_FACE);
+    // Faces turned away from the sun lie behind the sun-facing ones of the
+    // same closed mesh, so only those facing it are drawn: half the triangles
+    // set up and rasterised for the same map. The light's view does not flip
+    // z as the camera's does, so outward faces wind counter-clockwise there.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.f, 3.f);
+    const float texel = 2.f * look.shadowReach / float(std::max(shadowSize_, 1));
     for (const Group& g : shadow_) {
         const MeshDraw& d = list.meshes[g.lead];
         // The shadow of a rounded brick is the shadow of a box.
@@ -299,9 +374,14 @@ void ScenePass::drawShadowMap(const DrawList& list, const Mat4& lightViewProj, c
         p->use();
         p->set("uViewProj", lightViewProj);
         if (skinned) p->set("uBones", &list.bones[size_t(d.bones)], int((*d.mesh)->bones().size()));
+        // Before the caster's vertex array is bound: a new shape's upload binds its own.
+        const ShadowShape* shape = gpu == cache_.mesh(*d.mesh) ? shadowShape(*d.mesh, d, texel) : nullptr;
         glBindVertexArray(gpu->vao);
         bindInstances(g.instanceBase);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(g.count));
+        if (shape) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape->indices);
+        glDrawElementsInstanced(GL_TRIANGLES, shape ? shape->indexCount : gpu->indexCount, GL_UNSIGNED_INT,
+                                nullptr, GLsizei(g.count));
+        if (shape) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indices);
         ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -1,13 +1,19 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/gl/render_stats.h"
 
+namespace bw {
+class Mesh;
+}
+
 namespace bw::gl {
 
 struct DrawList;
+struct MeshDraw;
 class FontAtlas;
 class Program;
 class GpuCache;
@@ -32,6 +38,13 @@ struct SceneLook {
     int shadowMapSize = 1024;          ///< texels along each side of the shadow map
     float shadowReach = 18;            ///< half the side of the square the shadow map covers, scene units
 };
+
+/// The triangles of `mesh` with every vertex moved onto the first vertex of
+/// its cell (cells `cell` units wide in the mesh's own frame, apart for each
+/// different set of bones and weights, so parts that bend apart never share a
+/// corner), less those that fold to a line or a point: the same shape to
+/// within a cell, as index triples into the mesh's own vertices.
+std::vector<uint32_t> foldedIndices(const Mesh& mesh, float cell);
 
 /// Draws a DrawList: the shadow map, opaque meshes batched by mesh, material
 /// textures and shader into instanced draws (nearest batches first, so the
@@ -75,6 +88,16 @@ private:
                     UiBatch& ui, RenderStats& stats);
     Mat4 lightMatrix(const DrawList& list, const SceneLook& look) const;
     void ensureShadowMap(int size);
+    // A caster drawn into the shadow map with its vertices folded onto a grid
+    // of one map texel: what the map can show of it with fewer triangles.
+    struct ShadowShape {
+        std::weak_ptr<Mesh> mesh;
+        uint32_t version = 0;
+        float cell = 0;        // mesh units
+        unsigned indices = 0;  // element buffer over the mesh's own vertices; 0: not worth one
+        int indexCount = 0;
+    };
+    const ShadowShape* shadowShape(const std::shared_ptr<Mesh>& mesh, const MeshDraw& d, float texel);
 
     ShaderLibrary& shaders_;
     GpuCache& cache_;
@@ -86,6 +109,7 @@ private:
     unsigned emptyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
+    std::vector<ShadowShape> shadowShapes_;
     unsigned target_ = 0;
     // Per-frame values every mesh program receives.
     Mat4 viewProj_{1.f}, shadowMatrix_{1.f};
