@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,37 @@ void BM_GroundRay(benchmark::State& state) {
 }
 BENCHMARK(BM_GroundRay)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minOf);
 
+// A solid box standing in for a platform or a finish step.
+void addSolid(bw::World& world, Vec3 pos, Vec3 size) {
+    auto n = world.createDetached("solid");
+    n->setLocalPosition(pos);
+    n->addComponent<bw::BoxCollider>().size = size;
+    world.attach(std::move(n));
+}
+
+// Stacks of `height` bricks on their bases, carried (kinematic) and then
+// thrown all at once as a finish throws them: every brick turned simulated
+// and given the same impulse.
+void throwStacks(bw::World& world, std::initializer_list<Vec3> bases, int height) {
+    std::vector<bw::Rigidbody*> bricks;
+    for (const Vec3& at : bases) {
+        bw::Node& base = world.createNode("stack");
+        base.setLocalPosition(at);
+        for (int i = 1; i <= height; ++i) {
+            auto b = world.createDetached("brick");
+            b->setLocalPosition({0, 0.25f * float(i), 0});
+            auto& rb = b->addComponent<bw::Rigidbody>();
+            rb.isKinematic = true;
+            b->addComponent<bw::BoxCollider>().size = {1, 0.25f, 1};
+            bricks.push_back(world.attach(std::move(b), &base).getComponent<bw::Rigidbody>());
+        }
+    }
+    for (bw::Rigidbody* rb : bricks) {
+        rb->setKinematic(false);
+        rb->addImpulse({0, 5, 10});
+    }
+}
+
 // Three stacks of 55 bricks thrown off as a finish scatters them (every
 // brick turned simulated and given the same impulse): one column lands on a
 // step ahead, two fly past the edge. Every step until the last brick rests
@@ -161,31 +193,9 @@ void BM_PhysicsThrownStacks(benchmark::State& state) {
         bw::Engine engine;
         engine.log().setQuiet(true);
         bw::World& world = engine.world();
-        auto solid = [&](Vec3 pos, Vec3 size) {
-            auto n = world.createDetached("solid");
-            n->setLocalPosition(pos);
-            n->addComponent<bw::BoxCollider>().size = size;
-            world.attach(std::move(n));
-        };
-        solid({0, -1, 0}, {9, 2, 12});      // where the runners stand
-        solid({-3, -0.5f, 12}, {3, 1, 2});  // a step ahead of one of them
-        std::vector<bw::Rigidbody*> bricks;
-        for (int s = 0; s < 3; ++s) {
-            bw::Node& base = world.createNode("stack");
-            base.setLocalPosition({-3.f + 3.f * float(s), 0.8f, 0});
-            for (int i = 1; i <= 55; ++i) {
-                auto b = world.createDetached("brick");
-                b->setLocalPosition({0, 0.25f * float(i), 0});
-                auto& rb = b->addComponent<bw::Rigidbody>();
-                rb.isKinematic = true;
-                b->addComponent<bw::BoxCollider>().size = {1, 0.25f, 1};
-                bricks.push_back(world.attach(std::move(b), &base).getComponent<bw::Rigidbody>());
-            }
-        }
-        for (bw::Rigidbody* rb : bricks) {
-            rb->setKinematic(false);
-            rb->addImpulse({0, 5, 10});
-        }
+        addSolid(world, {0, -1, 0}, {9, 2, 12});      // where the runners stand
+        addSolid(world, {-3, -0.5f, 12}, {3, 1, 2});  // a step ahead of one of them
+        throwStacks(world, {{-3.f, 0.8f, 0}, {0.f, 0.8f, 0}, {3.f, 0.8f, 0}}, 55);
         for (int step = 0; step < 50 * 8; ++step) {
             const auto t0 = Clock::now();
             engine.physics().step(0.02f);
@@ -218,31 +228,10 @@ void BM_PhysicsThrownColumnsPour(benchmark::State& state) {
         bw::Engine engine;
         engine.log().setQuiet(true);
         bw::World& world = engine.world();
-        auto solid = [&](Vec3 pos, Vec3 size) {
-            auto n = world.createDetached("solid");
-            n->setLocalPosition(pos);
-            n->addComponent<bw::BoxCollider>().size = size;
-            world.attach(std::move(n));
-        };
-        solid({0, -1, 0}, {9, 2, 12});  // the last platform, the line near its end
-        for (int i = 0; i < 10; ++i) solid({0, -0.4f, 11.8f + 3.8f * float(i)}, {6, 0.8f, 2});  // the steps
-        std::vector<bw::Rigidbody*> bricks;
-        for (float x : {-2.8f, 1.5f}) {
-            bw::Node& base = world.createNode("stack");
-            base.setLocalPosition({x, 0.75f, 5});
-            for (int i = 1; i <= 80; ++i) {
-                auto b = world.createDetached("brick");
-                b->setLocalPosition({0, 0.25f * float(i), 0});
-                auto& rb = b->addComponent<bw::Rigidbody>();
-                rb.isKinematic = true;
-                b->addComponent<bw::BoxCollider>().size = {1, 0.25f, 1};
-                bricks.push_back(world.attach(std::move(b), &base).getComponent<bw::Rigidbody>());
-            }
-        }
-        for (bw::Rigidbody* rb : bricks) {
-            rb->setKinematic(false);
-            rb->addImpulse({0, 5, 10});
-        }
+        addSolid(world, {0, -1, 0}, {9, 2, 12});  // the last platform, the line near its end
+        for (int i = 0; i < 10; ++i)
+            addSolid(world, {0, -0.4f, 11.8f + 3.8f * float(i)}, {6, 0.8f, 2});  // the steps
+        throwStacks(world, {{-2.8f, 0.75f, 5}, {1.5f, 0.75f, 5}}, 80);
         for (int step = 0; step < 50 * 4; ++step) {
             const auto t0 = Clock::now();
             engine.physics().step(0.02f);
