@@ -46,6 +46,15 @@ Json component(const char* type) {
     return c;
 }
 
+NodeOut canvasRoot() {
+    NodeOut c("Canvas");
+    Json canvas = component("Canvas");
+    canvas["referenceResolution"] = vec2(1080, 1920);
+    canvas["matchWidthOrHeight"] = 0.5;
+    c.with(canvas);
+    return c;
+}
+
 Json boxCollider(V3 size, V3 center, bool trigger) {
     Json c = component("BoxCollider");
     if (trigger) c["isTrigger"] = true;

@@ -94,6 +94,9 @@ struct NodeOut {
 
 /// A component object `{"type": type}` to add fields to.
 Json component(const char* type);
+/// A node "Canvas" with the screens' canvas on the 1080 x 1920 reference
+/// resolution every scene's UI is laid out on.
+NodeOut canvasRoot();
 /// A solid or trigger box collider.
 Json boxCollider(V3 size, V3 center = {0, 0, 0}, bool trigger = false);
 /// A mesh renderer of asset `mesh` with material `material`.

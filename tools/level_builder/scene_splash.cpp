@@ -148,15 +148,6 @@ void picture(NodeOut& canvas) {
     canvas.child(title());
 }
 
-NodeOut canvasRoot() {
-    NodeOut c("Canvas");
-    Json canvas = component("Canvas");
-    canvas["referenceResolution"] = vec2(1080, 1920);
-    canvas["matchWidthOrHeight"] = 0.5;
-    c.with(canvas);
-    return c;
-}
-
 Json sceneOf(const std::vector<NodeOut>& roots) {
     Json nodes = Json::array();
     for (const NodeOut& r : roots) nodes.push_back(r.toJson());

@@ -313,11 +313,7 @@ NodeOut coinBurst() {
 }  // namespace
 
 Json levelUiTemplate() {
-    NodeOut c("Canvas");
-    Json canvas = component("Canvas");
-    canvas["referenceResolution"] = vec2(1080, 1920);
-    canvas["matchWidthOrHeight"] = 0.5;
-    c.with(canvas);
+    NodeOut c = canvasRoot();
     Json screens = component("canvasManager");
     screens["winPanel"] = "WinPanel";
     screens["LoosePanel"] = "LoosePanel";
