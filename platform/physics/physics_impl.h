@@ -31,6 +31,8 @@ struct ObjectLink {
     ColliderState* collider = nullptr;  // a collider's own object; nullptr for a body's
     bool trigger = false;
     bool dynamic = false;  // the object of a non-kinematic body
+    /// A body's own object, frozen at rest (not one of its colliders' objects).
+    bool frozenBody() const;
 };
 
 /// A collider while it is joined. It lives from onEnable to onDisable, so its
@@ -90,6 +92,10 @@ struct BodyState {
     /// Non-kinematic: simulated now, or frozen and woken by a touch.
     bool simulated() const { return link.dynamic || frozen; }
 };
+
+inline bool ObjectLink::frozenBody() const {
+    return body && !collider && body->frozen;
+}
 
 /// A trigger enter waiting for dispatch; each side is valid only while the
 /// same stay in the world (join id) lasts.

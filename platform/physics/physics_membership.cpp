@@ -284,7 +284,7 @@ struct Waker final : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         const auto* l = static_cast<const detail::ObjectLink*>(o->getUserPointer());
-        if (l && l->body && !l->collider && l->body->frozen)
+        if (l && l->frozenBody())
             frozen.push_back(l->body);
         else if (!o->isStaticOrKinematicObject() && !o->isActive())
             o->activate(true);

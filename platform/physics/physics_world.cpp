@@ -28,11 +28,6 @@ const ObjectLink* linkOf(const btBroadphaseProxy* p) {
 // Rays up to this long look their candidates up by their bounds.
 constexpr float kShortRay = 2.f;
 
-// A body's own object, frozen at rest (not one of its colliders' objects).
-bool isFrozen(const ObjectLink& l) {
-    return l.body && !l.collider && l.body->frozen;
-}
-
 uint64_t pairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
 }
@@ -124,7 +119,7 @@ bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) con
     if (a.trigger || b.trigger) return true;
     if (a.dynamic || b.dynamic) return true;
     // A frozen body meets what moves with a body, only to be woken by it.
-    return (isFrozen(a) && b.body && !b.body->frozen) || (isFrozen(b) && a.body && !a.body->frozen);
+    return (a.frozenBody() && b.body && !b.body->frozen) || (b.frozenBody() && a.body && !a.body->frozen);
 }
 
 void PhysicsWorld::Impl::refilter() {
@@ -181,10 +176,10 @@ void PhysicsWorld::Impl::nearCallback(btBroadphasePair& pair, btCollisionDispatc
     const btBroadphaseProxy* pb = pair.m_pProxy1;
     const ObjectLink& la = *linkOf(a);
     const ObjectLink& lb = *linkOf(b);
-    if (isFrozen(la) || isFrozen(lb)) {
+    if (la.frozenBody() || lb.frozenBody()) {
         Impl& impl = *static_cast<Dispatcher&>(d).impl;
-        if (isFrozen(la)) impl.touchFrozen(*la.body, lb);
-        if (isFrozen(lb)) impl.touchFrozen(*lb.body, la);
+        if (la.frozenBody()) impl.touchFrozen(*la.body, lb);
+        if (lb.frozenBody()) impl.touchFrozen(*lb.body, la);
         // A frozen body and a kinematic one have nothing to push.
         if (!la.dynamic && !lb.dynamic) return;
     }
