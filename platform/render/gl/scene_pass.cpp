@@ -95,7 +95,7 @@ ScenePass::~ScenePass() {
     glDeleteBuffers(1, &particleVbo_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    for (const ShadowShape& s : shadowShapes_)
+    for (const auto& [mesh, s] : shadowShapes_)
         if (s.indices) glDeleteBuffers(1, &s.indices);
 }
 
@@ -252,26 +252,29 @@ void ScenePass::drawGroup(const DrawList& list, const Group& g, uint32_t extraVa
     stats.triangles += int64_t(gpu->indexCount / 3) * int64_t(g.count);
 }
 
+void ScenePass::dropDeadShadowShapes() {
+    std::erase_if(shadowShapes_, [](const auto& entry) {
+        const ShadowShape& s = entry.second;
+        if (!s.mesh.expired()) return false;
+        if (s.indices) glDeleteBuffers(1, &s.indices);
+        return true;
+    });
+}
+
 const ScenePass::ShadowShape* ScenePass::shadowShape(const std::shared_ptr<Mesh>& mesh, const MeshDraw& d,
                                                      float texel) {
     // A cell of one map texel on the mesh as drawn (its largest scale).
     const float extent = glm::length(mesh->bounds().size()) * 0.5f;
     const float scale = d.bones < 0 && extent > 0 ? d.radius / extent : 1.f;
     const float cell = texel / std::max(scale, 1e-3f);
-    std::erase_if(shadowShapes_, [](const ShadowShape& s) {
-        if (!s.mesh.expired()) return false;
-        if (s.indices) glDeleteBuffers(1, &s.indices);
-        return true;
-    });
-    for (const ShadowShape& s : shadowShapes_)
-        if (s.mesh.lock() == mesh && s.version == mesh->version() && std::abs(s.cell - cell) <= 1e-3f * cell)
-            return s.indices ? &s : nullptr;
-    std::erase_if(shadowShapes_, [&](const ShadowShape& s) {
-        if (s.mesh.lock() != mesh) return false;
-        if (s.indices) glDeleteBuffers(1, &s.indices);
-        return true;
-    });
-    ShadowShape s;
+    // Keyed by address: the dead meshes went at the start of the pass, so an
+    // entry found is this live mesh's.
+    auto [at, added] = shadowShapes_.try_emplace(mesh.get());
+    ShadowShape& s = at->second;
+    if (!added && s.version == mesh->version() && std::abs(s.cell - cell) <= 1e-3f * cell)
+        return s.indices ? &s : nullptr;
+    if (s.indices) glDeleteBuffers(1, &s.indices);
+    s = ShadowShape{};
     s.mesh = mesh;
     s.version = mesh->version();
     s.cell = cell;
@@ -286,8 +289,7 @@ const ScenePass::ShadowShape* ScenePass::shadowShape(const std::shared_ptr<Mesh>
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         s.indexCount = int(folded.size());
     }
-    shadowShapes_.push_back(std::move(s));
-    return shadowShapes_.back().indices ? &shadowShapes_.back() : nullptr;
+    return s.indices ? &s : nullptr;
 }
 
 void ScenePass::ensureShadowMap(int size) {
@@ -362,6 +364,7 @@ void ScenePass::drawShadowMap(const DrawList& list, const Mat4& lightViewProj, c
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.f, 3.f);
     const float texel = 2.f * look.shadowReach / float(std::max(shadowSize_, 1));
+    dropDeadShadowShapes();
     for (const Group& g : shadow_) {
         const MeshDraw& d = list.meshes[g.lead];
         // The shadow of a rounded brick is the shadow of a box.

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -98,6 +99,8 @@ private:
         int indexCount = 0;
     };
     const ShadowShape* shadowShape(const std::shared_ptr<Mesh>& mesh, const MeshDraw& d, float texel);
+    /// Frees the folded shapes of meshes that are gone (once a shadow pass).
+    void dropDeadShadowShapes();
 
     ShaderLibrary& shaders_;
     GpuCache& cache_;
@@ -109,7 +112,7 @@ private:
     unsigned emptyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
-    std::vector<ShadowShape> shadowShapes_;
+    std::unordered_map<const Mesh*, ShadowShape> shadowShapes_;
     unsigned target_ = 0;
     // Per-frame values every mesh program receives.
     Mat4 viewProj_{1.f}, shadowMatrix_{1.f};
