@@ -63,6 +63,7 @@ private:
 
     struct Slab {  // a platform as seen from above
         float x0, x1, z0, z1;
+        Ref<Node> node;  // looked at again on every look: some platforms move
     };
 
     void resetForScene();
@@ -73,6 +74,8 @@ private:
     bool resultShowing() const;
     void queueTap(Vec2 at);
     Vec3 chooseTarget();
+    void lookAtPlatforms();
+    int slabUnder(Vec3 p) const;
 
     Engine& engine_;
     BotTemper temper_;

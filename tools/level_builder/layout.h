@@ -11,15 +11,17 @@
 
 namespace bw::levelgen {
 
-/// A point on the walking surface: x across the track, z along it.
+/// A point on the walking surface: x across the track, z along it, y the
+/// surface's height.
 struct Spot {
     double x = 0;
     double z = 0;
+    double y = 0;
 };
 
-/// A platform's walking surface: centre line `x`, from `z0` to `z1`.
+/// A platform's walking surface: centre line `x`, from `z0` to `z1`, at height `y`.
 struct PlatformBox {
-    double x = 0, z0 = 0, z1 = 0, width = 0;
+    double x = 0, z0 = 0, z1 = 0, width = 0, y = 0;
 };
 
 /// One brick spawner.
@@ -48,6 +50,7 @@ struct AiPlan {
 /// The worked-out level.
 struct Layout {
     std::vector<PlatformBox> platforms;
+    std::vector<PlatformBox> islands;  ///< off the chain, in its gaps
     std::vector<SpawnerSpot> spawners;
     double finishZ = 0;               ///< the finish line
     std::vector<double> stepCentres;  ///< z of each finish step's centre, in order
@@ -59,6 +62,10 @@ struct Layout {
 
 /// Bricks a runner spends crossing `length` units of gap straight ahead.
 int bricksForGap(double length);
+
+/// Bricks a runner spends crossing a gap of `length` along the track while
+/// moving `across` units sideways: a bend costs its diagonal.
+int bricksForCrossing(double length, double across);
 
 /// Works out and checks the layout; on a fault returns a message naming the
 /// part of the description at fault.

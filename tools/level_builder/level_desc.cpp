@@ -89,6 +89,20 @@ void readPlatform(const json& j, const std::string& path, double dx, double dz, 
     r.number("length", p.length);
     r.number("width", p.width);
     r.number("x", p.x);
+    r.number("height", p.height);
+    if (const json* is = r.member("islands")) {
+        if (!is->is_array()) return r.fail("islands", "expected an array of islands");
+        for (size_t i = 0; i < is->size() && r.ok(); ++i) {
+            IslandDesc d;
+            ObjectReader ir((*is)[i], at(path, "islands", i), e);
+            ir.number("x", d.x);
+            ir.number("at", d.at);
+            ir.number("length", d.length);
+            ir.number("width", d.width);
+            ir.finish();
+            p.islands.push_back(d);
+        }
+    }
     if (const json* fs = r.member("fields")) {
         if (!fs->is_array()) return r.fail("fields", "expected an array of fields");
         for (size_t i = 0; i < fs->size() && r.ok(); ++i) {

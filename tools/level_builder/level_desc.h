@@ -20,13 +20,24 @@ struct FieldDesc {
     double dz = 1.8;  ///< distance between rows
 };
 
+/// A small platform off the chain, in the gap before a platform: the long
+/// way round, two short gaps instead of one wide one.
+struct IslandDesc {
+    double x = 0;       ///< centre line
+    double at = 0;      ///< near edge, from the far edge of the platform before the gap
+    double length = 4;  ///< along z
+    double width = 4;   ///< along x
+};
+
 /// One floating platform of the chain.
 struct PlatformDesc {
     double gap = 0;      ///< empty space before this platform (the first has none)
     double length = 30;  ///< along z
     double width = 12;   ///< along x (the level's "width" unless given)
     double x = 0;        ///< centre line, to the right of the first platform's
+    double height = 0;   ///< walking surface above the finish steps' ground
     std::vector<FieldDesc> fields;
+    std::vector<IslandDesc> islands;  ///< side islands in the gap before this platform
 };
 
 /// The finish line and the numbered steps after the last platform.

@@ -79,7 +79,7 @@ NodeOut ads() {
 
 NodeOut platform(int i, const PlatformBox& p, double thickness) {
     NodeOut n(fmt::format("Platform_{}", i + 1));
-    n.at({p.x, -thickness / 2, (p.z0 + p.z1) / 2}).scaled({p.width, thickness, p.z1 - p.z0});
+    n.at({p.x, p.y - thickness / 2, (p.z0 + p.z1) / 2}).scaled({p.width, thickness, p.z1 - p.z0});
     n.with(boxCollider({1, 1, 1})).with(meshRenderer(assets::kCubeMesh, assets::kGroundMaterial));
     // A narrower underside hangs below, so the platform reads as a floating slab.
     n.child(NodeOut("Under")
@@ -94,7 +94,7 @@ NodeOut field(int platform, const Layout& l) {
     for (const SpawnerSpot& s : l.spawners) {
         if (s.platform != platform) continue;
         n.copy(kSpawnerTemplate, fmt::format("S{}_{}_{}", s.field + 1, s.row + 1, s.column + 1),
-               {s.at.x, 0, s.at.z});
+               {s.at.x, s.at.y, s.at.z});
     }
     return n;
 }
@@ -161,7 +161,9 @@ NodeOut deadZone(const Layout& l) {
     // A runner that climbs the last step with bricks to spare bridges on over
     // nothing, a unit a brick, and then falls slowly (the player's damping):
     // the zone reaches far enough past the steps for the tallest stack.
-    const double cx = (l.minX + l.maxX) / 2, w = l.maxX - l.minX + 80;
+    // A runner that bridges off a high platform's side at full speed is
+    // still moving sideways when it comes down: the zone reaches far out.
+    const double cx = (l.minX + l.maxX) / 2, w = l.maxX - l.minX + 240;
     const double from = -50, to = l.endZ + 400;
     n.at({cx, kDeadTop - 2, (from + to) / 2});
     const double len = to - from;
@@ -209,7 +211,7 @@ NodeOut aiPath(int which, const Layout& l) {
     NodeOut n(kPathNames[which]);
     const std::vector<Spot>& pts = l.ai[size_t(which)].waypoints;
     for (size_t i = 0; i < pts.size(); ++i)
-        n.child(NodeOut(fmt::format("P{}", i)).at({pts[i].x, 0, pts[i].z}));
+        n.child(NodeOut(fmt::format("P{}", i)).at({pts[i].x, pts[i].y, pts[i].z}));
     return n;
 }
 
@@ -226,8 +228,12 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
     roots.push_back(deadZone(l));
     for (size_t i = 0; i < l.platforms.size(); ++i)
         roots.push_back(platform(int(i), l.platforms[i], d.thickness));
+    // Islands are numbered on after the chain: the computer runners' paths
+    // and the bot see them as platforms like any other.
+    for (size_t i = 0; i < l.islands.size(); ++i)
+        roots.push_back(platform(int(l.platforms.size() + i), l.islands[i], d.thickness));
     for (size_t i = 0; i < l.platforms.size(); ++i) roots.push_back(field(int(i), l));
-    roots.push_back(NodeOut("Start").at({l.playerStart.x, 0, l.playerStart.z}));
+    roots.push_back(NodeOut("Start").at({l.playerStart.x, l.playerStart.y, l.playerStart.z}));
     roots.push_back(NodeOut("End").at({l.stepsX, 0, l.finishZ}));
     roots.push_back(finishLine(l));
     roots.push_back(finishSteps(l, d));
