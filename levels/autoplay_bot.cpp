@@ -310,6 +310,12 @@ Vec3 AutoplayBot::chooseTarget() {
         if (best < 1e9f) return pick;
         if (fallback < 1e9f && !last && stack < want * 2 / 3) return back;
     }
+    // A speed pad a little way ahead is worth the small turn onto it.
+    for (Node* pad : world.findWithTag("pad")) {
+        Vec3 q = pad->worldPosition(), d = q - p;
+        if (q.z > here.z1 || q.x < here.x0 || q.x > here.x1 || d.z < 1.5f) continue;
+        if (std::abs(d.x) < 0.6f * d.z) return q + Vec3(0, 0, 1);
+    }
     if (last) return Vec3(std::clamp(p.x, stepsX_ - 2.f, stepsX_ + 2.f), 0, finishZ_ + 6);
     // Enough bricks: straight over the gap where the two platforms overlap most.
     const Slab& next = platforms_[size_t(nextIndex)];

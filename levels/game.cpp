@@ -7,6 +7,7 @@
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
+#include "levels/speed_pad.h"
 #include "levels/splash_screen.h"
 #include "platform/core/node.h"
 #include "platform/core/settings_store.h"
@@ -34,6 +35,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<LoadingBricks>();
     types.add<GameManager>();
     types.add<finalEnd>();
+    types.add<SpeedPad>();
     types.add<PlayerScript>();
     types.add<aiScript>();
     types.add<PlatformSpawner>();

@@ -23,6 +23,8 @@ inline constexpr const char* kMarkerMaterial = "marker";
 inline constexpr const char* kCharacterMaterial = "character";
 inline constexpr const char* kEffectMaterial = "effect";
 inline constexpr const char* kCoinMaterial = "coin";
+// The track's pieces, each in a colour of its own that no runner wears.
+inline constexpr const char* kPadMaterial = "pad";
 
 // Meshes. Platforms and steps are unit cubes scaled by their node.
 inline constexpr const char* kCubeMesh = "cube";

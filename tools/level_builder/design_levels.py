@@ -46,7 +46,7 @@ AI_MARGIN = 1.15
 # level holds more bricks than its gaps take (up to 2 rows more), then the
 # computer runners weave across their fields, which costs them distance;
 # down from 0 the spare rows go, then the gaps widen by half a unit a step.
-EASE = {1: 0, 2: -1, 3: -5, 4: 7, 5: 5, 6: -4, 7: 4.5, 8: -4, 9: 6, 10: -2, 11: 5, 12: -2, 13: -4, 14: 8, 15: 4, 16: 4, 17: 6, 18: -1, 19: 6, 20: 4, 21: 5, 22: 5, 23: -6, 24: 2, 25: -3, 26: 4.25, 27: 4, 28: -5, 29: 6, 30: 4}
+EASE = {1: 0, 2: -1, 3: -5, 4: 7, 5: 5, 6: -2, 7: 4.5, 8: -4, 9: 6, 10: -2, 11: 5, 12: -2, 13: -4, 14: 8, 15: 4, 16: 4, 17: 6, 18: -1, 19: 8, 20: 4, 21: 5, 22: 5, 23: -6, 24: 6, 25: -3, 26: 4.25, 27: 4, 28: -5, 29: 6, 30: 4}
 
 
 def extra_rows(i):
@@ -86,6 +86,12 @@ SHAPES = {
     25: {"isles": 3, "fork": 2}, 26: {"narrow": 6.5, "bend": 3.5, "wave": "s"}, 27: {"drop": True, "isles": 2},
     28: {"fork": 3, "bend": 4.0, "wave": "arc"}, 29: {"narrow": 7.0, "drop": True, "bend": 3.0, "wave": "zig"},
     30: {"fork": 2, "isles": 2, "bend": 4.0, "wave": "s"},
+}
+
+
+# The track's pieces, each first on a level of its own, then with the others.
+MECHANICS = {
+    6: {"pads"}, 11: {"pads"}, 15: {"pads"}, 19: {"pads"}, 24: {"pads"}, 26: {"pads"}, 29: {"pads"},
 }
 
 
@@ -241,6 +247,10 @@ def design(i):
         if heights[p]:
             plat["height"] = heights[p]
         plat["fields"] = fields
+        mech = MECHANICS.get(i, set())
+        if "pads" in mech and 0 < p < n - 1:
+            # Just before the gap on the platform's middle line: top speed into the bridge.
+            plat["pads"] = [[0, length - 2.5]]
         if fork is not None and p == fork + 1:
             # Beside the wide gap, on the side away from the course's bend.
             prev_x = platforms[-1].get("x", 0.0)

@@ -103,6 +103,24 @@ std::optional<std::string> placePlatforms(const LevelDesc& d, Layout& out) {
     return std::nullopt;
 }
 
+// Pieces lie on their platform like its fields, and before the finish line.
+std::optional<std::string> placePieces(const LevelDesc& d, const char* key,
+                                       std::vector<PieceDesc> PlatformDesc::*list, Layout& out,
+                                       std::vector<PieceSpot>& spots) {
+    for (size_t i = 0; i < d.platforms.size(); ++i) {
+        const PlatformBox& box = out.platforms[i];
+        const std::vector<PieceDesc>& pieces = d.platforms[i].*list;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            Spot s{box.x + pieces[k].x, box.z0 + pieces[k].z, box.y};
+            const bool last = i + 1 == d.platforms.size();
+            if (!onPlatform(box, s.x, 1.0) || s.z < box.z0 + 1 || s.z > (last ? out.finishZ : box.z1) - 1)
+                return fmt::format("platforms[{}].{}[{}] lies off the platform", i, key, k);
+            spots.push_back({int(i), s, pieces[k].value});
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> placeFinish(const LevelDesc& d, Layout& out) {
     const FinishDesc& f = d.finish;
     const PlatformBox& last = out.platforms.back();
@@ -262,6 +280,7 @@ std::optional<std::string> planLevel(const LevelDesc& d, Layout& out) {
     out = Layout{};
     if (auto e = placePlatforms(d, out)) return e;
     if (auto e = placeFinish(d, out)) return e;
+    if (auto e = placePieces(d, "pads", &PlatformDesc::pads, out, out.pads)) return e;
     const PlatformBox& first = out.platforms[0];
     out.playerStart = {d.playerStart, first.z0 + d.tuning.startZ, first.y};
     std::vector<double> starts = {d.playerStart};

@@ -40,6 +40,13 @@ struct LaneBudget {
     int carried = 0;    ///< bricks left when the runner reaches the next platform
 };
 
+/// A piece of track (a speed pad, …) where it lies.
+struct PieceSpot {
+    int platform = 0;
+    Spot at;
+    double value = 0;
+};
+
 /// One computer runner's plan.
 struct AiPlan {
     Spot start;
@@ -52,6 +59,7 @@ struct Layout {
     std::vector<PlatformBox> platforms;
     std::vector<PlatformBox> islands;  ///< off the chain, in its gaps
     std::vector<SpawnerSpot> spawners;
+    std::vector<PieceSpot> pads;
     double finishZ = 0;               ///< the finish line
     std::vector<double> stepCentres;  ///< z of each finish step's centre, in order
     double stepsX = 0;                ///< the steps' centre line

@@ -29,6 +29,13 @@ struct IslandDesc {
     double width = 4;   ///< along x
 };
 
+/// A piece of track on a platform, placed like a field: `x` from the
+/// platform's centre line, `z` from its near edge; `value` is what the kind
+/// of piece makes of it (a side pusher's push).
+struct PieceDesc {
+    double x = 0, z = 0, value = 0;
+};
+
 /// One floating platform of the chain.
 struct PlatformDesc {
     double gap = 0;      ///< empty space before this platform (the first has none)
@@ -38,6 +45,7 @@ struct PlatformDesc {
     double height = 0;   ///< walking surface above the finish steps' ground
     std::vector<FieldDesc> fields;
     std::vector<IslandDesc> islands;  ///< side islands in the gap before this platform
+    std::vector<PieceDesc> pads;      ///< speed pads, [x, z]
 };
 
 /// The finish line and the numbered steps after the last platform.

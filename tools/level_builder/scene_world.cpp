@@ -99,6 +99,24 @@ NodeOut field(int platform, const Layout& l) {
     return n;
 }
 
+// A speed pad: a flat strip on the ground whose trigger gives the boost.
+NodeOut pads(const Layout& l) {
+    NodeOut n("Pads");
+    for (size_t k = 0; k < l.pads.size(); ++k) {
+        const Spot& s = l.pads[k].at;
+        NodeOut pad(fmt::format("Pad_{}", k + 1));
+        pad.tag = "pad";
+        pad.layer = kLayerTrigger;
+        pad.at({s.x, s.y, s.z}).with(boxCollider({2, 1, 1.6}, {0, 0.5, 0}, true)).with(component("SpeedPad"));
+        pad.child(NodeOut("Look")
+                      .at({0, 0.02, 0})
+                      .scaled({2, 0.04, 1.6})
+                      .with(meshRenderer(assets::kCubeMesh, assets::kPadMaterial)));
+        n.child(pad);
+    }
+    return n;
+}
+
 NodeOut finishLine(const Layout& l) {
     const PlatformBox& last = l.platforms.back();
     NodeOut n("FinishLine");
@@ -233,6 +251,7 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
     for (size_t i = 0; i < l.islands.size(); ++i)
         roots.push_back(platform(int(l.platforms.size() + i), l.islands[i], d.thickness));
     for (size_t i = 0; i < l.platforms.size(); ++i) roots.push_back(field(int(i), l));
+    if (!l.pads.empty()) roots.push_back(pads(l));
     roots.push_back(NodeOut("Start").at({l.playerStart.x, l.playerStart.y, l.playerStart.z}));
     roots.push_back(NodeOut("End").at({l.stepsX, 0, l.finishZ}));
     roots.push_back(finishLine(l));

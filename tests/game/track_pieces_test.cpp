@@ -1,0 +1,67 @@
+// The track's pieces, on both runner kinds: what each does to a runner that
+// touches it. Each piece is made on a bare node and told of the contact
+// directly, as the physics would tell it.
+#include <vector>
+
+#include "game/runner_bed.h"
+#include "levels/speed_pad.h"
+
+namespace bw::test {
+namespace {
+
+class TrackPiece : public RunnerBed, public ::testing::WithParamInterface<Kind> {
+protected:
+    void SetUp() override { openBed(GetParam()); }
+
+    Collider& hit() { return *at(path("Hit")).getComponent<BoxCollider>(); }
+
+    template <class T>
+    T& piece(const char* name) {
+        return world().createNode(name).addComponent<T>();
+    }
+
+    /// Speeds over frames of 0.25 s on ground.
+    std::vector<float> groundSpeeds(int n) {
+        std::vector<float> seen;
+        for (int f = 0; f < n; ++f) {
+            frames(1, 0.25f);
+            seen.push_back(speed());
+        }
+        return seen;
+    }
+};
+
+std::string kindParamName(const ::testing::TestParamInfo<Kind>& info) {
+    return kindName(info.param);
+}
+
+TEST_P(TrackPiece, ASpeedPadGivesTopSpeedForItsSecondsOnGroundThenTheRunnerSettles) {
+    onGround();
+    with([](auto& r) { r.speed = 10.f; });  // running, no boost
+    auto& pad = piece<SpeedPad>("Pad");
+    pad.seconds = 1.f;
+    pad.onTriggerEnter(hit());
+    EXPECT_EQ(speed(), 15.f) << "at once, not from the next frame";
+    const std::vector<float> seen = groundSpeeds(5);
+    EXPECT_EQ(std::vector<float>(seen.begin(), seen.begin() + 4), std::vector<float>(4, 15.f));
+    EXPECT_LT(seen[4], 15.f) << "the boost ends after its seconds";
+}
+
+TEST_P(TrackPiece, ASpeedPadNeverCutsALongerBoostShort) {
+    with([](auto& r) { r.boostTime = 3.f; });
+    auto& pad = piece<SpeedPad>("Pad");
+    pad.seconds = 1.f;
+    pad.onTriggerEnter(hit());
+    EXPECT_EQ(with([](auto& r) { return r.boostTime; }), 3.f);
+}
+
+TEST_P(TrackPiece, PiecesIgnoreWhatIsNoRunner) {
+    const float before = speed();
+    piece<SpeedPad>("Pad").onTriggerEnter(fieldBrick("Field/Spawner"));
+    EXPECT_EQ(speed(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, TrackPiece, ::testing::Values(Kind::Player, Kind::Computer), kindParamName);
+
+}  // namespace
+}  // namespace bw::test
