@@ -292,7 +292,11 @@ Vec3 AutoplayBot::chooseTarget() {
         const float zEnd = last ? finishZ_ - 0.8f : here.z1 - 0.6f;
         float best = 1e9f, fallback = 1e9f;
         Vec3 pick{0.f}, back{0.f};
-        for (Node* b : world.findWithTag("brick")) {
+        // A bonus brick is worth a longer way than a field brick.
+        std::vector<std::pair<Node*, float>> seen;
+        for (Node* b : world.findWithTag("brick")) seen.emplace_back(b, 1.f);
+        for (Node* b : world.findWithTag("bonus")) seen.emplace_back(b, 0.3f);
+        for (auto [b, weight] : seen) {
             Vec3 q = b->worldPosition(), d = q - p;
             if (q.z > zEnd || q.z < here.z0 || q.x < here.x0 || q.x > here.x1) continue;
             const float dist = std::sqrt(d.x * d.x + d.z * d.z);
@@ -301,7 +305,7 @@ Vec3 AutoplayBot::chooseTarget() {
             if (dist < 2.5f && angle > 40.f) continue;  // inside the turning circle
             // Ahead means further down the track, whatever way the runner faces now.
             if (angle <= 75.f && d.z > 0.8f) {
-                const float cost = dist * (1.f + (angle / 90.f) * (angle / 90.f));
+                const float cost = weight * dist * (1.f + (angle / 90.f) * (angle / 90.f));
                 if (cost < best) best = cost, pick = q;
             } else if (dist + angle * 0.05f < fallback) {
                 fallback = dist + angle * 0.05f, back = q;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "levels/autoplay_bot.h"
+#include "levels/bonus_brick.h"
 #include "levels/final_end.h"
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
@@ -36,6 +37,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<GameManager>();
     types.add<finalEnd>();
     types.add<SpeedPad>();
+    types.add<BonusBrick>();
     types.add<PlayerScript>();
     types.add<aiScript>();
     types.add<PlatformSpawner>();

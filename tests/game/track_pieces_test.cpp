@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/runner_bed.h"
+#include "levels/bonus_brick.h"
 #include "levels/speed_pad.h"
 
 namespace bw::test {
@@ -59,6 +60,37 @@ TEST_P(TrackPiece, PiecesIgnoreWhatIsNoRunner) {
     const float before = speed();
     piece<SpeedPad>("Pad").onTriggerEnter(fieldBrick("Field/Spawner"));
     EXPECT_EQ(speed(), before);
+    auto& bonus = piece<BonusBrick>("Bonus");
+    Node& brick = world().createNode("Brick");
+    brick.setParent(&bonus.node(), false);
+    brick.addComponent<BoxCollider>().isTrigger = true;
+    bonus.onTriggerEnter(fieldBrick("Field/Spawner"));
+    EXPECT_EQ(base().childCount(), 0);
+    EXPECT_TRUE(brick.activeSelf()) << "still there for a runner";
+}
+
+TEST_P(TrackPiece, ABonusBrickGivesItsWorthAtOnceThenHidesUntilItsRespawn) {
+    auto& bonus = piece<BonusBrick>("Bonus");
+    bonus.worth = 5;
+    bonus.respawn = 1.f;
+    Node& brick = world().createNode("Brick");
+    brick.setParent(&bonus.node(), false);
+    brick.addComponent<BoxCollider>().isTrigger = true;
+    give(1);
+    bonus.onTriggerEnter(hit());
+    EXPECT_EQ(base().childCount(), 6) << "one brick from the field, five from the bonus";
+    EXPECT_EQ(stackTop(), base().child(5));
+    EXPECT_FALSE(brick.activeSelf());
+    // Told of a second contact before it is back (another runner in the same
+    // step, say): nothing more to take.
+    bonus.onTriggerEnter(hit());
+    EXPECT_EQ(base().childCount(), 6);
+    frames(3, 0.25f);
+    EXPECT_FALSE(brick.activeSelf()) << "hidden for its respawn time";
+    frames(2, 0.25f);
+    EXPECT_TRUE(brick.activeSelf());
+    bonus.onTriggerEnter(hit());
+    EXPECT_EQ(base().childCount(), 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, TrackPiece, ::testing::Values(Kind::Player, Kind::Computer), kindParamName);

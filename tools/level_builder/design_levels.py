@@ -46,7 +46,7 @@ AI_MARGIN = 1.15
 # level holds more bricks than its gaps take (up to 2 rows more), then the
 # computer runners weave across their fields, which costs them distance;
 # down from 0 the spare rows go, then the gaps widen by half a unit a step.
-EASE = {1: 0, 2: -1, 3: -5, 4: 7, 5: 5, 6: -2, 7: 4.5, 8: -4, 9: 6, 10: -2, 11: 5, 12: -2, 13: -4, 14: 8, 15: 4, 16: 4, 17: 6, 18: -1, 19: 8, 20: 4, 21: 5, 22: 5, 23: -6, 24: 6, 25: -3, 26: 4.25, 27: 4, 28: -5, 29: 6, 30: 4}
+EASE = {1: 0, 2: -1, 3: -5, 4: 7, 5: 5, 6: -2, 7: 4.5, 8: -4, 9: 6, 10: -2, 11: 5, 12: -2, 13: -4, 14: 8, 15: 4, 16: 4, 17: 6, 18: -1, 19: 8, 20: 4, 21: 5, 22: 5, 23: -6, 24: 6, 25: 4, 26: 4.25, 27: 4, 28: -4, 29: 6, 30: 4}
 
 
 def extra_rows(i):
@@ -92,6 +92,7 @@ SHAPES = {
 # The track's pieces, each first on a level of its own, then with the others.
 MECHANICS = {
     6: {"pads"}, 11: {"pads"}, 15: {"pads"}, 19: {"pads"}, 24: {"pads"}, 26: {"pads"}, 29: {"pads"},
+    8: {"bonus"}, 13: {"bonus"}, 17: {"bonus", "pads"}, 21: {"bonus"}, 25: {"bonus", "pads"}, 28: {"bonus"},
 }
 
 
@@ -251,6 +252,10 @@ def design(i):
         if "pads" in mech and 0 < p < n - 1:
             # Just before the gap on the platform's middle line: top speed into the bridge.
             plat["pads"] = [[0, length - 2.5]]
+        if "bonus" in mech and 0 < p < n - 1:
+            # Off the lanes, where a runner lands: a detour that pays five bricks.
+            side = -1 if p % 2 else 1
+            plat["bonus"] = [[round(side * (w / 2 - 1.2), 2), 2.0]]
         if fork is not None and p == fork + 1:
             # Beside the wide gap, on the side away from the course's bend.
             prev_x = platforms[-1].get("x", 0.0)

@@ -281,6 +281,7 @@ std::optional<std::string> planLevel(const LevelDesc& d, Layout& out) {
     if (auto e = placePlatforms(d, out)) return e;
     if (auto e = placeFinish(d, out)) return e;
     if (auto e = placePieces(d, "pads", &PlatformDesc::pads, out, out.pads)) return e;
+    if (auto e = placePieces(d, "bonus", &PlatformDesc::bonus, out, out.bonus)) return e;
     const PlatformBox& first = out.platforms[0];
     out.playerStart = {d.playerStart, first.z0 + d.tuning.startZ, first.y};
     std::vector<double> starts = {d.playerStart};

@@ -60,6 +60,7 @@ struct Layout {
     std::vector<PlatformBox> islands;  ///< off the chain, in its gaps
     std::vector<SpawnerSpot> spawners;
     std::vector<PieceSpot> pads;
+    std::vector<PieceSpot> bonus;
     double finishZ = 0;               ///< the finish line
     std::vector<double> stepCentres;  ///< z of each finish step's centre, in order
     double stepsX = 0;                ///< the steps' centre line

@@ -107,6 +107,7 @@ void readPlatform(const json& j, const std::string& path, double dx, double dz, 
     r.number("x", p.x);
     r.number("height", p.height);
     readPieces(r, "pads", false, p.pads);
+    readPieces(r, "bonus", false, p.bonus);
     if (const json* is = r.member("islands")) {
         if (!is->is_array()) return r.fail("islands", "expected an array of islands");
         for (size_t i = 0; i < is->size() && r.ok(); ++i) {

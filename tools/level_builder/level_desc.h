@@ -46,6 +46,7 @@ struct PlatformDesc {
     std::vector<FieldDesc> fields;
     std::vector<IslandDesc> islands;  ///< side islands in the gap before this platform
     std::vector<PieceDesc> pads;      ///< speed pads, [x, z]
+    std::vector<PieceDesc> bonus;     ///< bonus bricks, [x, z]
 };
 
 /// The finish line and the numbered steps after the last platform.

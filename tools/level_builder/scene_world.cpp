@@ -117,6 +117,29 @@ NodeOut pads(const Layout& l) {
     return n;
 }
 
+// A bonus brick: a kinematic body that hears its child's trigger, and the
+// child, a big gold brick on the ground that it hides once taken.
+NodeOut bonusBricks(const Layout& l) {
+    NodeOut n("Bonus");
+    for (size_t k = 0; k < l.bonus.size(); ++k) {
+        const Spot& s = l.bonus[k].at;
+        Json body = component("Rigidbody");
+        body["isKinematic"] = true;
+        body["useGravity"] = false;
+        NodeOut bonus(fmt::format("Bonus_{}", k + 1));
+        bonus.at({s.x, s.y, s.z}).with(body).with(component("BonusBrick"));
+        NodeOut brick("Brick");
+        brick.tag = "bonus";
+        brick.layer = kLayerTrigger;
+        brick.at({0, 0.3, 0}).with(boxCollider({1.6, 1.2, 1.6}, {0, 0.3, 0}, true));
+        brick.child(NodeOut("Look")
+                        .scaled({1.4, 0.6, 1.4})
+                        .with(meshRenderer(assets::kCubeMesh, assets::kBonusMaterial)));
+        n.child(bonus.child(brick));
+    }
+    return n;
+}
+
 NodeOut finishLine(const Layout& l) {
     const PlatformBox& last = l.platforms.back();
     NodeOut n("FinishLine");
@@ -252,6 +275,7 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
         roots.push_back(platform(int(l.platforms.size() + i), l.islands[i], d.thickness));
     for (size_t i = 0; i < l.platforms.size(); ++i) roots.push_back(field(int(i), l));
     if (!l.pads.empty()) roots.push_back(pads(l));
+    if (!l.bonus.empty()) roots.push_back(bonusBricks(l));
     roots.push_back(NodeOut("Start").at({l.playerStart.x, l.playerStart.y, l.playerStart.z}));
     roots.push_back(NodeOut("End").at({l.stepsX, 0, l.finishZ}));
     roots.push_back(finishLine(l));
