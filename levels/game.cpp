@@ -7,7 +7,9 @@
 #include "levels/final_end.h"
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
+#include "levels/platform_mover.h"
 #include "levels/progress_keys.h"
+#include "levels/side_push.h"
 #include "levels/speed_pad.h"
 #include "levels/splash_screen.h"
 #include "platform/core/node.h"
@@ -38,6 +40,8 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<finalEnd>();
     types.add<SpeedPad>();
     types.add<BonusBrick>();
+    types.add<SidePush>();
+    types.add<PlatformMover>();
     types.add<PlayerScript>();
     types.add<aiScript>();
     types.add<PlatformSpawner>();

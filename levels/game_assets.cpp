@@ -187,6 +187,8 @@ void registerGameAssets(AssetLibrary& library) {
                           material(assets::kMarkerMaterial, {1, 0.85f, 0.2f, 1}, "unlit"));
     library.add<Material>(assets::kPadMaterial, material(assets::kPadMaterial, {0.3f, 0.95f, 1, 1}, "unlit"));
     library.add<Material>(assets::kBonusMaterial, material(assets::kBonusMaterial, {1, 0.78f, 0.1f, 1}));
+    library.add<Material>(assets::kPushMaterial,
+                          material(assets::kPushMaterial, {1, 0.3f, 0.55f, 1}, "unlit"));
     library.add<Material>(assets::kCharacterMaterial, material(assets::kCharacterMaterial, {1, 1, 1, 1}));
     library.add<Material>(assets::kEffectMaterial,
                           material(assets::kEffectMaterial, {1, 1, 1, 1}, "particle"));

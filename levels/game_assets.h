@@ -26,6 +26,7 @@ inline constexpr const char* kCoinMaterial = "coin";
 // The track's pieces, each in a colour of its own that no runner wears.
 inline constexpr const char* kPadMaterial = "pad";
 inline constexpr const char* kBonusMaterial = "bonus";
+inline constexpr const char* kPushMaterial = "push";
 
 // Meshes. Platforms and steps are unit cubes scaled by their node.
 inline constexpr const char* kCubeMesh = "cube";

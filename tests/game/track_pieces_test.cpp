@@ -5,6 +5,8 @@
 
 #include "game/runner_bed.h"
 #include "levels/bonus_brick.h"
+#include "levels/platform_mover.h"
+#include "levels/side_push.h"
 #include "levels/speed_pad.h"
 
 namespace bw::test {
@@ -93,7 +95,44 @@ TEST_P(TrackPiece, ABonusBrickGivesItsWorthAtOnceThenHidesUntilItsRespawn) {
     EXPECT_EQ(base().childCount(), 11);
 }
 
+TEST_P(TrackPiece, ASidePushKicksThePlayerSidewaysAndLetsComputerRunnersPass) {
+    onGround();
+    step();
+    auto& push = piece<SidePush>("Push");
+    push.push = -20.f;
+    push.onTriggerEnter(hit());
+    const Vec3 v = body().velocity();
+    if (isPlayer()) {
+        EXPECT_NEAR(v.x, -20.f / body().mass, 1e-4f) << "an impulse: velocity += push / mass";
+    } else {
+        EXPECT_NEAR(v.x, 0.f, 1e-3f) << "a computer runner keeps to its path";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Game, TrackPiece, ::testing::Values(Kind::Player, Kind::Computer), kindParamName);
+
+struct MoverCase {
+    double share;  // of the period
+    float out;     // share of the travel reached
+};
+
+class Mover : public RunnerBed, public ::testing::WithParamInterface<MoverCase> {};
+
+TEST_P(Mover, GoesOutByItsTravelAndBackOncePerPeriodEasingAtTheEnds) {
+    openBed(Kind::Player);
+    Node& n = world().createNode("Island");
+    n.setWorldPosition(Vec3(1, 0, 2));
+    auto& mover = n.addComponent<PlatformMover>();
+    mover.travel = Vec3(3, 0, 0);
+    mover.period = 4.f;
+    frames(1);  // started: its origin is where it stood
+    const Vec3 at = mover.positionAt(GetParam().share * 4.0);
+    EXPECT_TRUE(Near(at, Vec3(1 + 3 * GetParam().out, 0, 2), 1e-4f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, Mover,
+                         ::testing::Values(MoverCase{0, 0}, MoverCase{0.25, 0.5f}, MoverCase{0.5, 1},
+                                           MoverCase{0.75, 0.5f}, MoverCase{1, 0}, MoverCase{1.5, 1}));
 
 }  // namespace
 }  // namespace bw::test

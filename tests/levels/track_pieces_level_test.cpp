@@ -1,12 +1,15 @@
 // The track's pieces as the level builder writes them into the shipped
 // levels: a player standing on one is told of it by the physics, and gets
 // what the piece gives, on every level that has pieces.
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "levels/bonus_brick.h"
+#include "levels/platform_mover.h"
+#include "levels/side_push.h"
 #include "levels/speed_pad.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
@@ -35,6 +38,18 @@ protected:
 
 TEST_P(TrackPiecesInLevel, APlayerOnAPieceGetsWhatItGives) {
     int pieces = 0;
+    for (const auto& r : world().roots()) {
+        auto* mover = r->getComponent<PlatformMover>();
+        if (!mover) continue;
+        // First, while the level has barely begun: half a period on, the
+        // body is out by its whole travel, moved through the physics step.
+        const Vec3 from = r->worldPosition();
+        frames(int(std::lround(mover->period / 2 / 0.02f)), 0.02f);
+        EXPECT_NEAR(r->worldPosition().x, from.x + mover->travel.x, 0.05f);
+        EXPECT_NEAR(r->worldPosition().z, from.z, 1e-4f);
+        ++pieces;
+        break;
+    }
     if (Node* pads = root("Pads")) {
         ASSERT_GT(pads->childCount(), 0);
         ASSERT_NE(pads->child(0)->getComponent<SpeedPad>(), nullptr);
@@ -53,6 +68,22 @@ TEST_P(TrackPiecesInLevel, APlayerOnAPieceGetsWhatItGives) {
         EXPECT_FALSE(b.findChild("Brick")->activeSelf());
         ++pieces;
     }
+    if (Node* pushers = root("Pushers")) {
+        ASSERT_GT(pushers->childCount(), 0);
+        Node& zone = *pushers->child(0);
+        auto* push = zone.getComponent<SidePush>();
+        ASSERT_NE(push, nullptr);
+        standOn(zone.worldPosition());
+        const float x0 = root("Player")->worldPosition().x;
+        frames(150, 0.02f);
+        const float drift = root("Player")->worldPosition().x - x0;
+        // The player's damping takes the kick away: about push / (mass × damping).
+        EXPECT_GT(drift * (push->push > 0 ? 1.f : -1.f), 1.5f);
+        EXPECT_LT(std::abs(drift), 2.5f);
+        frames(50, 0.02f);
+        EXPECT_NEAR(root("Player")->worldPosition().x, x0 + drift, 0.05f) << "the drift has died down";
+        ++pieces;
+    }
     EXPECT_GT(pieces, 0);
 }
 
@@ -66,9 +97,12 @@ std::vector<const char*> levelsWithPieces() {
         std::ifstream in(kShippedAssets / "scenes" / (name + ".json"));
         std::stringstream text;
         text << in.rdbuf();
-        if (text.str().find("\"name\": \"Pads\"") != std::string::npos ||
-            text.str().find("\"name\": \"Bonus\"") != std::string::npos)
-            names.push_back(name);
+        for (const char* piece : {"\"name\": \"Pads\"", "\"name\": \"Bonus\"", "\"name\": \"Pushers\"",
+                                  "\"type\": \"PlatformMover\""})
+            if (text.str().find(piece) != std::string::npos) {
+                names.push_back(name);
+                break;
+            }
     }
     for (const std::string& n : names) out.push_back(n.c_str());
     return out;

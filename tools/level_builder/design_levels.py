@@ -46,7 +46,7 @@ AI_MARGIN = 1.15
 # level holds more bricks than its gaps take (up to 2 rows more), then the
 # computer runners weave across their fields, which costs them distance;
 # down from 0 the spare rows go, then the gaps widen by half a unit a step.
-EASE = {1: 0, 2: -1, 3: -5, 4: 7, 5: 5, 6: -2, 7: 4.5, 8: -4, 9: 6, 10: -2, 11: 5, 12: -2, 13: -4, 14: 8, 15: 4, 16: 4, 17: 6, 18: -1, 19: 8, 20: 4, 21: 5, 22: 5, 23: -6, 24: 6, 25: 4, 26: 4.25, 27: 4, 28: -4, 29: 6, 30: 4}
+EASE = {1: 0, 2: -2, 3: -5, 4: 7, 5: 5, 6: -2, 7: 4.5, 8: -2, 9: 6, 10: 6, 11: 5, 12: -2, 13: -3, 14: 8, 15: 4, 16: 4, 17: 8, 18: -3, 19: 8, 20: 4.5, 21: 4.75, 22: 5, 23: -6, 24: 6, 25: 4.75, 26: 4.75, 27: 4, 28: 3, 29: 6, 30: 5}
 
 
 def extra_rows(i):
@@ -91,8 +91,11 @@ SHAPES = {
 
 # The track's pieces, each first on a level of its own, then with the others.
 MECHANICS = {
-    6: {"pads"}, 11: {"pads"}, 15: {"pads"}, 19: {"pads"}, 24: {"pads"}, 26: {"pads"}, 29: {"pads"},
-    8: {"bonus"}, 13: {"bonus"}, 17: {"bonus", "pads"}, 21: {"bonus"}, 25: {"bonus", "pads"}, 28: {"bonus"},
+    6: {"pads"}, 8: {"bonus"}, 9: {"push"}, 10: {"moving"}, 11: {"pads"},
+    13: {"bonus", "moving"}, 14: {"push"}, 15: {"pads"}, 16: {"push"}, 17: {"bonus", "pads"},
+    19: {"pads"}, 20: {"moving", "push"}, 21: {"bonus"}, 22: {"push"}, 23: {"moving"}, 24: {"pads"},
+    25: {"bonus", "pads", "moving"}, 26: {"pads"}, 27: {"push", "bonus"}, 28: {"bonus", "moving"},
+    29: {"pads"}, 30: {"push", "pads", "moving"},
 }
 
 
@@ -256,6 +259,9 @@ def design(i):
             # Off the lanes, where a runner lands: a detour that pays five bricks.
             side = -1 if p % 2 else 1
             plat["bonus"] = [[round(side * (w / 2 - 1.2), 2), 2.0]]
+        if "push" in mech and 0 < p < n - 1:
+            # Where a runner lands in the middle: it drifts about 2 off its line.
+            plat["pushers"] = [[0, 2.5, 20 if p % 2 else -20]]
         if fork is not None and p == fork + 1:
             # Beside the wide gap, on the side away from the course's bend.
             prev_x = platforms[-1].get("x", 0.0)
@@ -263,6 +269,9 @@ def design(i):
             g = gaps[fork]
             plat["islands"] = [{"x": round(prev_x + side * (width / 2 + 1.0), 2), "at": round((g - 4) / 2, 2),
                                 "length": 4, "width": 4}]
+            if "moving" in mech:
+                # Out away from the track and back: the long way round needs timing.
+                plat["islands"][0]["moves"] = [side * 2.5, 5]
         platforms.append(plat)
 
     # Lanes: each runner takes its own pair of neighbouring columns in every

@@ -53,7 +53,9 @@ std::optional<std::string> placeIslands(const PlatformDesc& p, size_t i, double 
         if (is.length < 2 || is.width < 2.6) return name + ": too small to stand on";
         if (is.at < 1.5 || is.at + is.length > p.gap - 1.5)
             return name + ": must lie inside the gap, at least 1.5 from both platforms";
-        out.islands.push_back({is.x, gapStart + is.at, gapStart + is.at + is.length, is.width, y});
+        if (is.moves != 0 && is.period < 1) return name + ".moves: one out and back takes at least 1 s";
+        out.islands.push_back(
+            {is.x, gapStart + is.at, gapStart + is.at + is.length, is.width, y, is.moves, is.period});
     }
     return std::nullopt;
 }
@@ -282,6 +284,7 @@ std::optional<std::string> planLevel(const LevelDesc& d, Layout& out) {
     if (auto e = placeFinish(d, out)) return e;
     if (auto e = placePieces(d, "pads", &PlatformDesc::pads, out, out.pads)) return e;
     if (auto e = placePieces(d, "bonus", &PlatformDesc::bonus, out, out.bonus)) return e;
+    if (auto e = placePieces(d, "pushers", &PlatformDesc::pushers, out, out.pushers)) return e;
     const PlatformBox& first = out.platforms[0];
     out.playerStart = {d.playerStart, first.z0 + d.tuning.startZ, first.y};
     std::vector<double> starts = {d.playerStart};

@@ -22,6 +22,7 @@ struct Spot {
 /// A platform's walking surface: centre line `x`, from `z0` to `z1`, at height `y`.
 struct PlatformBox {
     double x = 0, z0 = 0, z1 = 0, width = 0, y = 0;
+    double moves = 0, period = 0;  ///< sideways travel out and back, and its seconds (islands)
 };
 
 /// One brick spawner.
@@ -61,6 +62,7 @@ struct Layout {
     std::vector<SpawnerSpot> spawners;
     std::vector<PieceSpot> pads;
     std::vector<PieceSpot> bonus;
+    std::vector<PieceSpot> pushers;
     double finishZ = 0;               ///< the finish line
     std::vector<double> stepCentres;  ///< z of each finish step's centre, in order
     double stepsX = 0;                ///< the steps' centre line

@@ -108,6 +108,7 @@ void readPlatform(const json& j, const std::string& path, double dx, double dz, 
     r.number("height", p.height);
     readPieces(r, "pads", false, p.pads);
     readPieces(r, "bonus", false, p.bonus);
+    readPieces(r, "pushers", true, p.pushers);
     if (const json* is = r.member("islands")) {
         if (!is->is_array()) return r.fail("islands", "expected an array of islands");
         for (size_t i = 0; i < is->size() && r.ok(); ++i) {
@@ -117,6 +118,7 @@ void readPlatform(const json& j, const std::string& path, double dx, double dz, 
             ir.number("at", d.at);
             ir.number("length", d.length);
             ir.number("width", d.width);
+            ir.pair("moves", d.moves, d.period);
             ir.finish();
             p.islands.push_back(d);
         }

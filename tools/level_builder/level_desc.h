@@ -27,6 +27,8 @@ struct IslandDesc {
     double at = 0;      ///< near edge, from the far edge of the platform before the gap
     double length = 4;  ///< along z
     double width = 4;   ///< along x
+    double moves = 0;   ///< sideways travel, out and back (0: still)
+    double period = 4;  ///< seconds for one out and back
 };
 
 /// A piece of track on a platform, placed like a field: `x` from the
@@ -47,6 +49,7 @@ struct PlatformDesc {
     std::vector<IslandDesc> islands;  ///< side islands in the gap before this platform
     std::vector<PieceDesc> pads;      ///< speed pads, [x, z]
     std::vector<PieceDesc> bonus;     ///< bonus bricks, [x, z]
+    std::vector<PieceDesc> pushers;   ///< side pushers, [x, z, push]
 };
 
 /// The finish line and the numbered steps after the last platform.

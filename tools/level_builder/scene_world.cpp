@@ -81,6 +81,27 @@ NodeOut platform(int i, const PlatformBox& p, double thickness) {
     NodeOut n(fmt::format("Platform_{}", i + 1));
     n.at({p.x, p.y - thickness / 2, (p.z0 + p.z1) / 2}).scaled({p.width, thickness, p.z1 - p.z0});
     n.with(boxCollider({1, 1, 1})).with(meshRenderer(assets::kCubeMesh, assets::kGroundMaterial));
+    if (p.moves != 0) {
+        // A moving platform is a kinematic body that its mover drives.
+        Json body = component("Rigidbody");
+        body["isKinematic"] = true;
+        body["useGravity"] = false;
+        Json mover = component("PlatformMover");
+        mover["travel"] = Json::array({p.moves, 0, 0});
+        mover["period"] = p.period;
+        n.with(body).with(mover);
+    }
+    // A runner that falls short of a platform and meets its side would be
+    // pushed out of the slab step after step while it runs on into it, and
+    // could hang there: a "dead" skin around the sides, from 0.3 below the
+    // walking surface down, takes it as fallen. A runner on a bridge or on
+    // the platform stands above the skin's top.
+    const double t = thickness, w = p.width, len = p.z1 - p.z0;
+    NodeOut skin("Skin");
+    skin.tag = "dead";
+    skin.layer = kLayerTrigger;
+    skin.at({0, -0.4 / t, 0}).scaled({(w + 0.6) / w, (t + 0.2) / t, (len + 0.6) / len});
+    n.child(skin.with(boxCollider({1, 1, 1}, {0, 0, 0}, true)));
     // A narrower underside hangs below, so the platform reads as a floating slab.
     n.child(NodeOut("Under")
                 .at({0, -0.75, 0})
@@ -136,6 +157,32 @@ NodeOut bonusBricks(const Layout& l) {
                         .scaled({1.4, 0.6, 1.4})
                         .with(meshRenderer(assets::kCubeMesh, assets::kBonusMaterial)));
         n.child(bonus.child(brick));
+    }
+    return n;
+}
+
+// A side pusher: a gust strip across the middle of a platform, with a low
+// block on the side it blows from.
+NodeOut pushers(const Layout& l) {
+    NodeOut n("Pushers");
+    for (size_t k = 0; k < l.pushers.size(); ++k) {
+        const Spot& s = l.pushers[k].at;
+        const double push = l.pushers[k].value;
+        Json c = component("SidePush");
+        c["push"] = push;
+        NodeOut zone(fmt::format("Push_{}", k + 1));
+        zone.tag = "push";
+        zone.layer = kLayerTrigger;
+        zone.at({s.x, s.y, s.z}).with(boxCollider({3, 1, 1.5}, {0, 0.5, 0}, true)).with(c);
+        zone.child(NodeOut("Look")
+                       .at({0, 0.02, 0})
+                       .scaled({3, 0.04, 1.5})
+                       .with(meshRenderer(assets::kCubeMesh, assets::kPushMaterial)));
+        zone.child(NodeOut("Fan")
+                       .at({push > 0 ? -1.8 : 1.8, 0.3, 0})
+                       .scaled({0.5, 0.6, 1.5})
+                       .with(meshRenderer(assets::kCubeMesh, assets::kPushMaterial)));
+        n.child(zone);
     }
     return n;
 }
@@ -276,6 +323,7 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
     for (size_t i = 0; i < l.platforms.size(); ++i) roots.push_back(field(int(i), l));
     if (!l.pads.empty()) roots.push_back(pads(l));
     if (!l.bonus.empty()) roots.push_back(bonusBricks(l));
+    if (!l.pushers.empty()) roots.push_back(pushers(l));
     roots.push_back(NodeOut("Start").at({l.playerStart.x, l.playerStart.y, l.playerStart.z}));
     roots.push_back(NodeOut("End").at({l.stepsX, 0, l.finishZ}));
     roots.push_back(finishLine(l));
