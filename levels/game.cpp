@@ -12,6 +12,7 @@
 #include "levels/side_push.h"
 #include "levels/speed_pad.h"
 #include "levels/splash_screen.h"
+#include "levels/theme_place.h"
 #include "platform/core/node.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/type_registry.h"
@@ -42,6 +43,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<BonusBrick>();
     types.add<SidePush>();
     types.add<PlatformMover>();
+    types.add<ThemePlace>();
     types.add<PlayerScript>();
     types.add<aiScript>();
     types.add<PlatformSpawner>();

@@ -43,6 +43,11 @@ std::vector<std::pair<std::string, Json>> buildTemplates();
 /// steps are copies, which keeps the level files small.
 std::string finishStepName(const FinishDesc& f);
 Json finishStepTemplate(const FinishDesc& f);
+/// The place around the track: one set of props and clouds per theme, of
+/// which the level shows its theme's, and their templates.
+NodeOut places(const Layout& l);
+std::vector<std::pair<std::string, Json>> placeTemplates();
+
 /// The brick spawner template every field spot is a copy of.
 inline constexpr const char* kSpawnerTemplate = "spawner";
 

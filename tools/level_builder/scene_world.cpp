@@ -313,6 +313,7 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
     roots.push_back(ads());
     roots.push_back(water(l));
     roots.push_back(scenery(l));
+    roots.push_back(places(l));
     roots.push_back(deadZone(l));
     for (size_t i = 0; i < l.platforms.size(); ++i)
         roots.push_back(platform(int(i), l.platforms[i], d.thickness));
