@@ -149,11 +149,16 @@ void Engine::tick(float dt) {
     halted_ = paused_ || ads_->showing();
     audio_->setSuspended(halted_);
     if (halted_) {
-        if (adOverlay_ && !paused_) {
-            // Under a full-screen ad only the ad hears the pointer.
+        if (!paused_) {
+            // Under a full-screen ad only the ad hears the pointer. The pointer
+            // is read whether or not an overlay draws the ad: a source that
+            // plays (the bot, scripted input) lives through these ticks in a
+            // headless run as in the window, so both play one race.
             input_->poll();
-            if (input_->tapped()) adOverlay_->press(*ads_, input_->position());
-            adOverlay_->sync(world, *ads_);
+            if (adOverlay_) {
+                if (input_->tapped()) adOverlay_->press(*ads_, input_->position());
+                adOverlay_->sync(world, *ads_);
+            }
             layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
         }
         world.runRemovals();
