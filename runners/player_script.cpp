@@ -168,8 +168,7 @@ void PlayerScript::failMethod() {
 }
 
 void PlayerScript::ShowLosePanel() {
-    if (canvasManager::Instance && canvasManager::Instance->LoosePanel)
-        canvasManager::Instance->LoosePanel->setActive(true);
+    if (canvasManager::Instance) canvasManager::Instance->BeatenMethod();
 }
 
 void PlayerScript::endMethod() {

@@ -11,6 +11,7 @@
 #include "platform/engine/stores.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/events.h"
 
 namespace bw {
 
@@ -63,6 +64,13 @@ StartedEngine startEngine(const Options& opt, const GameDef& game) {
     const std::filesystem::path dataDir =
         opt.dataDir.empty() ? defaultDataDir(game.name) : std::filesystem::path(opt.dataDir);
     engine.setStore(openProgressStore(dataDir, engine.log()));
+    // Before the first scene opens: its level_start is the file's first line.
+    if (!opt.eventsFile.empty()) {
+        if (auto events = JsonLinesEvents::open(opt.eventsFile))
+            engine.setEvents(std::move(events));
+        else
+            engine.log().warn("no events are written: cannot open " + opt.eventsFile);
+    }
     s.status = openStartScene(engine, game.name, opt.scene);
     return s;
 }

@@ -15,6 +15,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
+#include "platform/services/events.h"
 #include "platform/services/share.h"
 #include "platform/services/tween.h"
 #include "platform/store/memory_store.h"
@@ -56,7 +57,29 @@ Engine::~Engine() {
     context_.closeWorld();
 }
 
+namespace {
+
+std::string adEventName(AdStage stage) {
+    switch (stage) {
+        case AdStage::Requested:
+            return "ad_request";
+        case AdStage::Shown:
+            return "ad_impression";
+        case AdStage::Closed:
+            return "ad_close";
+        case AdStage::Rewarded:
+            return "ad_reward";
+    }
+    return "ad_request";
+}
+
+}  // namespace
+
 void Engine::provideServices() {
+    context_.provide<EventSink>(events_.get());
+    ads_->setListener([this](AdFormat format, AdStage stage) {
+        sendEvent(context_, adEventName(stage), {{"format", std::string(adFormatName(format))}});
+    });
     context_.provide<SettingsStore>(store_.get());
     context_.provide<AudioBackend>(audio_.get());
     context_.provide<AdMediation>(ads_.get());
@@ -90,6 +113,10 @@ void Engine::setDevice(std::unique_ptr<Device> device) {
 }
 void Engine::setShare(std::unique_ptr<ShareSheet> share) {
     share_ = std::move(share);
+    provideServices();
+}
+void Engine::setEvents(std::unique_ptr<EventSink> events) {
+    events_ = std::move(events);
     provideServices();
 }
 void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
