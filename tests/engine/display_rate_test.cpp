@@ -131,7 +131,11 @@ GameRun runGame(const std::string& env, const std::string& args, const std::file
     std::ifstream in(events);
     std::stringstream text;
     text << in.rdbuf();
-    r.events = parseEventLines(text.str());
+    // The offline notice follows the machine's network in the window and a
+    // device that is always online headless: the machine's news, not the race's
+    // (the notice takes no presses).
+    for (GameEvent& e : parseEventLines(text.str()))
+        if (e.name != "offline_notice") r.events.push_back(std::move(e));
     return r;
 }
 
