@@ -10,7 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_loader.h"
-#include "spawn.h"
+#include "tests/support/spawn.h"
 
 namespace bw {
 namespace {

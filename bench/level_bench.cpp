@@ -20,7 +20,7 @@
 #include "platform/scene/scene_loader.h"
 #include "runners/ai_script.h"
 #include "runners/player_script.h"
-#include "spawn.h"
+#include "tests/support/spawn.h"
 
 namespace bw {
 namespace {

@@ -46,7 +46,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "spawn.h"
+#include "tests/support/spawn.h"
 
 extern char** environ;
 

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "bench/spawn.h"
 #include "store/store_support.h"
+#include "support/spawn.h"
 
 extern char** environ;
 
