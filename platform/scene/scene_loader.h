@@ -11,21 +11,12 @@
 #include "platform/core/type_registry.h"
 #include "platform/scene/load_error.h"
 #include "platform/scene/node_desc.h"
+#include "platform/scene/templates.h"
 
 namespace bw {
 
 class Context;
 class Node;
-
-/// A node template from assets/templates/NAME.json: one root node, checked
-/// when first loaded and shared afterwards.
-class Template {
-public:
-    std::string name;
-    std::string file;
-    std::shared_ptr<const nlohmann::json> document;  ///< what `root`'s field values point into
-    NodeDesc root;
-};
 
 /// Scene and template files and the build list. Opening a scene is
 /// single-mode: the new file is built and checked completely before the open
@@ -66,8 +57,9 @@ public:
     /// The template NAME, loaded and checked on first use; nullptr and `error`
     /// if it fails (a template that includes itself reports the chain).
     TemplateRef findTemplate(std::string_view name, std::optional<LoadError>* error = nullptr);
-    /// Forgets every loaded template, so the next use reads its file again
-    /// (tools and the fuzzer rewrite template files). Nodes made from them keep theirs.
+    /// Forgets every loaded template, so the next use reads and checks its file
+    /// again (tools and the fuzzer rewrite template files); a file that still
+    /// holds the bytes last read is not parsed again. Nodes made from them keep theirs.
     void forgetTemplates() { templates_.clear(); }
     /// A new copy of `tmpl` as a root (or under `parent`) at world `position`
     /// and `rotation`; its components wake at once.
@@ -89,6 +81,7 @@ private:
     std::filesystem::path assetDir_;
     std::vector<std::string> build_;
     std::map<std::string, TemplateRef, std::less<>> templates_;
+    TemplateDocuments documents_;
     std::vector<std::string> loading_;  // templates being checked, outermost first
     int buildDepth_ = 0;                // nodes being made, templates included
     int nodesBuilt_ = 0;                // by the open, template check or copy under way

@@ -1,10 +1,10 @@
 // Templates: each file read and checked on its first use and kept by the
 // loader; copies of them made at run time.
+#include "platform/scene/templates.h"
+
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/assert.h"
@@ -19,53 +19,22 @@ namespace bw {
 
 using nlohmann::json;
 
-namespace {
-
-// Every engine of a process (each playtest run, each test) reads the same
-// template files, and the biggest, the levels' screens, is most of a level's
-// text. So a template's parsed document is kept by file with the bytes it
-// came from and serves every loader while the file still holds exactly those
-// bytes; a file rewritten since (tools, the fuzzer) is parsed again.
-class TemplateDocuments {
-public:
-    std::optional<LoadError> read(const std::filesystem::path& path, std::shared_ptr<const json>& out) {
-        std::string text;
-        if (auto e = readText(path, text)) return e;
-        const std::string file = path.string();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            auto it = kept_.find(file);
-            if (it != kept_.end() && it->second.text == text) {
-                out = it->second.document;
-                return std::nullopt;
-            }
-        }
-        auto doc = std::make_shared<json>();
-        if (auto e = parseText(file, text, *doc)) return e;
-        std::lock_guard<std::mutex> lock(mutex_);
-        // Tests make template folders by the hundred; none needs its files kept for long.
-        if (kept_.size() >= kMaxKept) kept_.clear();
-        kept_[file] = Kept{std::move(text), doc};
-        out = std::move(doc);
+std::optional<LoadError> TemplateDocuments::read(const std::filesystem::path& path,
+                                                 std::shared_ptr<const json>& out) {
+    std::string text;
+    if (auto e = readText(path, text)) return e;
+    const std::string file = path.string();
+    auto it = kept_.find(file);
+    if (it != kept_.end() && it->second.text == text) {
+        out = it->second.document;
         return std::nullopt;
     }
-
-private:
-    static constexpr size_t kMaxKept = 64;
-    struct Kept {
-        std::string text;
-        std::shared_ptr<const json> document;
-    };
-    std::mutex mutex_;
-    std::unordered_map<std::string, Kept> kept_;
-};
-
-TemplateDocuments& templateDocuments() {
-    static TemplateDocuments documents;
-    return documents;
+    auto doc = std::make_shared<json>();
+    if (auto e = parseText(file, text, *doc)) return e;
+    kept_[file] = Kept{std::move(text), doc};
+    out = std::move(doc);
+    return std::nullopt;
 }
-
-}  // namespace
 
 TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadError>* error) {
     auto it = templates_.find(name);
@@ -99,7 +68,7 @@ TemplateRef SceneLoader::findTemplate(std::string_view name, std::optional<LoadE
     } pop{loading_};
     std::vector<NodeDesc> descs;
     auto t = std::make_shared<Template>();
-    std::optional<LoadError> e = templateDocuments().read(path, t->document);
+    std::optional<LoadError> e = documents_.read(path, t->document);
     if (!e) e = parseNodes(path.string(), *t->document, context_.types(), descs);
     if (!e && descs.size() != 1)
         e = loadError(path.string(), "", "nodes", "a template holds exactly one root node");
