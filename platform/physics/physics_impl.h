@@ -10,92 +10,13 @@
 
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
-#include "platform/physics/rigidbody.h"
+#include "platform/physics/physics_objects.h"
 
 namespace bw {
 class Context;
 }
 
 namespace bw::detail {
-
-struct BodyState;
-struct ColliderState;
-
-/// What one btCollisionObject stands for; it is the object's user pointer and
-/// all the broadphase filter and the ray filter look at.
-struct ObjectLink {
-    const Node* node = nullptr;         // whose layer the object has
-    BodyState* body = nullptr;          // the body it belongs to; nullptr: static
-    ColliderState* collider = nullptr;  // a collider's own object; nullptr for a body's
-    bool trigger = false;
-    bool dynamic = false;  // the object of a non-kinematic body
-    /// A body's own object, frozen at rest (not one of its colliders' objects).
-    bool frozenBody() const;
-};
-
-/// A collider while it is joined. It lives from onEnable to onDisable, so its
-/// join id names one continuous stay in the world (overlap pairs are keyed by it).
-struct ColliderState {
-    ColliderState(Collider& c, uint32_t id) : owner(c), joinId(id) {}
-    Collider& owner;
-    uint32_t joinId;
-    BodyState* body = nullptr;                // the body it belongs to (nearest joined one up the tree)
-    BodyState* inShape = nullptr;             // the body whose shape it is part of (child order:
-                                              // its place in the body's shapeColliders)
-    std::unique_ptr<btCollisionShape> shape;  // scaled to `scale`
-    Vec3 scale{1.f};
-    Vec3 offset{0.f};                           // scaled center
-    std::unique_ptr<btCollisionObject> object;  // its own object, when not in a shape
-    ObjectLink link;
-    size_t watchIndex = SIZE_MAX;
-    uint32_t version = 0;  // node listenedVersion the object last followed
-};
-
-/// A rigid body while it is joined.
-struct BodyState {
-    explicit BodyState(Rigidbody& r) : owner(r) {}
-    Rigidbody& owner;
-    /// Its node's listener while nothing else in the world follows that node
-    /// (see Impl::relisten): it lists the body itself, without a lookup, and
-    /// a parked body only when its layer changes; a parked brick rides its
-    /// runner every step, and nothing else about it needs looking at.
-    struct Listener final : TransformListener {
-        PhysicsWorld::Impl* impl = nullptr;
-        BodyState* body = nullptr;
-        void transformChanged(Node& node) override;
-    } listener;
-    bool noted = false;  // listed in Impl::changedBodies
-    std::unique_ptr<btRigidBody> rb;
-    std::unique_ptr<btCollisionShape> compound;  // when the shape is not one collider's own
-    btEmptyShape empty;                          // a body without colliders
-    std::vector<ColliderState*> shapeColliders;  // in child order
-    ObjectLink link;
-    uint32_t version = 0;  // node listenedVersion Bullet last agreed with
-    Vec3 scale{1.f};
-    btTransform written;     // pose last exchanged with the node
-    bool inWorld = false;    // added to the Bullet world
-    bool parked = false;     // joined, but held outside Bullet (see Impl::parkable)
-    int parkedLayer = -1;    // the layer it was parked on
-    bool moved = false;      // its node was moved by movePosition this step
-    bool moveNoted = false;  // listed in Impl::moving (a movePosition waits)
-    uint64_t joinOrder = 0;  // when it joined: its place in Impl::bodies
-    bool aloft = false;      // thrown with its siblings and not landed yet (see Impl::landAloft)
-    bool thrown = false;     // turned simulated with its siblings: aloft, or landed since
-    bool frozen = false;     // a landed thrown body at rest, held as a static object (see Impl::settle)
-    bool lost = false;       // frozen where it was stopped, far below everything (see Impl::stopLost)
-    bool waking = false;     // listed in Impl::waking
-    bool restless = false;   // touched a body still moving in this step (see Impl::settle)
-    float still = 0;         // seconds a settling body has kept still
-    size_t settleIndex = SIZE_MAX;  // its place in Impl::settling
-    /// Non-kinematic: simulated now, or frozen and woken by a touch.
-    bool simulated() const { return link.dynamic || frozen; }
-};
-
-inline bool ObjectLink::frozenBody() const {
-    return body && !collider && body->frozen;
-}
 
 /// A trigger enter waiting for dispatch; each side is valid only while the
 /// same stay in the world (join id) lasts.

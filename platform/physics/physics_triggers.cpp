@@ -1,0 +1,131 @@
+// Trigger pairs: which trigger overlaps began in a step, and telling both
+// sides of each after it.
+#include <algorithm>
+
+#include "platform/core/world.h"
+#include "platform/physics/overlap.h"
+#include "platform/physics/physics_impl.h"
+
+namespace bw {
+
+using detail::ColliderState;
+using detail::linkOf;
+using detail::ObjectLink;
+
+namespace {
+
+uint64_t pairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+}
+
+// Calls f(childIndex, shape, worldPose) for each convex part of an object:
+// the children of a compound body shape, or the object's own shape (index −1).
+template <class F>
+void forEachPart(const btCollisionObject& o, F&& f) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (shape->isCompound()) {
+        const auto* c = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < c->getNumChildShapes(); ++i)
+            if (c->getChildShape(i)->isConvex())
+                f(i, static_cast<const btConvexShape&>(*c->getChildShape(i)),
+                  o.getWorldTransform() * c->getChildTransform(i));
+    } else if (shape->isConvex()) {
+        f(-1, static_cast<const btConvexShape&>(*shape), o.getWorldTransform());
+    }
+}
+
+}  // namespace
+
+ColliderState* PhysicsWorld::Impl::colliderOf(const ObjectLink& l, int childIndex) const {
+    if (l.collider) return l.collider;
+    const auto& parts = l.body->shapeColliders;
+    if (parts.size() == 1) return parts[0];
+    if (childIndex >= 0 && size_t(childIndex) < parts.size()) return parts[size_t(childIndex)];
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& a, const btCollisionObject& b) {
+    // The broadphase keeps pairs of fattened bounds; the current bounds
+    // reject most of them before any shape test.
+    const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+    if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) return;
+    const ObjectLink& la = *linkOf(&a);
+    const ObjectLink& lb = *linkOf(&b);
+    forEachPart(a, [&](int ia, const btConvexShape& sa, const btTransform& ta) {
+        forEachPart(b, [&](int ib, const btConvexShape& sb, const btTransform& tb) {
+            if (!detail::convexOverlap(sa, ta, sb, tb)) return;
+            ColliderState* x = colliderOf(la, ia);
+            ColliderState* y = colliderOf(lb, ib);
+            if (!x || !y) return;
+            if (y->joinId < x->joinId) std::swap(x, y);
+            scratch.push_back({pairKey(x->joinId, y->joinId), x, y});
+        });
+    });
+}
+
+void PhysicsWorld::Impl::collectEnters() {
+    std::sort(scratch.begin(), scratch.end(),
+              [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+    scratch.erase(std::unique(scratch.begin(), scratch.end(),
+                              [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                  scratch.end());
+    // Pairs not overlapping after the last step are new: both sides are told.
+    auto old = overlaps.begin();
+    for (const Overlap& o : scratch) {
+        while (old != overlaps.end() && *old < o.key) ++old;
+        if (old != overlaps.end() && *old == o.key) continue;
+        pending.push_back({Ref<Collider>(&o.a->owner), Ref<Collider>(&o.b->owner), o.a->joinId, o.b->joinId});
+    }
+    overlaps.clear();
+    for (const Overlap& o : scratch) overlaps.push_back(o.key);
+    scratch.clear();
+}
+
+// An enter that began in the step reaches both sides even when an earlier
+// handler of the same dispatch has hidden one of them since: two runners that
+// reach one brick in the same step both take it. Only a collider that has
+// ended is skipped, and components of inactive nodes are not called.
+bool PhysicsWorld::Impl::stillJoined(const Ref<Collider>& c, uint32_t /*joinId*/) {
+    const Collider* p = c.get();
+    return p && !p->isRemoved();
+}
+
+// Handlers may deactivate or remove anything, so both sides are checked
+// before each call.
+void PhysicsWorld::Impl::tellNode(Node& node, const Ref<Collider>& self, uint32_t selfJoin,
+                                  const Ref<Collider>& other, uint32_t otherJoin) {
+    const size_t count = node.components().size();
+    for (size_t i = 0; i < count && i < node.components().size(); ++i) {
+        Component* c = node.components()[i].get();
+        if (!c->type().hasTriggerEnter || !c->isActiveAndEnabled()) continue;
+        if (!stillJoined(self, selfJoin) || !stillJoined(other, otherJoin)) return;
+        c->onTriggerEnter(*other.get());
+    }
+}
+
+void PhysicsWorld::Impl::dispatchEnters() {
+    if (pending.empty()) return;
+    std::vector<detail::PendingEnter> list;
+    list.swap(pending);
+    auto tell = [](const Ref<Collider>& self, uint32_t selfJoin, const Ref<Collider>& other,
+                   uint32_t otherJoin) {
+        if (!stillJoined(self, selfJoin) || !stillJoined(other, otherJoin)) return;
+        Collider& me = *self.get();
+        Rigidbody* body = me.attachedRigidbody();
+        Node* own = &me.node();
+        Node* bodyNode = body ? &body->node() : nullptr;
+        Ref<Node> alsoTell(bodyNode != own ? bodyNode : nullptr);
+        tellNode(*own, self, selfJoin, other, otherJoin);
+        if (Node* n = alsoTell.get()) tellNode(*n, self, selfJoin, other, otherJoin);
+    };
+    for (const detail::PendingEnter& e : list) {
+        tell(e.a, e.aJoin, e.b, e.bJoin);
+        tell(e.b, e.bJoin, e.a, e.aJoin);
+    }
+    // Steps never run inside a handler, so nothing was queued meanwhile.
+    list.clear();
+    if (pending.empty()) pending.swap(list);
+}
+
+}  // namespace bw
