@@ -18,11 +18,10 @@ class Context;
 
 namespace bw::detail {
 
-/// A trigger enter waiting for dispatch; each side is valid only while the
-/// same stay in the world (join id) lasts.
+/// A trigger enter waiting for dispatch. Each side is told while its
+/// collider lives, though a handler may have disabled it since the step.
 struct PendingEnter {
     Ref<Collider> a, b;
-    uint32_t aJoin, bJoin;
 };
 
 }  // namespace bw::detail
@@ -108,11 +107,10 @@ struct PhysicsWorld::Impl {
     void touchFrozen(detail::BodyState& frozen, const detail::ObjectLink& other);
     void thawTouched();
     void dispatchEnters();
-    /// True while `c` lives and is still in the stay `joinId` names.
-    static bool stillJoined(const Ref<Collider>& c, uint32_t joinId);
+    /// True while `c` lives (it has not ended; it may be disabled).
+    static bool alive(const Ref<Collider>& c);
     /// Calls onTriggerEnter(other) on every interested, active component of `node`.
-    static void tellNode(Node& node, const Ref<Collider>& self, uint32_t selfJoin, const Ref<Collider>& other,
-                         uint32_t otherJoin);
+    static void tellNode(Node& node, const Ref<Collider>& self, const Ref<Collider>& other);
 
     // --- filtering ---
     bool wantsPair(const detail::ObjectLink& a, const detail::ObjectLink& b) const;

@@ -75,7 +75,7 @@ void PhysicsWorld::Impl::collectEnters() {
     for (const Overlap& o : scratch) {
         while (old != overlaps.end() && *old < o.key) ++old;
         if (old != overlaps.end() && *old == o.key) continue;
-        pending.push_back({Ref<Collider>(&o.a->owner), Ref<Collider>(&o.b->owner), o.a->joinId, o.b->joinId});
+        pending.push_back({Ref<Collider>(&o.a->owner), Ref<Collider>(&o.b->owner)});
     }
     overlaps.clear();
     for (const Overlap& o : scratch) overlaps.push_back(o.key);
@@ -86,20 +86,19 @@ void PhysicsWorld::Impl::collectEnters() {
 // handler of the same dispatch has hidden one of them since: two runners that
 // reach one brick in the same step both take it. Only a collider that has
 // ended is skipped, and components of inactive nodes are not called.
-bool PhysicsWorld::Impl::stillJoined(const Ref<Collider>& c, uint32_t /*joinId*/) {
+bool PhysicsWorld::Impl::alive(const Ref<Collider>& c) {
     const Collider* p = c.get();
     return p && !p->isRemoved();
 }
 
 // Handlers may deactivate or remove anything, so both sides are checked
 // before each call.
-void PhysicsWorld::Impl::tellNode(Node& node, const Ref<Collider>& self, uint32_t selfJoin,
-                                  const Ref<Collider>& other, uint32_t otherJoin) {
+void PhysicsWorld::Impl::tellNode(Node& node, const Ref<Collider>& self, const Ref<Collider>& other) {
     const size_t count = node.components().size();
     for (size_t i = 0; i < count && i < node.components().size(); ++i) {
         Component* c = node.components()[i].get();
         if (!c->type().hasTriggerEnter || !c->isActiveAndEnabled()) continue;
-        if (!stillJoined(self, selfJoin) || !stillJoined(other, otherJoin)) return;
+        if (!alive(self) || !alive(other)) return;
         c->onTriggerEnter(*other.get());
     }
 }
@@ -108,20 +107,19 @@ void PhysicsWorld::Impl::dispatchEnters() {
     if (pending.empty()) return;
     std::vector<detail::PendingEnter> list;
     list.swap(pending);
-    auto tell = [](const Ref<Collider>& self, uint32_t selfJoin, const Ref<Collider>& other,
-                   uint32_t otherJoin) {
-        if (!stillJoined(self, selfJoin) || !stillJoined(other, otherJoin)) return;
+    auto tell = [](const Ref<Collider>& self, const Ref<Collider>& other) {
+        if (!alive(self) || !alive(other)) return;
         Collider& me = *self.get();
         Rigidbody* body = me.attachedRigidbody();
         Node* own = &me.node();
         Node* bodyNode = body ? &body->node() : nullptr;
         Ref<Node> alsoTell(bodyNode != own ? bodyNode : nullptr);
-        tellNode(*own, self, selfJoin, other, otherJoin);
-        if (Node* n = alsoTell.get()) tellNode(*n, self, selfJoin, other, otherJoin);
+        tellNode(*own, self, other);
+        if (Node* n = alsoTell.get()) tellNode(*n, self, other);
     };
     for (const detail::PendingEnter& e : list) {
-        tell(e.a, e.aJoin, e.b, e.bJoin);
-        tell(e.b, e.bJoin, e.a, e.aJoin);
+        tell(e.a, e.b);
+        tell(e.b, e.a);
     }
     // Steps never run inside a handler, so nothing was queued meanwhile.
     list.clear();
