@@ -86,7 +86,10 @@ struct PhysicsWorld::Impl {
     /// landed bricks pile up rather than sink into each other.
     void landAloft();
     void land(detail::BodyState& b);
-    void setAloft(detail::BodyState& b, bool on);
+    /// The one place a body's motion changes; it keeps what follows from
+    /// it (the aloft count, the settling list, the link the filter reads)
+    /// in step. The Bullet side (mass, the world's lists) is the caller's.
+    void setMotion(detail::BodyState& b, detail::Motion to);
     /// A landed thrown body that has kept still for a moment is frozen: it
     /// leaves the simulation as a static object, so a settled pile costs no
     /// contacts among its bricks, while bricks still moving meet it as they
@@ -98,6 +101,8 @@ struct PhysicsWorld::Impl {
     /// `lost`: stopped far below everything (see stopLost), it meets only
     /// what code moves there.
     void freeze(detail::BodyState& b, bool lost = false);
+    /// What a frozen body becomes when it thaws or leaves the world.
+    static detail::Motion thawed(const detail::BodyState& b);
     /// Makes a frozen body simulated again, at rest: something moving came
     /// to touch it, code moved it or pushed it, or what it rested on left.
     void thaw(detail::BodyState& b);
@@ -176,7 +181,7 @@ struct PhysicsWorld::Impl {
     LayerMask parkedLayers = 0;              // layers with a parked body
     bool filterDirty = false;                // the layer matrix changed since the pairs were filtered
     int simulated = 0;   // non-kinematic bodies in the Bullet world (the ones that can sleep)
-    int aloftCount = 0;  // bodies with `aloft` set
+    int aloftCount = 0;  // bodies in motion Aloft
     std::vector<detail::BodyState*> settling;  // landed thrown bodies in the world, not frozen
     std::vector<detail::BodyState*> waking;    // frozen bodies touched in this step (`waking` set)
     /// The lowest point any collider or kinematic body has reached in this

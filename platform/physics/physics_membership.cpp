@@ -12,6 +12,8 @@ namespace bw {
 
 using detail::BodyState;
 using detail::ColliderState;
+using detail::Hold;
+using detail::Motion;
 using detail::nodePose;
 using detail::toBt;
 
@@ -277,7 +279,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     if (!r.state_) return;
     BodyState& b = *r.state_;
     leaveWorld(b);
-    setAloft(b, false);
+    if (b.aloft()) setMotion(b, Motion::Landed);
     auto it = bodyByNode.find(&r.node());
     if (it != bodyByNode.end() && it->second == &b) bodyByNode.erase(it);
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
@@ -328,22 +330,17 @@ void PhysicsWorld::Impl::leaveWorld(BodyState& b) {
         b.waking = false;
         waking.erase(std::find(waking.begin(), waking.end(), &b));
     }
-    if (b.inWorld) {
+    if (b.inWorld()) {
+        b.hold = Hold::Out;
         // A frozen body leaves as the simulated body it stands for (it is
         // rebuilt or gone next); its static object must not wake itself.
-        if (b.frozen) {
-            b.frozen = false;
-            b.lost = false;
-            b.link.dynamic = true;
-        }
+        if (b.frozen()) setMotion(b, thawed(b));
         if (const btBroadphaseProxy* p = b.rb->getBroadphaseHandle()) wakeAround(p->m_aabbMin, p->m_aabbMax);
         world.removeRigidBody(b.rb.get());
-        if (b.link.dynamic) --simulated;
-    }
-    b.inWorld = false;
-    if (b.parked) {
+        if (b.simulated()) --simulated;
+    } else if (b.parked()) {
         if (--parkedCount[size_t(b.parkedLayer)] == 0) parkedLayers &= ~(1u << b.parkedLayer);
-        b.parked = false;
+        b.hold = Hold::Out;
         b.parkedLayer = -1;
         listenMoves(b);
     }
@@ -398,9 +395,12 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (r.freezeRotation) rb.setAngularFactor(0);
     if (!r.useGravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.link = {&n, &b, nullptr, false, !kinematic};
-    // A body turned simulated under a parent is thrown with its siblings.
-    setAloft(b, !kinematic && (wasSimulated ? b.aloft : n.parent() != nullptr));
-    b.thrown = !kinematic && (wasSimulated ? b.thrown : b.aloft);
+    // A body turned simulated under a parent is thrown with its siblings;
+    // one that stays simulated keeps how it moved. Out of the world here,
+    // nothing settles yet.
+    Motion to = Motion::Kinematic;
+    if (!kinematic) to = wasSimulated ? b.motion : n.parent() ? Motion::Aloft : Motion::Dynamic;
+    setMotion(b, to);
     rb.setUserPointer(&b.link);
     if (!kinematic) {
         rb.setLinearVelocity(lin);
@@ -408,7 +408,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     }
     rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
     if (parkable(b)) {
-        b.parked = true;
+        b.hold = Hold::Parked;
         b.parkedLayer = n.layer();
         listenMoves(b);
         ++parkedCount[size_t(b.parkedLayer)];
@@ -418,9 +418,9 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
         if (kinematic) noteFloor(rb.getBroadphaseHandle()->m_aabbMin);
         // Adding resets the gravity to the world's.
         rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
-        b.inWorld = true;
+        b.hold = Hold::World;
         if (!kinematic) ++simulated;
-        if (b.thrown && !b.aloft) startSettling(b);
+        if (b.motion == Motion::Landed) startSettling(b);
     }
     b.written = rb.getWorldTransform();
     b.version = n.listenedVersion();

@@ -17,6 +17,26 @@ namespace bw::detail {
 struct BodyState;
 struct ColliderState;
 
+/// How a joined body moves; see docs/ENGINE.md for the ways from one to
+/// another. Only PhysicsWorld::Impl::setMotion changes it.
+// In this order: the tests below compare.
+enum class Motion : uint8_t {
+    Kinematic,   // moved by code only
+    Dynamic,     // simulated on its own
+    Aloft,       // turned simulated with its siblings (thrown), not landed: flies through them
+    Landed,      // thrown and landed since: settling while in the world (see Impl::settle)
+    Frozen,      // a landed body at rest, held as a static object until something wakes it
+    Lost,        // a Dynamic body stopped far below everything (see Impl::stopLost)
+    LostThrown,  // an Aloft or Landed body stopped there
+};
+
+/// Where a joined body is held.
+enum class Hold : uint8_t {
+    Out,     // nowhere: not built yet, or left while its node goes inactive
+    World,   // in the Bullet world
+    Parked,  // outside Bullet, tested only by rays that ask for its layer (see Impl::parkable)
+};
+
 /// What one btCollisionObject stands for; it is the object's user pointer and
 /// all the broadphase filter and the ray filter look at.
 struct ObjectLink {
@@ -68,27 +88,31 @@ struct BodyState {
     ObjectLink link;
     uint32_t version = 0;  // node listenedVersion Bullet last agreed with
     Vec3 scale{1.f};
-    btTransform written;     // pose last exchanged with the node
-    bool inWorld = false;    // added to the Bullet world
-    bool parked = false;     // joined, but held outside Bullet (see Impl::parkable)
-    int parkedLayer = -1;    // the layer it was parked on
-    bool moved = false;      // its node was moved by movePosition this step
-    bool moveNoted = false;  // listed in Impl::moving (a movePosition waits)
-    uint64_t joinOrder = 0;  // when it joined: its place in Impl::bodies
-    bool aloft = false;      // thrown with its siblings and not landed yet (see Impl::landAloft)
-    bool thrown = false;     // turned simulated with its siblings: aloft, or landed since
-    bool frozen = false;     // a landed thrown body at rest, held as a static object (see Impl::settle)
-    bool lost = false;       // frozen where it was stopped, far below everything (see Impl::stopLost)
-    bool waking = false;     // listed in Impl::waking
-    bool restless = false;   // touched a body still moving in this step (see Impl::settle)
-    float still = 0;         // seconds a settling body has kept still
+    btTransform written;  // pose last exchanged with the node
+    Motion motion = Motion::Kinematic;
+    Hold hold = Hold::Out;
+    int parkedLayer = -1;           // the layer it was parked on
+    bool moved = false;             // its node was moved by movePosition this step
+    bool moveNoted = false;         // listed in Impl::moving (a movePosition waits)
+    uint64_t joinOrder = 0;         // when it joined: its place in Impl::bodies
+    bool waking = false;            // listed in Impl::waking
+    bool restless = false;          // touched a body still moving in this step (see Impl::settle)
+    float still = 0;                // seconds a settling body has kept still
     size_t settleIndex = SIZE_MAX;  // its place in Impl::settling
+    bool inWorld() const { return hold == Hold::World; }
+    bool parked() const { return hold == Hold::Parked; }
+    bool aloft() const { return motion == Motion::Aloft; }
+    /// Held still as a static object: frozen at rest, or lost.
+    bool frozen() const { return motion >= Motion::Frozen; }
+    bool lost() const { return motion == Motion::Lost || motion == Motion::LostThrown; }
+    /// Turned simulated with its siblings: aloft, or landed since.
+    bool thrown() const { return motion >= Motion::Aloft && motion != Motion::Lost; }
     /// Non-kinematic: simulated now, or frozen and woken by a touch.
-    bool simulated() const { return link.dynamic || frozen; }
+    bool simulated() const { return motion != Motion::Kinematic; }
 };
 
 inline bool ObjectLink::frozenBody() const {
-    return body && !collider && body->frozen;
+    return body && !collider && body->frozen();
 }
 
 inline const ObjectLink* linkOf(const btCollisionObject* o) {

@@ -8,15 +8,29 @@ namespace bw {
 
 using detail::BodyState;
 using detail::linkOf;
+using detail::Motion;
 using detail::ObjectLink;
 
 // --- thrown siblings ---
 
-void PhysicsWorld::Impl::setAloft(detail::BodyState& b, bool on) {
-    if (b.aloft == on) return;
-    b.aloft = on;
-    aloftCount += on ? 1 : -1;
-    if (!on && b.inWorld && b.link.dynamic) startSettling(b);
+// --- motion ---
+
+void PhysicsWorld::Impl::setMotion(BodyState& b, Motion to) {
+    const Motion from = b.motion;
+    b.motion = to;
+    b.link.dynamic = to == Motion::Dynamic || to == Motion::Aloft || to == Motion::Landed;
+    if (from == to) return;
+    if ((from == Motion::Aloft) != (to == Motion::Aloft)) aloftCount += to == Motion::Aloft ? 1 : -1;
+    // Only a landed body in the world settles; one out of it starts again
+    // when it is back (buildBody).
+    if (to == Motion::Landed && b.inWorld())
+        startSettling(b);
+    else if (from == Motion::Landed)
+        stopSettling(b);
+}
+
+Motion PhysicsWorld::Impl::thawed(const BodyState& b) {
+    return b.motion == Motion::Lost ? Motion::Dynamic : Motion::Landed;
 }
 
 namespace {
@@ -27,7 +41,7 @@ bool catches(const ObjectLink& self, const ObjectLink& other) {
     if (other.trigger) return false;
     const detail::BodyState* body = other.body;
     if (!body || !body->link.dynamic) return true;
-    return !body->aloft && body->owner.node().parent() == self.node->parent();
+    return !body->aloft() && body->owner.node().parent() == self.node->parent();
 }
 
 struct Reach final : btBroadphaseAabbCallback {
@@ -48,20 +62,20 @@ void PhysicsWorld::Impl::landAloft() {
     for (int i = 0; i < count; ++i) {
         const ObjectLink& a = *linkOf(pairs[i].m_pProxy0);
         const ObjectLink& b = *linkOf(pairs[i].m_pProxy1);
-        if (a.body && a.body->aloft && !a.collider && catches(a, b)) landing.push_back(a.body);
-        if (b.body && b.body->aloft && !b.collider && catches(b, a)) landing.push_back(b.body);
+        if (a.body && a.body->aloft() && !a.collider && catches(a, b)) landing.push_back(a.body);
+        if (b.body && b.body->aloft() && !b.collider && catches(b, a)) landing.push_back(b.body);
     }
     for (detail::BodyState* b : landing) land(*b);
 }
 
 void PhysicsWorld::Impl::land(detail::BodyState& first) {
-    if (!first.aloft) return;
+    if (!first.aloft()) return;
     // The siblings within reach of a landing body land with it, and theirs
     // with them: a column touching down is one piece, bricks thrown apart
     // fly on.
     const Node* parent = first.owner.node().parent();
     std::vector<detail::BodyState*> wave{&first};
-    setAloft(first, false);
+    setMotion(first, Motion::Landed);
     Reach reach;
     for (size_t i = 0; i < wave.size(); ++i) {
         btBroadphaseProxy* own = wave[i]->rb->getBroadphaseHandle();
@@ -70,8 +84,8 @@ void PhysicsWorld::Impl::land(detail::BodyState& first) {
         for (btBroadphaseProxy* p : reach.found) {
             const ObjectLink& l = *linkOf(p);
             if (p == own || !l.body || l.collider || !l.dynamic || l.node->parent() != parent) continue;
-            if (l.body->aloft) {
-                setAloft(*l.body, false);
+            if (l.body->aloft()) {
+                setMotion(*l.body, Motion::Landed);
                 wave.push_back(l.body);
             }
             // The broadphase does not look again at bounds that already
@@ -106,7 +120,7 @@ bool faster(const btRigidBody& rb, btScalar speed, btScalar spin) {
 bool restless(const ObjectLink& l) {
     if (!l.dynamic || !l.body) return false;
     const btRigidBody& rb = *l.body->rb;
-    return l.body->thrown ? faster(rb, kStillSpeed, kStillSpin) : rb.isActive();
+    return l.body->thrown() ? faster(rb, kStillSpeed, kStillSpin) : rb.isActive();
 }
 
 // Bullet keeps its own object lists by the mass a body has: a frozen body
@@ -121,7 +135,7 @@ void setMass(btRigidBody& rb, const Rigidbody& r, btScalar mass) {
 }  // namespace
 
 void PhysicsWorld::Impl::startSettling(detail::BodyState& b) {
-    if (b.settleIndex != SIZE_MAX || b.frozen) return;
+    if (b.settleIndex != SIZE_MAX || b.frozen()) return;
     b.still = 0;
     b.settleIndex = settling.size();
     settling.push_back(&b);
@@ -175,33 +189,28 @@ void PhysicsWorld::Impl::freeze(detail::BodyState& b, bool lost) {
     rb.setLinearVelocity(btVector3(0, 0, 0));
     rb.setAngularVelocity(btVector3(0, 0, 0));
     setMass(rb, b.owner, 0);
-    b.frozen = true;
-    b.lost = lost;
-    b.link.dynamic = false;
+    setMotion(b, !lost ? Motion::Frozen : b.thrown() ? Motion::LostThrown : Motion::Lost);
     world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     world.updateSingleAabb(&rb);
 }
 
 void PhysicsWorld::Impl::thaw(detail::BodyState& b) {
-    if (!b.frozen) return;
+    if (!b.frozen()) return;
     btRigidBody& rb = *b.rb;
     world.removeRigidBody(&rb);
     setMass(rb, b.owner, std::max(b.owner.mass, 0.001f));
-    b.frozen = false;
-    b.lost = false;
-    b.link.dynamic = true;
+    setMotion(b, thawed(b));
     world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // Adding resets the gravity to the world's.
     rb.setGravity(b.owner.useGravity ? gravity : btVector3(0, 0, 0));
     rb.activate(true);
-    if (b.thrown && !b.aloft) startSettling(b);
 }
 
 void PhysicsWorld::Impl::touchFrozen(detail::BodyState& frozen, const ObjectLink& other) {
     const detail::BodyState* o = other.body;
-    if (frozen.waking || !o || o->frozen) return;
+    if (frozen.waking || !o || o->frozen()) return;
     const btRigidBody& rb = *o->rb;
-    if (o->thrown && !other.collider) {
+    if (o->thrown() && !other.collider) {
         // Bricks of the heap settling around it lean on it as on the ground.
         if (!faster(rb, kWakeSpeed, kWakeSpin)) return;
     } else if (!rb.isActive()) {
@@ -254,8 +263,8 @@ void PhysicsWorld::Impl::wakeAround(const btVector3& lo, const btVector3& hi) {
 
 void PhysicsWorld::Impl::wakeAll() {
     for (BodyState* b : bodies) {
-        if (!b->inWorld) continue;
-        if (b->frozen)
+        if (!b->inWorld()) continue;
+        if (b->frozen())
             thaw(*b);
         else if (b->link.dynamic)
             b->rb->activate(true);
@@ -267,7 +276,6 @@ void PhysicsWorld::Impl::stopLost(BodyState& b) {
     // meets nothing that falls after it (see wantsPair), and anything that
     // moves it wakes it as usual.
     if (b.rb->getLinearVelocity().y() > 0) return;
-    setAloft(b, false);
     freeze(b, true);
 }
 

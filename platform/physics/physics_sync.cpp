@@ -75,7 +75,7 @@ void PhysicsWorld::Impl::relisten(Node& n, std::unordered_map<const Node*, Follo
     bool moves = true;
     if (f.colliders.empty() && f.bodies.size() == 1) {
         want = &f.bodies[0]->listener;
-        moves = !f.bodies[0]->parked;
+        moves = !f.bodies[0]->parked();
     }
     if (f.colliders.empty() && f.bodies.empty()) {
         followers.erase(at);
@@ -89,12 +89,12 @@ void PhysicsWorld::Impl::listenMoves(BodyState& b) {
     // node tells it of layer changes only, and a move of the runner that
     // carries it need not visit it at all.
     Node& n = b.owner.node();
-    if (n.transformListener() == &b.listener) n.setTransformListener(&b.listener, !b.parked);
+    if (n.transformListener() == &b.listener) n.setTransformListener(&b.listener, !b.parked());
 }
 
 void BodyState::Listener::transformChanged(Node& node) {
     // A parked body follows nothing but its layer (see Impl::syncBody).
-    if (body->noted || (body->parked && node.layer() == body->parkedLayer)) return;
+    if (body->noted || (body->parked() && node.layer() == body->parkedLayer)) return;
     body->noted = true;
     impl->changedBodies.push_back(body);
 }
@@ -130,7 +130,7 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
     // A body held neither in Bullet nor parked keeps its move mark until it is.
     moved.erase(std::remove_if(moved.begin(), moved.end(),
                                [](BodyState* b) {
-                                   if (!b->inWorld && !b->parked) return false;
+                                   if (!b->inWorld() && !b->parked()) return false;
                                    b->moved = false;
                                    return true;
                                }),
@@ -140,13 +140,13 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
 void PhysicsWorld::Impl::consider(BodyState& b, bool bounds) {
     const Node& n = b.owner.node();
     if (n.listenedVersion() == b.version) return;
-    if (b.parked) {
+    if (b.parked()) {
         // Riding its parent changes nothing of a parked body; its version
         // is left behind, so a later layer change still finds it changed.
         if (n.layer() != b.parkedLayer) due.push_back(&b);
         return;
     }
-    if (!b.inWorld) return;
+    if (!b.inWorld()) return;
     if (bounds || n.lossyScale() != b.scale || parkable(b)) {
         due.push_back(&b);
         return;
@@ -157,19 +157,19 @@ void PhysicsWorld::Impl::consider(BodyState& b, bool bounds) {
 void PhysicsWorld::Impl::syncBody(BodyState& b, bool bounds) {
     Node& n = b.owner.node();
     if (n.listenedVersion() == b.version) return;
-    if (b.parked) {
+    if (b.parked()) {
         // Nothing in Bullet follows a parked body; only a layer change
         // (which also moves the version) can bring it back.
         b.version = n.listenedVersion();
         if (n.layer() != b.parkedLayer || !parkable(b)) buildBody(b);
         return;
     }
-    if (!b.inWorld) return;
+    if (!b.inWorld()) return;
     if (n.lossyScale() != b.scale || parkable(b)) {
         buildBody(b);
         return;
     }
-    if (b.frozen) thaw(b);
+    if (b.frozen()) thaw(b);
     btRigidBody& rb = *b.rb;
     const btTransform t = nodePose(n);
     rb.setWorldTransform(t);
@@ -249,7 +249,7 @@ void PhysicsWorld::Impl::writeBack() {
     // Without any collider yet there is no floor: nothing is lost.
     const btScalar lost = floor == BT_LARGE_FLOAT ? -BT_LARGE_FLOAT : floor - kLostDepth;
     for (BodyState* b : bodies) {
-        if (!b->inWorld) continue;
+        if (!b->inWorld()) continue;
         const btTransform& t = b->rb->getWorldTransform();
         if (t == b->written) continue;
         if (b->link.dynamic && b->rb->getBroadphaseHandle()->m_aabbMax.y() < lost) stopLost(*b);

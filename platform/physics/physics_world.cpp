@@ -96,12 +96,12 @@ bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) con
     if (a.body == b.body) return false;
     // Thrown siblings in the air (a body moved out from under the parent
     // since, to the root say, is no sibling any more).
-    if (a.body && b.body && a.body->aloft && b.body->aloft && a.body->owner.node().parent() &&
+    if (a.body && b.body && a.body->aloft() && b.body->aloft() && a.body->owner.node().parent() &&
         a.body->owner.node().parent() == b.body->owner.node().parent())
         return false;
     if (!layersCollide(a.node->layer(), b.node->layer())) return false;
     // A body lost below everything meets only what code moves there.
-    const bool lostA = a.body && a.body->lost, lostB = b.body && b.body->lost;
+    const bool lostA = a.body && a.body->lost(), lostB = b.body && b.body->lost();
     if (lostA || lostB) {
         const ObjectLink& other = lostA ? b : a;
         return !(lostA && lostB) && other.body && other.body->owner.isKinematic;
@@ -111,7 +111,7 @@ bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) con
     if (a.trigger || b.trigger) return true;
     if (a.dynamic || b.dynamic) return true;
     // A frozen body meets what moves with a body, only to be woken by it.
-    return (a.frozenBody() && b.body && !b.body->frozen) || (b.frozenBody() && a.body && !a.body->frozen);
+    return (a.frozenBody() && b.body && !b.body->frozen()) || (b.frozenBody() && a.body && !a.body->frozen());
 }
 
 void PhysicsWorld::Impl::refilter() {
@@ -122,12 +122,12 @@ void PhysicsWorld::Impl::refilter() {
     // ones that belong to bodies lets newly allowed pairs form.
     for (detail::BodyState* b : bodies) {
         // A layer that met nothing may meet something now, or the reverse.
-        if ((b->inWorld || b->parked) && parkable(*b) != b->parked) {
+        if ((b->inWorld() || b->parked()) && parkable(*b) != b->parked()) {
             buildBody(*b);
             continue;
         }
-        if (!b->inWorld) continue;
-        if (b->frozen) {
+        if (!b->inWorld()) continue;
+        if (b->frozen()) {
             thaw(*b);
             continue;
         }
@@ -235,10 +235,10 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
         // Parked bodies have no proxy: the few rays that ask for their layer
         // test them one by one, at their node's pose now.
         for (detail::BodyState* b : w.bodies) {
-            if (!b->parked || !((mask >> b->parkedLayer) & 1u)) continue;
+            if (!b->parked() || !((mask >> b->parkedLayer) & 1u)) continue;
             const Node& n = b->owner.node();
             if (n.lossyScale() != b->scale) w.buildBody(*b);
-            if (!b->parked) continue;
+            if (!b->parked()) continue;
             b->rb->setWorldTransform(detail::nodePose(n));
             cast.consider(*b->rb);
         }
