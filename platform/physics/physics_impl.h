@@ -11,20 +11,11 @@
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
 #include "platform/physics/physics_objects.h"
+#include "platform/physics/physics_triggers.h"
 
 namespace bw {
 class Context;
 }
-
-namespace bw::detail {
-
-/// A trigger enter waiting for dispatch. Each side is told while its
-/// collider lives, though a handler may have disabled it since the step.
-struct PendingEnter {
-    Ref<Collider> a, b;
-};
-
-}  // namespace bw::detail
 
 namespace bw {
 
@@ -76,7 +67,6 @@ struct PhysicsWorld::Impl {
     /// everything that nothing can ever catch it (see `floor`); called by
     /// `writeBack` for the bodies that moved.
     void stopLost(detail::BodyState& b);
-    void collectEnters();
     /// Simulated siblings (bodies turned simulated under one parent: a
     /// thrown stack) fly through each other while aloft, so a column in the
     /// air costs no contacts. A body lands when the broadphase pairs it with
@@ -111,11 +101,6 @@ struct PhysicsWorld::Impl {
     /// step, before they meet in earnest.
     void touchFrozen(detail::BodyState& frozen, const detail::ObjectLink& other);
     void thawTouched();
-    void dispatchEnters();
-    /// True while `c` lives (it has not ended; it may be disabled).
-    static bool alive(const Ref<Collider>& c);
-    /// Calls onTriggerEnter(other) on every interested, active component of `node`.
-    static void tellNode(Node& node, const Ref<Collider>& self, const Ref<Collider>& other);
 
     // --- filtering ---
     bool wantsPair(const detail::ObjectLink& a, const detail::ObjectLink& b) const;
@@ -140,13 +125,11 @@ struct PhysicsWorld::Impl {
     void watch(detail::ColliderState& s);
     void unwatch(detail::ColliderState& s);
     btTransform colliderPose(const detail::ColliderState& s) const;
-    /// The collider a contact or ray hit names (`childIndex`: part of a body's shape).
-    detail::ColliderState* colliderOf(const detail::ObjectLink& l, int childIndex) const;
 
-    /// Trigger pairs skip Bullet's contact generation: only whether they
-    /// overlap matters, tested here and noted into `scratch`.
+    /// Every pair the broadphase keeps goes through here: trigger pairs to
+    /// `triggers`, pairs with a frozen body to `touchFrozen`, the rest to
+    /// Bullet's contacts while their bounds touch.
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
-    void testTriggerPair(const btCollisionObject& a, const btCollisionObject& b);
 
     struct Dispatcher final : btCollisionDispatcher {
         using btCollisionDispatcher::btCollisionDispatcher;
@@ -245,14 +228,7 @@ struct PhysicsWorld::Impl {
     /// of bodies is done at once, the rest is listed in `due`.
     void consider(detail::BodyState& b, bool bounds);
 
-    struct Overlap {
-        uint64_t key;
-        detail::ColliderState* a;
-        detail::ColliderState* b;
-    };
-    std::vector<uint64_t> overlaps;  // sorted pair keys overlapping after the last step
-    std::vector<Overlap> scratch;    // trigger pairs found overlapping in this step
-    std::vector<detail::PendingEnter> pending;
+    detail::TriggerPairs triggers;
     std::vector<detail::ColliderState*> replace;  // colliders whose body changed, found while syncing
     btManifoldArray manifolds;                    // reused by nearCallback
 };

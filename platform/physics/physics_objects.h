@@ -115,6 +115,15 @@ inline bool ObjectLink::frozenBody() const {
     return body && !collider && body->frozen();
 }
 
+/// The collider a contact or ray hit names (`childIndex`: part of a body's shape).
+inline ColliderState* colliderOf(const ObjectLink& l, int childIndex) {
+    if (l.collider) return l.collider;
+    const auto& parts = l.body->shapeColliders;
+    if (parts.size() == 1) return parts[0];
+    if (childIndex >= 0 && size_t(childIndex) < parts.size()) return parts[size_t(childIndex)];
+    return nullptr;
+}
+
 inline const ObjectLink* linkOf(const btCollisionObject* o) {
     return static_cast<const ObjectLink*>(o->getUserPointer());
 }

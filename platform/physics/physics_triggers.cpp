@@ -1,16 +1,13 @@
 // Trigger pairs: which trigger overlaps began in a step, and telling both
 // sides of each after it.
+#include "platform/physics/physics_triggers.h"
+
 #include <algorithm>
 
 #include "platform/core/world.h"
 #include "platform/physics/overlap.h"
-#include "platform/physics/physics_impl.h"
 
-namespace bw {
-
-using detail::ColliderState;
-using detail::linkOf;
-using detail::ObjectLink;
+namespace bw::detail {
 
 namespace {
 
@@ -36,15 +33,7 @@ void forEachPart(const btCollisionObject& o, F&& f) {
 
 }  // namespace
 
-ColliderState* PhysicsWorld::Impl::colliderOf(const ObjectLink& l, int childIndex) const {
-    if (l.collider) return l.collider;
-    const auto& parts = l.body->shapeColliders;
-    if (parts.size() == 1) return parts[0];
-    if (childIndex >= 0 && size_t(childIndex) < parts.size()) return parts[size_t(childIndex)];
-    return nullptr;
-}
-
-void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& a, const btCollisionObject& b) {
+void TriggerPairs::test(const btCollisionObject& a, const btCollisionObject& b) {
     // The broadphase keeps pairs of fattened bounds; the current bounds
     // reject most of them before any shape test.
     const btBroadphaseProxy* pa = a.getBroadphaseHandle();
@@ -54,46 +43,45 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& a, const btCol
     const ObjectLink& lb = *linkOf(&b);
     forEachPart(a, [&](int ia, const btConvexShape& sa, const btTransform& ta) {
         forEachPart(b, [&](int ib, const btConvexShape& sb, const btTransform& tb) {
-            if (!detail::convexOverlap(sa, ta, sb, tb)) return;
+            if (!convexOverlap(sa, ta, sb, tb)) return;
             ColliderState* x = colliderOf(la, ia);
             ColliderState* y = colliderOf(lb, ib);
             if (!x || !y) return;
             if (y->joinId < x->joinId) std::swap(x, y);
-            scratch.push_back({pairKey(x->joinId, y->joinId), x, y});
+            found_.push_back({pairKey(x->joinId, y->joinId), x, y});
         });
     });
 }
 
-void PhysicsWorld::Impl::collectEnters() {
-    std::sort(scratch.begin(), scratch.end(),
-              [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
-    scratch.erase(std::unique(scratch.begin(), scratch.end(),
-                              [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
-                  scratch.end());
+void TriggerPairs::collect() {
+    std::sort(found_.begin(), found_.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+    found_.erase(std::unique(found_.begin(), found_.end(),
+                             [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                 found_.end());
     // Pairs not overlapping after the last step are new: both sides are told.
-    auto old = overlaps.begin();
-    for (const Overlap& o : scratch) {
-        while (old != overlaps.end() && *old < o.key) ++old;
-        if (old != overlaps.end() && *old == o.key) continue;
-        pending.push_back({Ref<Collider>(&o.a->owner), Ref<Collider>(&o.b->owner)});
+    auto old = overlaps_.begin();
+    for (const Overlap& o : found_) {
+        while (old != overlaps_.end() && *old < o.key) ++old;
+        if (old != overlaps_.end() && *old == o.key) continue;
+        pending_.push_back({Ref<Collider>(&o.a->owner), Ref<Collider>(&o.b->owner)});
     }
-    overlaps.clear();
-    for (const Overlap& o : scratch) overlaps.push_back(o.key);
-    scratch.clear();
+    overlaps_.clear();
+    for (const Overlap& o : found_) overlaps_.push_back(o.key);
+    found_.clear();
 }
 
 // An enter that began in the step reaches both sides even when an earlier
 // handler of the same dispatch has hidden one of them since: two runners that
 // reach one brick in the same step both take it. Only a collider that has
 // ended is skipped, and components of inactive nodes are not called.
-bool PhysicsWorld::Impl::alive(const Ref<Collider>& c) {
+bool TriggerPairs::alive(const Ref<Collider>& c) {
     const Collider* p = c.get();
     return p && !p->isRemoved();
 }
 
 // Handlers may deactivate or remove anything, so both sides are checked
 // before each call.
-void PhysicsWorld::Impl::tellNode(Node& node, const Ref<Collider>& self, const Ref<Collider>& other) {
+void TriggerPairs::tellNode(Node& node, const Ref<Collider>& self, const Ref<Collider>& other) {
     const size_t count = node.components().size();
     for (size_t i = 0; i < count && i < node.components().size(); ++i) {
         Component* c = node.components()[i].get();
@@ -103,10 +91,10 @@ void PhysicsWorld::Impl::tellNode(Node& node, const Ref<Collider>& self, const R
     }
 }
 
-void PhysicsWorld::Impl::dispatchEnters() {
-    if (pending.empty()) return;
-    std::vector<detail::PendingEnter> list;
-    list.swap(pending);
+void TriggerPairs::dispatch() {
+    if (pending_.empty()) return;
+    std::vector<Pending> list;
+    list.swap(pending_);
     auto tell = [](const Ref<Collider>& self, const Ref<Collider>& other) {
         if (!alive(self) || !alive(other)) return;
         Collider& me = *self.get();
@@ -117,13 +105,13 @@ void PhysicsWorld::Impl::dispatchEnters() {
         tellNode(*own, self, other);
         if (Node* n = alsoTell.get()) tellNode(*n, self, other);
     };
-    for (const detail::PendingEnter& e : list) {
+    for (const Pending& e : list) {
         tell(e.a, e.b);
         tell(e.b, e.a);
     }
     // Steps never run inside a handler, so nothing was queued meanwhile.
     list.clear();
-    if (pending.empty()) pending.swap(list);
+    if (pending_.empty()) pending_.swap(list);
 }
 
-}  // namespace bw
+}  // namespace bw::detail

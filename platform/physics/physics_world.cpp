@@ -148,7 +148,7 @@ void PhysicsWorld::Impl::nearCallback(btBroadphasePair& pair, btCollisionDispatc
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (linkOf(a)->trigger || linkOf(b)->trigger) {
-        static_cast<Dispatcher&>(d).impl->testTriggerPair(*a, *b);
+        static_cast<Dispatcher&>(d).impl->triggers.test(*a, *b);
         return;
     }
     // The broadphase keeps pairs whose fattened bounds touch; the current
@@ -190,23 +190,23 @@ void PhysicsWorld::step(float dt) {
     w.syncColliders();
     if (w.bodies.empty()) {
         // Without bodies nothing moves and no pair can begin.
-        w.overlaps.clear();
+        w.triggers.forget();
         return;
     }
     // One substep of exactly dt: the engine keeps its own accumulator, and
     // Bullet's default arguments would keep (and lose) a remainder.
-    w.scratch.clear();
+    w.triggers.beginStep();
     const int steps = w.world.stepSimulation(dt, 1, dt);
     w.writeBack();
     if (w.aloftCount > 0) w.landAloft();
     if (!w.waking.empty()) w.thawTouched();
     if (!w.settling.empty()) w.settle(dt);
     // A step Bullet skipped tested no pairs: nothing began or ended.
-    if (steps > 0) w.collectEnters();
+    if (steps > 0) w.triggers.collect();
 }
 
 void PhysicsWorld::dispatchTriggerEnters() {
-    impl_->dispatchEnters();
+    impl_->triggers.dispatch();
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
@@ -244,7 +244,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
         }
     }
     if (!cast.hit) return std::nullopt;
-    ColliderState* s = w.colliderOf(*linkOf(cast.hit), cast.child);
+    ColliderState* s = detail::colliderOf(*linkOf(cast.hit), cast.child);
     if (!s) return std::nullopt;
     RayHit hit;
     hit.collider = &s->owner;
