@@ -13,9 +13,22 @@ namespace bw::store_detail {
 // How long a statement waits for a lock held by another connection before giving up. Only a second
 // copy of the game (or a tool inspecting the file) ever holds one. During play a wait comes out of a
 // frame, so it is kept to a sliver of one: a value that meets a lock waits in memory for the next try.
-// Opening happens once, before the first frame, and may wait longer for another writer to finish.
 constexpr int kBusyTimeoutMs = 2;
-constexpr int kOpenBusyTimeoutMs = 250;
+
+// Opening happens once, before the first frame, and waits out a lock that passes (a tool that had the
+// file open, another copy of the game finishing its last write): starting from defaults instead would
+// show the player's progress as gone for the whole session. One budget for the whole open, every
+// statement and every attempt (writable, then read-only) drawing from it, so a lock that does not pass
+// holds start-up up for this long once.
+constexpr int kOpenWaitMs = 5000;
+
+struct OpenWait {
+    int leftMs = kOpenWaitMs;
+    int waitedMs = 0;
+    // SQLite's busy handler: sleeps through SQLite (so a test's VFS sees every wait) until the budget is
+    // spent.
+    static int onBusy(void* self, int attempts);
+};
 
 // The message of a failed call, with the result code's own text when the connection has none.
 std::string errorText(sqlite3* db, int rc);
@@ -41,7 +54,9 @@ struct SqliteStore::Handles {
     std::string journalMode;
     bool readOnly = false;
 
-    Result open(const std::filesystem::path& file, Mode mode, int busyTimeoutMs, std::string& reason);
+    // `wait` is the open's budget for locks; without one a lock is waited for a sliver of a frame.
+    Result open(const std::filesystem::path& file, Mode mode, std::string& reason,
+                store_detail::OpenWait* wait = nullptr);
 
 private:
     Result fail(int rc, std::string why, std::string& reason);

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -19,7 +20,17 @@ namespace bw {
 
 namespace fs = std::filesystem;
 using store_detail::errorText;
-using store_detail::kOpenBusyTimeoutMs;
+using store_detail::OpenWait;
+
+int OpenWait::onBusy(void* self, int /*attempts*/) {
+    auto& wait = *static_cast<OpenWait*>(self);
+    if (wait.leftMs <= 0) return 0;
+    constexpr int kStepMs = 10;
+    const int slept = sqlite3_sleep(std::min(wait.leftMs, kStepMs));
+    wait.leftMs -= std::max(slept, 1);
+    wait.waitedMs += std::max(slept, 1);
+    return 1;
+}
 
 namespace {
 
@@ -129,8 +140,8 @@ int SqliteStore::Handles::prepare(const char* sql, std::unique_ptr<sqlite3_stmt,
     return rc;
 }
 
-SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mode mode, int busyTimeoutMs,
-                                                        std::string& reason) {
+SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mode mode, std::string& reason,
+                                                        OpenWait* wait) {
     sqlite3* raw = nullptr;
     // The game loop is the only user of the connection, so SQLite's own mutexes are not needed.
     const int flags =
@@ -144,7 +155,10 @@ SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mo
     // before either could be set aside; so that waits until the file has passed every check below.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    if (wait)
+        sqlite3_busy_handler(db.get(), &OpenWait::onBusy, wait);
+    else
+        sqlite3_busy_timeout(db.get(), store_detail::kBusyTimeoutMs);
     readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
     // SQLite opens a file it may not write read-only without a word; that is for the caller to decide.
     if (mode == Mode::ReadWrite && readOnly) return fail(SQLITE_READONLY, "the file is read-only", reason);
@@ -232,6 +246,7 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
         return std::make_unique<MemoryStore>(true);
     }
 
+    OpenWait wait;
     auto opened = [&](Handles&& handles, const std::string& refused) -> std::unique_ptr<SettingsStore> {
         if (handles.journalMode != "wal")
             log.warn(fmt::format("progress store: {} runs without a write-ahead log (journal mode '{}')",
@@ -248,12 +263,15 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
                             file.string(), refused, handles.cache.size()));
         else
             log.info(fmt::format("progress store: {} ({} values)", file.string(), handles.cache.size()));
+        if (wait.waitedMs > 0)
+            log.info(fmt::format("progress store: waited {} ms for another process to let go of {}",
+                                 wait.waitedMs, file.string()));
         return std::unique_ptr<SettingsStore>(new SqliteStore(log, file, std::move(handles)));
     };
 
     Handles handles;
     std::string reason;
-    Handles::Result result = handles.open(file, Handles::Mode::ReadWrite, kOpenBusyTimeoutMs, reason);
+    Handles::Result result = handles.open(file, Handles::Mode::ReadWrite, reason, &wait);
     if (result == Handles::Result::Ok) return opened(std::move(handles), {});
     if (!fs::exists(file, ec)) {
         // Nothing to set aside or read: the folder itself refuses the file.
@@ -265,7 +283,7 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
         // read, the game plays from it and saves into it once it can.
         Handles reader;
         std::string readReason;
-        result = reader.open(file, Handles::Mode::ReadOnly, kOpenBusyTimeoutMs, readReason);
+        result = reader.open(file, Handles::Mode::ReadOnly, readReason, &wait);
         if (result == Handles::Result::Ok) return opened(std::move(reader), reason);
         if (result == Handles::Result::Unavailable) {
             log.warn(
@@ -288,7 +306,7 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
                     file.string(), reason, aside.string()));
 
     Handles fresh;
-    if (fresh.open(file, Handles::Mode::ReadWrite, kOpenBusyTimeoutMs, reason) == Handles::Result::Ok)
+    if (fresh.open(file, Handles::Mode::ReadWrite, reason, &wait) == Handles::Result::Ok)
         return opened(std::move(fresh), {});
     log.warn(
         fmt::format("progress store: cannot create a fresh {} ({}); {}", file.string(), reason, kNotSaved));

@@ -111,8 +111,7 @@ void SqliteStore::write(std::string_view key, int32_t value) {
 
 bool SqliteStore::reopenWritable(std::string& reason) {
     Handles handles;
-    if (handles.open(file_, Handles::Mode::ReadWrite, kBusyTimeoutMs, reason) != Handles::Result::Ok)
-        return false;
+    if (handles.open(file_, Handles::Mode::ReadWrite, reason) != Handles::Result::Ok) return false;
     // Keys this run has not written keep what the file holds now; the waiting ones are written below.
     adopt(std::move(handles));
     return true;

@@ -21,10 +21,12 @@ class Log;
 /// also held in memory, so `read` runs no SQL and is cheap enough for the main loop; `write` updates
 /// the memory copy and then the file, one transaction per call. Single-threaded, like the game loop.
 ///
-/// The store never blocks a frame for long: a lock held by another process is waited for a couple of
-/// milliseconds at most. A write the disk refuses (full, read-only, locked, failing) is kept in memory,
-/// one warning says so, and every later write and checkpoint tries again to save all that is waiting;
-/// `stored` tells what the file holds meanwhile. Nothing acknowledged by the file is ever given up.
+/// The store never blocks a frame for long: during play a lock held by another process is waited for a
+/// couple of milliseconds at most. Opening, before the first frame, waits up to a few seconds for a lock
+/// to pass, reading included, so the player sees their progress after a tool or a closing copy let go. A
+/// write the disk refuses (full, read-only, locked, failing) is kept in memory, one warning says so, and
+/// every later write and checkpoint tries again to save all that is waiting; `stored` tells what the file
+/// holds meanwhile. Nothing acknowledged by the file is ever given up.
 class SqliteStore final : public SettingsStore {
 public:
     /// Name of the database file inside the data folder.

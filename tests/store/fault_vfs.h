@@ -4,8 +4,8 @@
 // is spent (a full disk), writes and syncs that fail outright (a failing
 // disk), database files that open read-only (a file without write
 // permission, which root would otherwise ignore), and a shared-memory index
-// that cannot be made. It also adds up the time SQLite asks to sleep, which is
-// how long a busy handler held up its caller.
+// that cannot be made, and a lock another process holds for a while. It also adds up the time SQLite asks to
+// sleep, which is how long a busy handler held up its caller.
 //
 // While a FaultVfs lives it is SQLite's default VFS, so code that opens files
 // with no VFS named (the store) goes through it. Single-threaded, like the store.
@@ -31,6 +31,10 @@ struct FaultPlan {
     /// Mapping the write-ahead log's shared-memory index fails, as it does on a full disk when the
     /// index file cannot grow.
     bool failShm = false;
+    /// Another process holds the file's lock (as `locking_mode=EXCLUSIVE` does) for this many
+    /// microseconds of SQLite's own sleeping: every lock is refused as busy until the waits add up to
+    /// it, so a lock that passes is modelled without a clock.
+    int64_t lockHeldMicros = 0;
 
     /// Clears every fault.
     void heal() { *this = FaultPlan{}; }
@@ -70,6 +74,11 @@ public:
         };
         vfs_.xSleep = [](sqlite3_vfs* v, int micros) {
             self(v).sleptMicros_ += micros;
+            // Waiting out a modelled lock takes no real time: the test runs at full speed.
+            if (int64_t& held = self(v).plan.lockHeldMicros; held > 0) {
+                held = held > micros ? held - micros : 0;
+                return micros;
+            }
             return self(v).real_->xSleep(self(v).real_, micros);
         };
         vfs_.xCurrentTime = [](sqlite3_vfs* v, double* out) {
@@ -162,7 +171,9 @@ private:
         [](sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
         &FaultVfs::sync,
         [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
-        [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+        [](sqlite3_file* f, int lock) {
+            return planOf(f).lockHeldMicros > 0 ? SQLITE_BUSY : real(f)->pMethods->xLock(real(f), lock);
+        },
         [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
         [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
         [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },

@@ -159,6 +159,50 @@ TEST_F(StoreFaults, TheExitLineReportsWhatTheFileHoldsAndCatchesUpOnceSpaceRetur
     EXPECT_EQ(onDisk(dir.db())["coins"], 1000);
 }
 
+TEST_F(StoreFaults, ALockHeldAtStartIsWaitedOutAndThePlayerSeesTheirProgress) {
+    struct Case {
+        const char* name;
+        int64_t heldMicros;
+        bool readOnly;  // the reader's open must wait too
+        bool outlasts;  // held past what start-up may wait
+    };
+    const Case cases[] = {
+        {"a tool's lock of 1.5 s", 1'500'000, false, false},
+        {"the same lock on a file that can only be read", 1'500'000, true, false},
+        {"a lock that does not pass", 600'000'000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vfs.plan.heal();
+        {
+            QuietLog reset;
+            SqliteStore::open(dir.path(), reset)->write("coins", 900);
+        }
+        vfs.plan.readOnlyDatabases = c.readOnly;
+        vfs.plan.lockHeldMicros = c.heldMicros;
+        vfs.resetSleep();
+        QuietLog log;
+        {
+            auto store = SqliteStore::open(dir.path(), log);
+            // However long the lock, start-up waits a bounded time once (not once per statement).
+            EXPECT_LE(vfs.sleptMicros(), 6'000'000);
+            EXPECT_TRUE(asideFiles(dir.path()).empty()) << "a locked file is not a damaged one";
+            if (c.outlasts) {
+                EXPECT_FALSE(isOnDisk(*store));
+                EXPECT_EQ(store->stored("coins", -1), -1) << "nothing is claimed as kept";
+                continue;
+            }
+            ASSERT_TRUE(isOnDisk(*store));
+            EXPECT_EQ(store->read("coins", -1), 900) << "the player sees their progress";
+            EXPECT_EQ(store->read("level", -1), 5);
+            if (c.readOnly) continue;
+            store->write("coins", 950);
+            EXPECT_EQ(store->unsaved(), 0u) << "and the session's writes are saved";
+        }
+        EXPECT_EQ(onDisk(dir.db())["coins"], 950);
+    }
+}
+
 TEST_F(StoreFaults, ALockHeldByAnotherProcessHoldsUpNoFrame) {
     QuietLog log;
     auto store = SqliteStore::open(dir.path(), log);
