@@ -45,6 +45,13 @@ constexpr const char* kUpsert =
     "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 constexpr const char* kCheckpoint = "PRAGMA wal_checkpoint(FULL)";
 
+// Left alone, the write-ahead log grows about a page (4 KB) a write until a checkpoint at 1,000 pages:
+// 4 MB, which fills a small partition or a nearly full phone before the store ever folds it back. Folding
+// every 64 pages bounds it to about 260 KB, and the size limit truncates a longer log (one an older build
+// left) back to that once it is folded. A fold costs two syncs, so it comes one write in 64.
+constexpr const char* kLogSettings =
+    "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=64; PRAGMA journal_size_limit=266240";
+
 // What SQLite says of the file itself, as opposed to of the disk, the lock or the permissions: only
 // these (and a failed integrity check or a foreign layout) are reason to set a file aside.
 bool isDamage(int rc) {
@@ -174,7 +181,7 @@ SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mo
     if (mode == Mode::ReadWrite) {
         // In WAL mode NORMAL skips the fsync per commit: a commit is in the log (the OS holds it) when the
         // write returns, which survives the process being killed; only a power cut can lose the last few.
-        rc = sqlite3_exec(db.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db.get(), kLogSettings, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, errorText(db.get(), rc), reason);
     }
 

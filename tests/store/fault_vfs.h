@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace bw::test {
 
@@ -36,6 +38,10 @@ struct FaultPlan {
     /// it, so a lock that passes is modelled without a clock.
     int64_t lockHeldMicros = 0;
 
+    /// Size of the disk that holds the files, in bytes (0: unbounded). A write that would make the files
+    /// opened through this VFS (the database and its log) together larger fails as a full disk does.
+    int64_t diskBytes = 0;
+
     /// Clears every fault.
     void heal() { *this = FaultPlan{}; }
 };
@@ -51,6 +57,7 @@ public:
         vfs_.pAppData = this;
         vfs_.xOpen = &FaultVfs::open;
         vfs_.xDelete = [](sqlite3_vfs* v, const char* name, int syncDir) {
+            self(v).sizes_.erase(name);
             return self(v).real_->xDelete(self(v).real_, name, syncDir);
         };
         vfs_.xAccess = [](sqlite3_vfs* v, const char* name, int flags, int* out) {
@@ -105,6 +112,17 @@ public:
     void resetSleep() { sleptMicros_ = 0; }
     /// Writes refused so far.
     int refusedWrites() const { return refusedWrites_; }
+    /// Bytes the named files opened through this VFS take on the disk now.
+    int64_t diskUsed() const {
+        int64_t total = 0;
+        for (const auto& [name, size] : sizes_) total += size;
+        return total;
+    }
+    /// The size of one file as this VFS saw it last (0 if it never opened it or it was deleted).
+    int64_t sizeOf(const std::string& name) const {
+        auto it = sizes_.find(name);
+        return it == sizes_.end() ? 0 : it->second;
+    }
 
 private:
     // Our file, with the default VFS's file right behind it in the same allocation.
@@ -112,6 +130,7 @@ private:
         sqlite3_file base;
         FaultVfs* owner;
         int flags;
+        const char* name;  // SQLite keeps it valid until the file is closed; null for temporary files
         sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
     };
     // The default VFS's file must start on its natural alignment.
@@ -127,6 +146,7 @@ private:
         File& ours = file(f);
         ours.base.pMethods = nullptr;
         ours.owner = &me;
+        ours.name = nullptr;
         int openFlags = flags;
         if (me.plan.readOnlyDatabases && (flags & SQLITE_OPEN_MAIN_DB))
             openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
@@ -138,19 +158,40 @@ private:
             return rc;
         }
         ours.base.pMethods = &kMethods;
+        ours.name = name;
+        if (name) {
+            sqlite3_int64 size = 0;
+            ours.real()->pMethods->xFileSize(ours.real(), &size);
+            me.sizes_[name] = size;
+        }
         return SQLITE_OK;
     }
 
     static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
         FaultPlan& plan = planOf(f);
+        FaultVfs& me = *file(f).owner;
         if (plan.writeFault != SQLITE_OK) {
             if (amount > plan.writeBudget) {
-                ++file(f).owner->refusedWrites_;
+                ++me.refusedWrites_;
                 return plan.writeFault;
             }
             plan.writeBudget -= amount;
         }
-        return real(f)->pMethods->xWrite(real(f), data, amount, offset);
+        const char* name = file(f).name;
+        const int64_t size = name ? me.sizeOf(name) : 0;
+        const int64_t grows = name && offset + amount > size ? offset + amount - size : 0;
+        if (plan.diskBytes > 0 && me.diskUsed() + grows > plan.diskBytes) {
+            ++me.refusedWrites_;
+            return SQLITE_FULL;
+        }
+        const int rc = real(f)->pMethods->xWrite(real(f), data, amount, offset);
+        if (rc == SQLITE_OK && grows > 0) me.sizes_[name] = size + grows;
+        return rc;
+    }
+    static int truncate(sqlite3_file* f, sqlite3_int64 size) {
+        const int rc = real(f)->pMethods->xTruncate(real(f), size);
+        if (rc == SQLITE_OK && file(f).name) file(f).owner->sizes_[file(f).name] = size;
+        return rc;
     }
     static int sync(sqlite3_file* f, int flags) {
         if (planOf(f).failSync) return SQLITE_IOERR_FSYNC;
@@ -168,7 +209,7 @@ private:
             return real(f)->pMethods->xRead(real(f), out, amount, offset);
         },
         &FaultVfs::write,
-        [](sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
+        &FaultVfs::truncate,
         &FaultVfs::sync,
         [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
         [](sqlite3_file* f, int lock) {
@@ -197,6 +238,7 @@ private:
     sqlite3_vfs* real_;
     int64_t sleptMicros_ = 0;
     int refusedWrites_ = 0;
+    std::map<std::string, int64_t> sizes_;  // what each named file takes on the modelled disk
 };
 
 }  // namespace bw::test

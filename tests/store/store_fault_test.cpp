@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -201,6 +202,25 @@ TEST_F(StoreFaults, ALockHeldAtStartIsWaitedOutAndThePlayerSeesTheirProgress) {
         }
         EXPECT_EQ(onDisk(dir.db())["coins"], 950);
     }
+}
+
+// A phone's nearly full storage, or a small partition: the log must not grow until it fills the disk.
+TEST_F(StoreFaults, TheLogStaysSmallOnASmallDisk) {
+    constexpr int64_t kDisk = 1 << 20;
+    vfs.plan.diskBytes = kDisk;
+    QuietLog log;
+    auto store = SqliteStore::open(dir.path(), log);
+    ASSERT_TRUE(isOnDisk(*store));
+    int64_t largest = 0;
+    for (int i = 1; i <= 3000; ++i) {
+        store->write(i % 2 ? "coins" : "levelshow", i);
+        ASSERT_EQ(store->unsaved(), 0u) << "write " << i << " was refused: " << warnings(log).front();
+        largest = std::max(largest, vfs.diskUsed());
+    }
+    EXPECT_LT(largest, kDisk / 2) << "the store's files took most of the disk";
+    EXPECT_TRUE(warnings(log).empty());
+    store.reset();
+    EXPECT_EQ(onDisk(dir.db())["coins"], 2999);
 }
 
 TEST_F(StoreFaults, ALockHeldByAnotherProcessHoldsUpNoFrame) {
