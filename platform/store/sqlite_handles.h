@@ -43,7 +43,9 @@ struct SqliteStore::Handles {
     // Damaged: the file itself is bad. Unavailable: the file may be fine, but the disk, a lock or the
     // permissions refuse what was asked; such a file must be left exactly as it is.
     enum class Result { Ok, Damaged, Unavailable };
-    enum class Mode { ReadWrite, ReadOnly };
+    // Immutable: read without any lock or index file, for a place where even those cannot be made (a
+    // read-only mount, a folder of another user's). Only exact while no write-ahead log holds values.
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
 
     // Declared before the statements so it is closed after they are finalised.
     std::unique_ptr<sqlite3, CloseDb> db;
@@ -53,6 +55,8 @@ struct SqliteStore::Handles {
     int skipped = 0;
     std::string journalMode;
     bool readOnly = false;
+    // The result code of the call that failed, if one did.
+    int failure = 0;
 
     // `wait` is the open's budget for locks; without one a lock is waited for a sliver of a frame.
     Result open(const std::filesystem::path& file, Mode mode, std::string& reason,

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -89,6 +90,26 @@ std::string withSuffix(const fs::path& file, std::string_view suffix) {
     return file.string() + std::string(suffix);
 }
 
+// `file` as a URI that opens it immutable: every byte but the unreserved ones and '/' escaped.
+std::string immutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~')
+            uri += char(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?immutable=1";
+}
+
+// Whether a write-ahead log beside `file` may hold values the database file does not; an immutable
+// read would miss them and show older progress.
+bool logMayHoldValues(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(withSuffix(file, "-wal"), ec);
+    return !ec && size > 0;
+}
+
 // Moves `file` and its -wal/-shm companions to `<name>.corrupt-<unix seconds>[-n]` next to it, so the
 // player's old data stays on disk for inspection. The companions go first: a write-ahead log left behind
 // under the old name would be replayed into the fresh database.
@@ -129,6 +150,7 @@ bool setAside(const fs::path& file, fs::path& aside, std::string& error) {
 
 SqliteStore::Handles::Result SqliteStore::Handles::fail(int rc, std::string why, std::string& reason) {
     reason = std::move(why);
+    failure = rc;
     checkpoint.reset();
     upsert.reset();
     db.reset();
@@ -151,10 +173,12 @@ SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mo
                                                         OpenWait* wait) {
     sqlite3* raw = nullptr;
     // The game loop is the only user of the connection, so SQLite's own mutexes are not needed.
-    const int flags =
-        (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-        SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    const int flags = (mode == Mode::ReadWrite  ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                       : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                                : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) |
+                      SQLITE_OPEN_NOMUTEX;
+    const std::string name = mode == Mode::Immutable ? immutableUri(file) : file.string();
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     db.reset(raw);  // SQLite hands out a handle even when opening fails; it must still be closed.
     if (rc != SQLITE_OK) return fail(rc, errorText(raw, rc), reason);
     // Closing a connection normally checkpoints the write-ahead log into the file and deletes it. On a
@@ -193,7 +217,7 @@ SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mo
         return damaged("integrity check failed: " + oneLine(verdict), reason);
     statement.reset();
 
-    if (mode == Mode::ReadOnly) {
+    if (mode != Mode::ReadWrite) {
         // A file that cannot be written cannot be given its table either; without one it holds nothing.
         rc = prepare(kTableExists, statement);
         if (rc == SQLITE_OK) rc = sqlite3_step(statement.get());
@@ -255,7 +279,7 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
 
     OpenWait wait;
     auto opened = [&](Handles&& handles, const std::string& refused) -> std::unique_ptr<SettingsStore> {
-        if (handles.journalMode != "wal")
+        if (handles.journalMode != "wal" && !handles.readOnly)
             log.warn(fmt::format("progress store: {} runs without a write-ahead log (journal mode '{}')",
                                  file.string(), handles.journalMode));
         if (handles.skipped > 0)
@@ -291,6 +315,18 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
         Handles reader;
         std::string readReason;
         result = reader.open(file, Handles::Mode::ReadOnly, readReason, &wait);
+        const int primary = reader.failure & 0xff;
+        const bool locked = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        if (result == Handles::Result::Unavailable && !locked && !logMayHoldValues(file)) {
+            // Not even the log's index can be made here; with no log to replay the file alone is exact.
+            // Never past a lock: the file may be half-way through another process's write.
+            Handles still;
+            std::string stillReason;
+            if (still.open(file, Handles::Mode::Immutable, stillReason, &wait) == Handles::Result::Ok) {
+                reader = std::move(still);
+                result = Handles::Result::Ok;
+            }
+        }
         if (result == Handles::Result::Ok) return opened(std::move(reader), reason);
         if (result == Handles::Result::Unavailable) {
             log.warn(

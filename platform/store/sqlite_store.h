@@ -35,9 +35,11 @@ public:
     /// Opens (creating `dir` and the file if needed) the store in `dir`. Only a file that is really
     /// damaged (not a database, corrupt, failing the integrity check, or of a foreign layout) is renamed
     /// aside and replaced by a fresh one. A healthy file that cannot be written now (read-only, disk
-    /// full, locked, I/O errors) is read and played from, and written once it can be. If no file can be
-    /// read at all, a MemoryStore is returned and the file is left as it is. Each of these says why in
-    /// one warning line in `log`. Never null. `log` must outlive the store.
+    /// full, locked, I/O errors) is read and played from, and written once it can be; in a place where not
+    /// even the log's index can be made (a read-only mount, another user's folder) a file with no log to
+    /// replay is read as it stands (immutable). If no file can be read at all, a MemoryStore is returned and
+    /// the file is left as it is. Each of these says why in one warning line in `log`. Never null. `log` must
+    /// outlive the store.
     static std::unique_ptr<SettingsStore> open(const std::filesystem::path& dir, Log& log);
 
     /// Runs a full checkpoint (saving what is still waiting, if it can) and closes the file.

@@ -33,6 +33,9 @@ struct FaultPlan {
     /// Mapping the write-ahead log's shared-memory index fails, as it does on a full disk when the
     /// index file cannot grow.
     bool failShm = false;
+    /// The index cannot be made at all, as in a read-only place (a read-only mount, another user's
+    /// folder): mapping it fails as opening its file there does.
+    bool noShmFile = false;
     /// Another process holds the file's lock (as `locking_mode=EXCLUSIVE` does) for this many
     /// microseconds of SQLite's own sleeping: every lock is refused as busy until the waits add up to
     /// it, so a lock that passes is modelled without a clock.
@@ -199,6 +202,7 @@ private:
     }
     static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
         if (planOf(f).failShm) return SQLITE_IOERR_SHMSIZE;
+        if (planOf(f).noShmFile) return SQLITE_CANTOPEN;
         return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
     }
 

@@ -72,6 +72,13 @@ TEST_F(StoreFaults, AHealthyFileThatCannotBeWrittenAtStartIsPlayedFromAndSavedLa
              p.failSync = true;
          }},
         {"read-only file", [](FaultPlan& p) { p.readOnlyDatabases = true; }},
+        // A write-ahead-log file cannot be opened where its index cannot be made, but one with no log
+        // to replay can be read as it stands.
+        {"read-only place",
+         [](FaultPlan& p) {
+             p.readOnlyDatabases = true;
+             p.noShmFile = true;
+         }},
     };
     for (const StartFault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -97,7 +104,10 @@ TEST_F(StoreFaults, AHealthyFileThatCannotBeWrittenAtStartIsPlayedFromAndSavedLa
             EXPECT_EQ(store->stored("coins", -1), 900) << "but does not claim the file holds it";
             EXPECT_EQ(store->unsaved(), 2u);
             EXPECT_EQ(warnings(log).size(), 1u) << "one line says the file cannot be written";
+            const FaultPlan during = vfs.plan;
+            vfs.plan.heal();  // a look from outside, which the fault would keep out too
             EXPECT_EQ(onDisk(dir.db())["coins"], 900);
+            vfs.plan = during;
 
             // Space is freed, or the permission given back: the next save takes everything waiting.
             vfs.plan.heal();
@@ -116,8 +126,23 @@ TEST_F(StoreFaults, AHealthyFileThatCannotBeWrittenAtStartIsPlayedFromAndSavedLa
 }
 
 TEST_F(StoreFaults, AFileThatCannotBeReadAtAllIsLeftAsItIs) {
+    {
+        // A killed run's last value, still only in the write-ahead log; the file alone says 700.
+        sqlite3* killed = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.db().c_str(), &killed), SQLITE_OK);
+        sqlite3_db_config(killed, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(
+                      killed,
+                      "PRAGMA journal_mode=WAL; UPDATE settings SET value = 700 WHERE key = 'coins';"
+                      "PRAGMA wal_checkpoint(TRUNCATE); UPDATE settings SET value = 900 WHERE key = 'coins'",
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(killed);
+    }
+    ASSERT_GT(std::filesystem::file_size(dir.path() / "progress.db-wal"), 0u);
     const std::string before = fmt::format("{}", onDisk(dir.db())["coins"]);
-    vfs.plan.failShm = true;  // the write-ahead log's index cannot be made, so nothing can be read
+    // The write-ahead log's index cannot be made, so nothing can be read: the file alone would be older.
+    vfs.plan.failShm = true;
     QuietLog log;
     {
         auto store = SqliteStore::open(dir.path(), log);
