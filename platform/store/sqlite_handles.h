@@ -66,6 +66,7 @@ private:
     Result fail(int rc, std::string why, std::string& reason);
     Result damaged(std::string why, std::string& reason);
     int prepare(const char* sql, std::unique_ptr<sqlite3_stmt, Finalize>& out);
+    Result checkLayout(bool& hasTable, std::string& reason);
     Result load(std::string& reason);
 };
 

@@ -38,8 +38,9 @@ namespace {
 // The tail of every warning that leaves the game on the in-memory store.
 constexpr std::string_view kNotSaved = "progress starts from defaults and will not be saved this session";
 
+// The table as the store makes it, which is also the text SQLite keeps of it.
 constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID";
+    "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, value FROM settings";
 // Fails to prepare on a table whose key is not unique, which is how a foreign layout is caught.
 constexpr const char* kUpsert =
@@ -60,7 +61,27 @@ bool isDamage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-constexpr const char* kTableExists = "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'";
+// Every object under the table's name, or attached to it (indexes, triggers); names compare as SQL's do.
+constexpr const char* kSchemaOfTable =
+    "SELECT type, sql FROM sqlite_schema WHERE name = 'settings' COLLATE NOCASE OR tbl_name = 'settings' "
+    "COLLATE NOCASE";
+
+// A CREATE statement in one spelling: lower case, whitespace only where it parts two words.
+std::string canonicalSql(std::string_view sql) {
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::string out;
+    bool gap = false;
+    for (const char c : sql) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            gap = true;
+            continue;
+        }
+        if (gap && !out.empty() && word(out.back()) && word(c)) out += ' ';
+        gap = false;
+        out += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
 
 std::string columnText(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
@@ -88,6 +109,18 @@ std::string oneLine(std::string text) {
 
 std::string withSuffix(const fs::path& file, std::string_view suffix) {
     return file.string() + std::string(suffix);
+}
+
+// The first of the store's files that exists but is not a regular file (a FIFO, a device, a folder),
+// or an empty string. SQLite would open a FIFO and block in its first read for good.
+std::string notRegular(const fs::path& file) {
+    for (std::string_view suffix : {"", "-wal", "-shm"}) {
+        const fs::path path = withSuffix(file, suffix);
+        std::error_code ec;
+        const fs::file_status status = fs::status(path, ec);
+        if (fs::exists(status) && !fs::is_regular_file(status)) return path.filename().string();
+    }
+    return {};
 }
 
 // `file` as a URI that opens it immutable: every byte but the unreserved ones and '/' escaped.
@@ -138,6 +171,7 @@ bool setAside(const fs::path& file, fs::path& aside, std::string& error) {
             return false;
         }
     }
+    if (!fs::exists(fs::symlink_status(file, ec))) return true;  // only a companion was in the way
     fs::rename(file, aside, ec);
     if (ec) {
         error = ec.message();
@@ -217,18 +251,14 @@ SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mo
         return damaged("integrity check failed: " + oneLine(verdict), reason);
     statement.reset();
 
-    if (mode != Mode::ReadWrite) {
-        // A file that cannot be written cannot be given its table either; without one it holds nothing.
-        rc = prepare(kTableExists, statement);
-        if (rc == SQLITE_OK) rc = sqlite3_step(statement.get());
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, errorText(db.get(), rc), reason);
-        const bool hasTable = rc == SQLITE_ROW;
-        statement.reset();
-        return hasTable ? load(reason) : Result::Ok;
+    bool hasTable = false;
+    if (Result r = checkLayout(hasTable, reason); r != Result::Ok) return r;
+    // A file that cannot be written cannot be given its table either; without one it holds nothing.
+    if (mode != Mode::ReadWrite) return hasTable ? load(reason) : Result::Ok;
+    if (!hasTable) {
+        rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, errorText(db.get(), rc), reason);
     }
-
-    rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, errorText(db.get(), rc), reason);
     if (Result r = load(reason); r != Result::Ok) return r;
     if ((rc = prepare(kUpsert, upsert)) != SQLITE_OK ||
         (rc = prepare(kCheckpoint, checkpoint)) != SQLITE_OK) {
@@ -236,6 +266,29 @@ SqliteStore::Handles::Result SqliteStore::Handles::open(const fs::path& file, Mo
         return damaged(fmt::format("unexpected table layout: {}", errorText(db.get(), rc)), reason);
     }
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Result::Ok;
+}
+
+// A table of the right name but another making (an extra column, a key of another type or collation, a
+// constraint or a trigger) may read, yet refuse every write or find keys the store did not write: the
+// game would play a session that is never saved. Only the store's own layout, and nothing attached to
+// it, is taken.
+SqliteStore::Handles::Result SqliteStore::Handles::checkLayout(bool& hasTable, std::string& reason) {
+    std::unique_ptr<sqlite3_stmt, Finalize> statement;
+    int rc = prepare(kSchemaOfTable, statement);
+    const std::string ours = canonicalSql(kCreateTable);
+    std::string foreign;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const std::string type = columnText(statement.get(), 0);
+        const std::string sql = columnText(statement.get(), 1);
+        if (type == "table" && canonicalSql(sql) == ours && !hasTable)
+            hasTable = true;
+        else if (foreign.empty())
+            foreign = fmt::format("{} '{}'", type, oneLine(sql));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(rc, errorText(db.get(), rc), reason);
+    if (!foreign.empty()) return damaged("unexpected table layout: " + foreign, reason);
     return Result::Ok;
 }
 
@@ -302,9 +355,13 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
 
     Handles handles;
     std::string reason;
-    Handles::Result result = handles.open(file, Handles::Mode::ReadWrite, reason, &wait);
+    Handles::Result result = Handles::Result::Damaged;
+    if (const std::string odd = notRegular(file); !odd.empty())
+        reason = fmt::format("{} is not a regular file", odd);
+    else
+        result = handles.open(file, Handles::Mode::ReadWrite, reason, &wait);
     if (result == Handles::Result::Ok) return opened(std::move(handles), {});
-    if (!fs::exists(file, ec)) {
+    if (result != Handles::Result::Damaged && !fs::exists(file, ec)) {
         // Nothing to set aside or read: the folder itself refuses the file.
         log.warn(fmt::format("progress store: cannot create {} ({}); {}", file.string(), reason, kNotSaved));
         return std::make_unique<MemoryStore>(true);
