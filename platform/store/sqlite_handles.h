@@ -61,6 +61,9 @@ struct SqliteStore::Handles {
     // `wait` is the open's budget for locks; without one a lock is waited for a sliver of a frame.
     Result open(const std::filesystem::path& file, Mode mode, std::string& reason,
                 store_detail::OpenWait* wait = nullptr);
+    // Opens `file` for reading only, in whatever way it can be read.
+    Result openForReading(const std::filesystem::path& file, std::string& reason,
+                          store_detail::OpenWait& wait);
 
 private:
     Result fail(int rc, std::string why, std::string& reason);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/store/owner_lock.h"
 #include "platform/store/sqlite_handles.h"
 #include "platform/store/sqlite_store.h"
 
@@ -320,6 +321,22 @@ SqliteStore::Handles::Result SqliteStore::Handles::load(std::string& reason) {
     return Result::Ok;
 }
 
+// Through the log and its index where it can, else (in a place where not even the index can be made)
+// the file as it stands, when no log holds values it lacks.
+SqliteStore::Handles::Result SqliteStore::Handles::openForReading(const fs::path& file, std::string& reason,
+                                                                  OpenWait& wait) {
+    const Result result = open(file, Mode::ReadOnly, reason, &wait);
+    const int primary = failure & 0xff;
+    const bool locked = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    // Never past a lock: the file may be half-way through another process's write.
+    if (result != Result::Unavailable || locked || logMayHoldValues(file)) return result;
+    Handles still;
+    std::string stillReason;
+    if (still.open(file, Mode::Immutable, stillReason, &wait) != Result::Ok) return result;
+    *this = std::move(still);
+    return Result::Ok;
+}
+
 std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) {
     const fs::path file = dir / kFileName;
     std::error_code ec;
@@ -331,6 +348,27 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
     }
 
     OpenWait wait;
+    std::string lockReason;
+    OwnerLock owner = OwnerLock::take(dir, lockReason);
+    if (owner.state() == OwnerLock::State::HeldElsewhere) {
+        // Another running copy owns the store: this one plays from what the file holds and saves
+        // nothing, so neither overwrites the other's progress and neither reports as saved what is not.
+        Handles reader;
+        std::string readReason;
+        if (reader.openForReading(file, readReason, wait) != Handles::Result::Ok) {
+            log.warn(
+                fmt::format("progress store: another copy of the game has {} open, and it cannot be "
+                            "read ({}); {}",
+                            file.string(), readReason, kNotSaved));
+            return std::make_unique<MemoryStore>(true);
+        }
+        log.warn(
+            fmt::format("progress store: another copy of the game has {} open; playing from the {} "
+                        "value(s) it holds, and nothing of this session is saved",
+                        file.string(), reader.cache.size()));
+        return std::unique_ptr<SettingsStore>(
+            new SqliteStore(log, file, std::move(reader), OwnerLock(), true));
+    }
     auto opened = [&](Handles&& handles, const std::string& refused) -> std::unique_ptr<SettingsStore> {
         if (handles.journalMode != "wal" && !handles.readOnly)
             log.warn(fmt::format("progress store: {} runs without a write-ahead log (journal mode '{}')",
@@ -350,7 +388,8 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
         if (wait.waitedMs > 0)
             log.info(fmt::format("progress store: waited {} ms for another process to let go of {}",
                                  wait.waitedMs, file.string()));
-        return std::unique_ptr<SettingsStore>(new SqliteStore(log, file, std::move(handles)));
+        return std::unique_ptr<SettingsStore>(
+            new SqliteStore(log, file, std::move(handles), std::move(owner), false));
     };
 
     Handles handles;
@@ -371,19 +410,7 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
         // read, the game plays from it and saves into it once it can.
         Handles reader;
         std::string readReason;
-        result = reader.open(file, Handles::Mode::ReadOnly, readReason, &wait);
-        const int primary = reader.failure & 0xff;
-        const bool locked = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-        if (result == Handles::Result::Unavailable && !locked && !logMayHoldValues(file)) {
-            // Not even the log's index can be made here; with no log to replay the file alone is exact.
-            // Never past a lock: the file may be half-way through another process's write.
-            Handles still;
-            std::string stillReason;
-            if (still.open(file, Handles::Mode::Immutable, stillReason, &wait) == Handles::Result::Ok) {
-                reader = std::move(still);
-                result = Handles::Result::Ok;
-            }
-        }
+        result = reader.openForReading(file, readReason, wait);
         if (result == Handles::Result::Ok) return opened(std::move(reader), reason);
         if (result == Handles::Result::Unavailable) {
             log.warn(

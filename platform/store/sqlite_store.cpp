@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -32,9 +33,11 @@ void SqliteStore::Finalize::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
 
-SqliteStore::SqliteStore(Log& log, fs::path file, Handles&& handles) : log_(log), file_(std::move(file)) {
+SqliteStore::SqliteStore(Log& log, fs::path file, Handles&& handles, OwnerLock owner, bool guest)
+    : log_(log), file_(std::move(file)), owner_(std::move(owner)), guest_(guest) {
     cache_ = handles.cache;
     adopt(std::move(handles));
+    if (guest_) readOnly_ = true;
     // Opening said the file cannot be written; the saves it refuses need no line of their own.
     refusing_ = readOnly_;
 }
@@ -50,6 +53,47 @@ void SqliteStore::adopt(Handles&& handles) {
     readOnly_ = handles.readOnly;
     // From here on a lock costs a frame at most a sliver of its time.
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0) {
+        device_ = uint64_t(st.st_dev);
+        inode_ = uint64_t(st.st_ino);
+    }
+}
+
+bool SqliteStore::replaced() const {
+    struct stat st {};
+    return ::stat(file_.c_str(), &st) != 0 || uint64_t(st.st_dev) != device_ || uint64_t(st.st_ino) != inode_;
+}
+
+// The file at the store's path is not the one it has open (another file moved over it, or it was
+// removed): what that one takes no restart will find. The store moves to the file there now (a fresh
+// one if there is none) and saves into it every value of this session it does not hold, so that what
+// the player saw is what the next start finds.
+void SqliteStore::followReplacement() {
+    // The old file is closed first: its log and index are under the names the new file uses, and
+    // closing folds the log into the old file and removes them, so the new file never replays them.
+    checkpoint_.reset();
+    upsert_.reset();
+    db_.reset();
+    Handles handles;
+    std::string reason;
+    if (handles.open(file_, Handles::Mode::ReadWrite, reason) == Handles::Result::Ok) {
+        adopt(std::move(handles));
+    } else {
+        durable_ = MemoryStore();  // nothing is known of what is there; every save tries to reopen it
+        readOnly_ = true;
+        struct stat st {};
+        if (::stat(file_.c_str(), &st) == 0) {
+            device_ = uint64_t(st.st_dev);
+            inode_ = uint64_t(st.st_ino);
+        }
+    }
+    for (const auto& [key, value] : cache_.values())
+        if (const int32_t* there = durable_.find(key); !there || *there != value) pending_.emplace(key);
+    log_.warn(
+        fmt::format("progress store: {} was replaced while the game ran; saving the {} value(s) of "
+                    "this session it lacks into the file there now",
+                    file_.string(), pending_.size()));
 }
 
 SqliteStore::~SqliteStore() {
@@ -88,6 +132,7 @@ void SqliteStore::write(std::string_view key, int32_t value) {
     // Game code may store the same value every frame; that needs no disk work once it is on disk.
     if (unchanged && pending_.empty()) return;
     if (!unchanged) cache_.write(key, value);
+    if (!guest_ && replaced()) followReplacement();
 
     if (pending_.empty() && !readOnly_) {
         // The usual case: one autocommitted statement, no bookkeeping beyond the copy of what is on disk.
@@ -119,6 +164,7 @@ bool SqliteStore::reopenWritable(std::string& reason) {
 
 bool SqliteStore::saveWaiting() {
     if (pending_.empty()) return true;
+    if (guest_) return false;  // said once at open
     if (readOnly_) {
         std::string reason;
         if (!reopenWritable(reason)) {
@@ -156,6 +202,7 @@ bool SqliteStore::saveWaiting() {
 }
 
 void SqliteStore::checkpoint() {
+    if (!guest_ && replaced()) followReplacement();
     saveWaiting();
     if (readOnly_) return;
     // The row (busy, log frames, checkpointed frames) only matters when another connection holds the

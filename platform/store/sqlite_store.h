@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "platform/core/settings_store.h"
 #include "platform/store/memory_store.h"
+#include "platform/store/owner_lock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,6 +66,8 @@ public:
     const std::filesystem::path& file() const { return file_; }
     /// True while the file could only be opened for reading; each save attempt tries to reopen it.
     bool readOnly() const { return readOnly_; }
+    /// True when another running copy of the game owned the file at open: this store saves nothing.
+    bool guest() const { return guest_; }
 
 private:
     struct CloseDb {
@@ -74,8 +78,10 @@ private:
     };
     struct Handles;
 
-    SqliteStore(Log& log, std::filesystem::path file, Handles&& handles);
+    SqliteStore(Log& log, std::filesystem::path file, Handles&& handles, OwnerLock owner, bool guest);
     void adopt(Handles&& handles);
+    bool replaced() const;
+    void followReplacement();
     int upsert(std::string_view key, int32_t value);
     bool saveWaiting();
     bool reopenWritable(std::string& reason);
@@ -84,6 +90,12 @@ private:
 
     Log& log_;
     std::filesystem::path file_;
+    // Held until the file is closed, so no other copy starts writing while this one still does.
+    OwnerLock owner_;
+    // Another running copy owns the file: nothing is written to it.
+    bool guest_ = false;
+    // Which file `file_` named when it was opened; another one there means it was replaced.
+    uint64_t device_ = 0, inode_ = 0;
     MemoryStore cache_;    // what this run reads: the file's values and every write since
     MemoryStore durable_;  // what the file holds, as far as this store knows
     // Keys whose value in `cache_` the file has not acknowledged yet.

@@ -20,6 +20,7 @@
 #include "platform/app/run_report.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game.h"
+#include "platform/engine/stores.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "store/fault_vfs.h"
@@ -276,6 +277,85 @@ TEST_F(StoreFaults, ALockHeldByAnotherProcessHoldsUpNoFrame) {
     EXPECT_EQ(store->unsaved(), 0u);
     EXPECT_EQ(onDisk(dir.db())["coins"], 950);
     EXPECT_EQ(onDisk(dir.db())["level"], 6);
+}
+
+// Two copies of the game on one data folder: the first owns the store, the second plays from it, saves
+// nothing and says so, so neither overwrites the other's coins and neither claims what is not kept.
+TEST_F(StoreFaults, ASecondCopyPlaysFromTheStoreAndSavesNothing) {
+    QuietLog firstLog;
+    auto first = SqliteStore::open(dir.path(), firstLog);
+    ASSERT_TRUE(isOnDisk(*first));
+
+    EngineDef def;
+    Engine second(def);
+    second.log().setQuiet(true);
+    second.log().capture(true);
+    second.setStore(SqliteStore::open(dir.path(), second.log()));
+    ASSERT_TRUE(isOnDisk(second.store()));
+    EXPECT_TRUE(dynamic_cast<const SqliteStore&>(second.store()).guest());
+    ASSERT_EQ(warnings(second.log()).size(), 1u);
+    EXPECT_NE(warnings(second.log())[0].find("another copy"), std::string::npos) << warnings(second.log())[0];
+    EXPECT_EQ(second.store().read("coins", -1), 900) << "the second copy shows the player's progress";
+
+    second.store().write("coins", 5000);
+    second.store().checkpoint();
+    first->write("coins", 1150);
+    EXPECT_EQ(first->unsaved(), 0u) << "the owner saves as ever";
+    const std::string exitLine = runReportJson(second, brickwayGame(), 0);
+    EXPECT_NE(exitLine.find(R"("coins":900,)"), std::string::npos) << exitLine;
+    EXPECT_NE(exitLine.find(R"("unsaved":1,)"), std::string::npos) << exitLine;
+    second.setStore(memoryStore());
+    EXPECT_EQ(onDisk(dir.db())["coins"], 1150) << "the second copy overwrote the owner's coins";
+
+    first.reset();
+    QuietLog nextLog;
+    auto next = SqliteStore::open(dir.path(), nextLog);
+    EXPECT_FALSE(dynamic_cast<const SqliteStore&>(*next).guest()) << "ownership ends with the owner";
+    EXPECT_EQ(next->read("coins", -1), 1150);
+}
+
+// A store file replaced (another file moved over it) or removed while the game runs: the values went to
+// a file no restart finds, until the store follows the name to the file there now.
+TEST_F(StoreFaults, AStoreReplacedWhileRunningGetsThisSessionsValues) {
+    struct Case {
+        const char* name;
+        bool removed;       // else another store's file is moved over it
+        bool byCheckpoint;  // noticed at a pause or the exit, not at a write
+    };
+    const Case cases[] = {
+        {"replaced, then a write", false, false},
+        {"replaced, then the exit", false, true},
+        {"removed, then a write", true, false},
+    };
+    int32_t level = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++level;  // a value each case changes, so its write does reach the disk
+        StoreDir other;
+        {
+            QuietLog log;
+            SqliteStore::open(other.path(), log)->write("coins", 7);
+        }
+        QuietLog log;
+        auto store = SqliteStore::open(dir.path(), log);
+        store->write("coins", 26300);
+        store->write("level", level);
+        if (c.removed)
+            std::filesystem::remove(dir.db());
+        else
+            std::filesystem::rename(other.db(), dir.db());
+        if (c.byCheckpoint)
+            store.reset();
+        else
+            store->write("levelshow", level);
+        if (store) {
+            EXPECT_EQ(store->unsaved(), 0u);
+            EXPECT_EQ(store->stored("coins", -1), 26300);
+        }
+        EXPECT_EQ(onDisk(dir.db())["coins"], 26300) << "what the store reported is what a restart finds";
+        EXPECT_EQ(onDisk(dir.db())["level"], level);
+        EXPECT_NE(log.captured().back().text.find("replaced"), std::string::npos);
+    }
 }
 
 // Random faults over many rounds of play: after each round a look at the file with the faults gone
