@@ -76,6 +76,21 @@ std::optional<int64_t> tickLimit(const Options& opt) {
     return std::nullopt;
 }
 
+int64_t RunLength::used(int64_t played) const {
+    // The slack keeps 2 s at a tick of 1/60 s (a float, a little long) from coming out as 119 ticks.
+    return played + int64_t(awaySeconds_ / double(Engine::kTick) * (1 + 1e-6));
+}
+
+int64_t RunLength::left(int64_t played, int64_t most) const {
+    if (!limit_) return most;
+    const int64_t rest = *limit_ - used(played);
+    return rest < 0 ? 0 : rest < most ? rest : most;
+}
+
+bool RunLength::over(int64_t played) const {
+    return limit_ && used(played) >= *limit_;
+}
+
 double msSince(std::chrono::steady_clock::time_point started) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
