@@ -369,12 +369,20 @@ TEST_F(StoreFaults, RandomFaultsLoseNothingTheFileAcknowledged) {
 
     auto log = std::make_unique<QuietLog>();
     std::unique_ptr<SettingsStore> store = SqliteStore::open(dir.path(), *log);
-    int refused = 0, reopened = 0;
+    int refused = 0, reopened = 0, locks = 0;
+    std::size_t expectedAside = 0;
+    bool foreignThere = false;  // planted and not set aside yet (an open that cannot read leaves it)
+    const std::vector<const char*> foreign = {
+        "CREATE TRIGGER refuse BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'no'); END",
+        "DROP TABLE settings; CREATE TABLE settings(key TEXT COLLATE NOCASE PRIMARY KEY, value INTEGER)",
+        "DROP TABLE settings; CREATE TABLE settings(key INTEGER PRIMARY KEY, value INTEGER)",
+        "CREATE UNIQUE INDEX one_value ON settings(value)",
+    };
     std::map<std::string, int64_t> acknowledged = onDisk(dir.db());
     std::map<std::string, int64_t> closedWith;  // what the last store closed holding
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(fmt::format("round {}", round));
-        switch (random() % 6) {
+        switch (random() % 9) {
             case 0:
                 vfs.plan.heal();
                 break;
@@ -394,14 +402,45 @@ TEST_F(StoreFaults, RandomFaultsLoseNothingTheFileAcknowledged) {
             case 5:
                 vfs.plan.failShm = chance(30);
                 break;
+            case 6:  // another process holds the file for a while; at times past what opening waits
+                vfs.plan.lockHeldMicros = int64_t(random() % 8'000'000);
+                ++locks;
+                break;
+            case 7:  // a small disk that the log must not fill
+                vfs.plan.diskBytes = vfs.diskUsed() + int64_t(random() % 300'000);
+                break;
+            case 8:  // a read-only place, where not even the log's index can be made
+                vfs.plan.readOnlyDatabases = true;
+                vfs.plan.noShmFile = true;
+                break;
         }
-        if (chance(15)) {  // the game is closed and started again on the misbehaving disk
+        bool planted = false;  // an open this round met a foreign table, and may have set it aside
+        if (chance(15)) {      // the game is closed and started again on the misbehaving disk
             // Closing may still save what was waiting.
             closedWith.clear();
             for (const std::string& key : keys) closedWith[key] = store->read(key, -999999);
             store.reset();
+            if (!foreignThere && chance(10)) {
+                // Someone else's table under the store's name: set aside at the open, nothing carried over.
+                const FaultPlan during = vfs.plan;
+                vfs.plan.heal();
+                sqlite3* other = nullptr;
+                if (sqlite3_open(dir.db().c_str(), &other) == SQLITE_OK &&
+                    sqlite3_exec(other, foreign[random() % foreign.size()], nullptr, nullptr, nullptr) ==
+                        SQLITE_OK) {
+                    ++expectedAside;
+                    foreignThere = true;
+                }
+                sqlite3_close(other);
+                acknowledged = onDisk(dir.db());
+                vfs.plan = during;
+                closedWith.clear();
+            }
             log = std::make_unique<QuietLog>();
+            const std::size_t asideBefore = asideFiles(dir.path()).size();
             store = SqliteStore::open(dir.path(), *log);
+            planted = foreignThere;
+            if (asideFiles(dir.path()).size() > asideBefore) foreignThere = false;
             ++reopened;
         }
         const int writes = 1 + int(random() % 8);
@@ -419,7 +458,7 @@ TEST_F(StoreFaults, RandomFaultsLoseNothingTheFileAcknowledged) {
                 auto it = disk.find(key);
                 const int64_t found = it == disk.end() ? -999999 : it->second;
                 const int64_t before = acknowledged.count(key) ? acknowledged.at(key) : -999999;
-                if (found != before && found != closedWith[key])
+                if (!planted && found != before && found != closedWith[key])
                     ADD_FAILURE() << key << ": the file changed to " << found
                                   << " under a store that could not read it";
                 EXPECT_EQ(store->stored(key, -999999), -999999) << key;
@@ -436,12 +475,14 @@ TEST_F(StoreFaults, RandomFaultsLoseNothingTheFileAcknowledged) {
                 ADD_FAILURE() << key << ": the file holds " << found << ", the store said " << kept
                               << " was stored (latest " << latest << ")";
         }
-        ASSERT_TRUE(asideFiles(dir.path()).empty()) << "a healthy file was set aside";
+        ASSERT_LE(asideFiles(dir.path()).size(), expectedAside) << "a healthy file was set aside";
         acknowledged = disk;
     }
     store.reset();
-    std::printf("[   NOTE   ] %d rounds, %d with values waiting, %d restarts, %d writes refused\n", rounds,
-                refused, reopened, vfs.refusedWrites());
+    std::printf(
+        "[   NOTE   ] %d rounds, %d with values waiting, %d restarts, %d writes refused, %d locks, "
+        "%zu foreign tables set aside\n",
+        rounds, refused, reopened, vfs.refusedWrites(), locks, asideFiles(dir.path()).size());
     EXPECT_GT(refused, rounds / 10) << "the faults did not bite";
 }
 
