@@ -123,8 +123,23 @@ TEST(TwoEngines, EachKeepsItsOwnSingleInstances) {
     EXPECT_TRUE(managerB->startGame);
     // An engine that ends takes its instances with it; the other keeps its own.
     a.reset();
-    ContextScope scope(b->context());
-    EXPECT_EQ(GameManager::Instance.get(), managerB);
+    {
+        ContextScope scope(b->context());
+        EXPECT_EQ(GameManager::Instance.get(), managerB);
+    }
+    // Outside every scope no engine is current, not even the one alive on
+    // this thread: a lookup reads empty and a use fails loudly.
+    EXPECT_EQ(Context::current(), nullptr);
+    EXPECT_EQ(GameManager::Instance.get(), nullptr);
+    static bool failed;
+    failed = false;
+    FailHandler old = setFailHandler([](std::string_view) {
+        failed = true;
+        throw std::runtime_error("no instance");
+    });
+    EXPECT_THROW((void)GameManager::Instance->startGame, std::runtime_error);
+    setFailHandler(old);
+    EXPECT_TRUE(failed);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ RaceState runRace(uint64_t seed) {
     def.seed = seed;
     def.assetDir = dataDir();
     Engine engine(def);
+    ContextScope scope(engine.context());  // the button is pressed from here, not from a frame
     engine.log().capture(true);
     engine.log().setQuiet(true);
     auto scripted = std::make_unique<ScriptedInput>();
