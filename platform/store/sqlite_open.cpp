@@ -385,6 +385,9 @@ std::unique_ptr<SettingsStore> SqliteStore::open(const fs::path& dir, Log& log) 
                             file.string(), refused, handles.cache.size()));
         else
             log.info(fmt::format("progress store: {} ({} values)", file.string(), handles.cache.size()));
+        if (owner.state() == OwnerLock::State::Unavailable && !handles.readOnly)
+            log.info(
+                fmt::format("progress store: no owner lock ({}); a second copy is not kept out", lockReason));
         if (wait.waitedMs > 0)
             log.info(fmt::format("progress store: waited {} ms for another process to let go of {}",
                                  wait.waitedMs, file.string()));
