@@ -19,6 +19,7 @@ void aiScript::describe(TypeBuilder<aiScript>& b) {
         .field("brickPrefab", &aiScript::brickPrefab)
         .field("rayPos", &aiScript::rayPos)
         .field("bridgePos", &aiScript::bridgePos)
+        .minCount(2)
         .field("lastPos", &aiScript::lastPos)
         .field("bridgeSpawnEffect", &aiScript::bridgeSpawnEffect)
         .field("deadEffect", &aiScript::deadEffect)

@@ -29,6 +29,7 @@ void PlayerScript::describe(TypeBuilder<PlayerScript>& b) {
         .field("brickPrefab", &PlayerScript::brickPrefab)
         .field("rayPos", &PlayerScript::rayPos)
         .field("bridgePos", &PlayerScript::bridgePos)
+        .minCount(2)
         .field("cameraPos", &PlayerScript::cameraPos)
         .field("bridgeSpawnEffect", &PlayerScript::bridgeSpawnEffect)
         .field("deadEffect", &PlayerScript::deadEffect)
