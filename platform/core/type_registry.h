@@ -95,6 +95,9 @@ struct FieldOf {
     std::function<bool(S&, const nlohmann::json&, FieldResolver&, std::string&)> read;
     /// A list (an array in the file): scene sweeps cut these.
     bool list = false;
+    /// Given by scene files but read by no code: kept only so the files load
+    /// as written (`TypeRegistry::keepUnread`).
+    bool unread = false;
     /// For a list its code indexes: the fewest entries, each set, the loader
     /// lets a component have (`.minCount(n)`), and how many it has, counted
     /// from the first up to one that is unset.
@@ -227,8 +230,15 @@ public:
         owned_.push_back(std::move(info));
         return ref;
     }
+    /// Names `field` of the registered type `type` as one scene files give and
+    /// no code reads, kept only so the files load as written. A field the type
+    /// declares is still read (and checked) into its member; one it does not
+    /// is accepted with any value and dropped.
+    void keepUnread(std::string_view type, std::string_view field);
     /// The type registered under `name`, or nullptr.
     const TypeInfo* find(std::string_view name) const;
+    /// Every registered type, by name.
+    std::vector<const TypeInfo*> all() const;
     /// The entry of C++ type T; T must be registered.
     template <class T>
     const TypeInfo& of() const {

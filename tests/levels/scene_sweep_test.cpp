@@ -182,5 +182,31 @@ TEST_P(SceneSweep, GivesALoadErrorNamingTheFieldOrPlays) {
 INSTANTIATE_TEST_SUITE_P(ShippedFiles, SceneSweep, ::testing::ValuesIn(sweeps()),
                          [](const auto& info) { return info.param.name; });
 
+// A field the game keeps only so scene files load is still given by one of
+// them; one no file gives any more has no reason to be kept.
+TEST(ShippedFiles, EveryFieldKeptUnreadIsGivenByAShippedFile) {
+    Engine engine;
+    engine.log().setQuiet(true);
+    installGame(engine);
+    std::set<std::pair<std::string, std::string>> given;
+    auto scan = [&](const fs::path& file) {
+        json doc = readJson(file);
+        eachComponentOfFile(doc, [&](json& c) {
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (c.contains("type")) given.emplace(c["type"].get<std::string>(), it.key());
+        });
+    };
+    for (const std::string& scene : buildList()) scan(kAssets / "scenes" / (scene + ".json"));
+    for (const auto& e : fs::directory_iterator(kAssets / "templates")) scan(e.path());
+    int unread = 0;
+    for (const TypeInfo* type : engine.types().all())
+        for (const FieldOf<Component>& f : type->fields)
+            if (f.unread) {
+                ++unread;
+                EXPECT_TRUE(given.count({type->name, f.name})) << type->name << "." << f.name;
+            }
+    EXPECT_GT(unread, 0);
+}
+
 }  // namespace
 }  // namespace bw::test

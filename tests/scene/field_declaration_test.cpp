@@ -1,3 +1,5 @@
+// What a field's declaration asks of the loader beyond its value's kind and range.
+//
 // A list a component's code indexes (`.minCount(n)` where it is declared) is
 // checked where the scene is loaded: fewer entries, an unset one among the
 // first n, or none given at all is a LoadError naming the file, the node and
@@ -5,6 +7,10 @@
 // holds once all its values have landed, so a template copy's "set" counts
 // and a template must hold its lists on its own (game code copies templates
 // as they are).
+//
+// A field kept only so scene files load (`TypeRegistry::keepUnread`) is still
+// read and checked when the type declares it, and accepted with any value
+// when it does not.
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -125,6 +131,24 @@ TEST_F(ListMinimum, AListWithoutAMinimumTakesAnyCount) {
       {"type": "EndPair", "ends": ["A", "A"], "extra": []},
       {"type": "EndPair", "ends": ["A", "A"], "extra": [null]},
       {"type": "EndPair", "ends": ["A", "A"]}]}]})"));
+}
+
+TEST_F(ListMinimum, AnUnreadFieldIsCheckedWhenDeclaredAndTakesAnyValueWhenNot) {
+    engine->types().keepUnread("Recorder", "label");
+    engine->types().keepUnread("Recorder", "legacy");
+    const TypeInfo* recorder = engine->types().find("Recorder");
+    ASSERT_TRUE(recorder->field("legacy"));
+    EXPECT_TRUE(recorder->field("legacy")->unread);
+    EXPECT_TRUE(recorder->field("label")->unread);
+    EXPECT_FALSE(recorder->field("waitFor")->unread);
+
+    ASSERT_FALSE(openText(R"({"nodes": [{"name": "R", "components": [
+      {"type": "Recorder", "label": "kept", "legacy": {"any": ["value", 1]}},
+      {"type": "Recorder", "legacy": null}]}]})"));
+    EXPECT_EQ(world().find("R")->getComponent<Recorder>()->label, "kept");
+    auto e = openText(R"({"nodes": [{"name": "R", "components": [{"type": "Recorder", "label": 3}]}]})");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->field, "Recorder.label");
 }
 
 }  // namespace
