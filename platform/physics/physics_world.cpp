@@ -90,13 +90,14 @@ bool budgeted(const btBroadphaseProxy* p) {
 }
 }  // namespace
 
-btBroadphasePair* PhysicsWorld::Impl::PairBudget::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+btBroadphasePair* PhysicsWorld::Impl::PairBudget::addOverlappingPair(btBroadphaseProxy* a,
+                                                                     btBroadphaseProxy* b) {
     if (budgeted(a) && budgeted(b)) ++used;
     return nullptr;
 }
 
 void* PhysicsWorld::Impl::PairBudget::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b,
-                                                           btDispatcher* /*d*/) {
+                                                            btDispatcher* /*d*/) {
     if (budgeted(a) && budgeted(b)) --used;
     return nullptr;
 }
