@@ -91,8 +91,8 @@ Vec3 PlayerMarker::anchorPoint() const {
     const int n = stack->childCount();
     int from = 0;
     if (const auto* runner = Player ? Player->getComponent<PlayerScript>() : nullptr) {
-        from = std::max(0, std::min(runner->stackLook.settled, n) - 1);
-        for (const bricks::BrickFlight& f : runner->stackLook.flights)
+        from = std::max(0, std::min(runner->stack.look.settled, n) - 1);
+        for (const bricks::BrickFlight& f : runner->stack.look.flights)
             if (const Node* look = f.look.get();
                 look && look->parent() && look->parent()->parent() == stack.get())
                 drawnTop(*look->parent());

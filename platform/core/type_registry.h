@@ -128,6 +128,17 @@ public:
              }});
         return *this;
     }
+    /// A field of a struct the component holds as member `part`, under the
+    /// component's own name for it: `.field("speed", &Runner::stack, &Stack::speed)`.
+    template <class P, class M>
+    TypeBuilder& field(std::string n, P T::*part, M P::*member) {
+        info_.fields.push_back(
+            {std::move(n), FieldRange{},
+             [part, member](Component& c, const nlohmann::json& j, FieldResolver& r, std::string& e) {
+                 return FieldCodec<M>::load((static_cast<T&>(c).*part).*member, j, r, e);
+             }});
+        return *this;
+    }
     /// Narrows (or widens) the interval the last declared field's numbers must
     /// lie in: `.field("mass", &Rigidbody::mass).range(0, 1e4)`.
     TypeBuilder& range(double min, double max) {
