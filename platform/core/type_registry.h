@@ -193,11 +193,16 @@ public:
     /// component's own name for it: `.field("speed", &Runner::stack, &Stack::speed)`.
     template <class P, class M>
     TypeBuilder& field(std::string n, P T::*part, M P::*member) {
-        info_.fields.push_back(
-            {std::move(n), FieldRange{},
-             [part, member](Component& c, const nlohmann::json& j, FieldResolver& r, std::string& e) {
-                 return FieldCodec<M>::load((static_cast<T&>(c).*part).*member, j, r, e);
-             }});
+        FieldOf<Component>& f = info_.fields.emplace_back();
+        f.name = std::move(n);
+        f.read = [part, member](Component& c, const nlohmann::json& j, FieldResolver& r, std::string& e) {
+            return FieldCodec<M>::load((static_cast<T&>(c).*part).*member, j, r, e);
+        };
+        f.list = detail::ListOf<M>::value;
+        if constexpr (requires { typename detail::ListOf<M>::Entry; })
+            f.entriesSet = [part, member](const Component& c) {
+                return detail::entriesSet((static_cast<const T&>(c).*part).*member);
+            };
         return *this;
     }
     /// Narrows (or widens) the interval the last declared field's numbers must
