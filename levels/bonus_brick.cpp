@@ -20,10 +20,10 @@ void BonusBrick::onTriggerEnter(Collider& other) {
     // Two runners reaching it in one step: the first takes it all.
     if (!touched || !brick->activeSelf()) return;
     bool taken = false;
-    withRunner(other, [&](auto& runner) {
+    withRunner(other, [&](Component& runner, BrickStack& s) {
         // The brick has no spawner above it, so collecting leaves the
         // hiding to this component.
-        for (int i = 0; i < worth; ++i) bricks::collect(runner, *touched);
+        for (int i = 0; i < worth; ++i) bricks::collect(runner, s, *touched);
         taken = true;
     });
     if (!taken) return;

@@ -9,14 +9,14 @@
 namespace bw {
 
 /// Calls `f` with the player or computer runner whose trigger volume `other`
-/// is (tags "Player" and "ai"); anything else is left alone.
+/// is (tags "Player" and "ai"), and its stack; anything else is left alone.
 template <class F>
 void withRunner(Collider& other, F&& f) {
     const std::string& tag = other.node().tag();
     if (tag == "Player") {
-        if (auto* r = other.node().getComponentInParent<PlayerScript>()) f(*r);
+        if (auto* r = other.node().getComponentInParent<PlayerScript>()) f(*r, r->stack);
     } else if (tag == "ai") {
-        if (auto* r = other.node().getComponentInParent<aiScript>()) f(*r);
+        if (auto* r = other.node().getComponentInParent<aiScript>()) f(*r, r->stack);
     }
 }
 

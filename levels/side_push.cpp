@@ -10,9 +10,8 @@ void SidePush::describe(TypeBuilder<SidePush>& b) {
 }
 
 void SidePush::onTriggerEnter(Collider& other) {
-    withRunner(other, [this](auto& runner) {
-        if constexpr (std::decay_t<decltype(runner)>::kIsPlayer)
-            if (runner.rb) runner.rb->addImpulse(Vec3(push, 0.f, 0.f));
+    withRunner(other, [this](Component&, BrickStack& s) {
+        if (s.isPlayer() && s.rb) s.rb->addImpulse(Vec3(push, 0.f, 0.f));
     });
 }
 

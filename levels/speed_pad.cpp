@@ -12,10 +12,10 @@ void SpeedPad::describe(TypeBuilder<SpeedPad>& b) {
 }
 
 void SpeedPad::onTriggerEnter(Collider& other) {
-    withRunner(other, [this](auto& runner) {
+    withRunner(other, [this](Component&, BrickStack& s) {
         // A longer boost already running is kept, not cut short.
-        runner.boostTime = std::max(runner.boostTime, seconds);
-        runner.speed = bricks::kBridgeSpeed;
+        s.boostTime = std::max(s.boostTime, seconds);
+        s.speed = bricks::kBridgeSpeed;
     });
 }
 

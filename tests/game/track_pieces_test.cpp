@@ -40,7 +40,7 @@ std::string kindParamName(const ::testing::TestParamInfo<Kind>& info) {
 
 TEST_P(TrackPiece, ASpeedPadGivesTopSpeedForItsSecondsOnGroundThenTheRunnerSettles) {
     onGround();
-    with([](auto& r) { r.speed = 10.f; });  // running, no boost
+    with([](auto& r) { r.stack.speed = 10.f; });  // running, no boost
     auto& pad = piece<SpeedPad>("Pad");
     pad.seconds = 1.f;
     pad.onTriggerEnter(hit());
@@ -51,11 +51,11 @@ TEST_P(TrackPiece, ASpeedPadGivesTopSpeedForItsSecondsOnGroundThenTheRunnerSettl
 }
 
 TEST_P(TrackPiece, ASpeedPadNeverCutsALongerBoostShort) {
-    with([](auto& r) { r.boostTime = 3.f; });
+    with([](auto& r) { r.stack.boostTime = 3.f; });
     auto& pad = piece<SpeedPad>("Pad");
     pad.seconds = 1.f;
     pad.onTriggerEnter(hit());
-    EXPECT_EQ(with([](auto& r) { return r.boostTime; }), 3.f);
+    EXPECT_EQ(with([](auto& r) { return r.stack.boostTime; }), 3.f);
 }
 
 TEST_P(TrackPiece, PiecesIgnoreWhatIsNoRunner) {

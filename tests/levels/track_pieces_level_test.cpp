@@ -54,7 +54,7 @@ TEST_P(TrackPiecesInLevel, APlayerOnAPieceGetsWhatItGives) {
         ASSERT_GT(pads->childCount(), 0);
         ASSERT_NE(pads->child(0)->getComponent<SpeedPad>(), nullptr);
         standOn(pads->child(0)->worldPosition());
-        EXPECT_GT(player().boostTime, 1.5f) << "the pad's boost";
+        EXPECT_GT(player().stack.boostTime, 1.5f) << "the pad's boost";
         ++pieces;
     }
     if (Node* bonus = root("Bonus")) {
