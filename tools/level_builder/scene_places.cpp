@@ -145,13 +145,7 @@ NodeOut places(const Layout& l) {
         NodeOut place(fmt::format("Place_{}", t));
         NodeOut props("Props");
         NodeOut clouds("Clouds");
-        uint32_t state = 2654435761u * uint32_t(t + 1) + uint32_t(l.spawners.size());
-        auto next = [&state] {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            return double(state % 10000) / 10000.0;
-        };
+        FixedSequence next(2654435761u * uint32_t(t + 1) + uint32_t(l.spawners.size()));
         // Along both sides of the track, a few units out over the water,
         // where the race camera sees them pass.
         int k = 0;

@@ -271,13 +271,7 @@ NodeOut water(const Layout& l) {
 // so a level always looks the same.
 NodeOut scenery(const Layout& l) {
     NodeOut n("Scenery");
-    uint32_t state = 2463534242u + uint32_t(l.spawners.size());
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return double(state % 10000) / 10000.0;
-    };
+    FixedSequence next(2463534242u + uint32_t(l.spawners.size()));
     const double cx = (l.minX + l.maxX) / 2;
     const int count = 10;
     for (int i = 0; i < count; ++i) {
