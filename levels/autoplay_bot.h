@@ -1,9 +1,10 @@
 #pragma once
 // The autoplay bot: plays the player's side through pointer input alone, as a
 // reasonably good person would. It looks at what is on screen (platforms and
-// gaps, the field bricks still showing, the finish line and steps, the other
-// runners, its own stack and the screens' buttons) and never at any
-// component's inner state or the computer runners' paths.
+// gaps, islands and where moving ones are now, the field and bonus bricks
+// still showing, speed pads, the finish line and steps, the other runners,
+// its own stack and the screens' buttons) and never at any component's inner
+// state or the computer runners' paths.
 #include <cstdint>
 #include <deque>
 #include <memory>
