@@ -100,7 +100,8 @@ TEST_P(DisplayRate, SameSeedSameRaceAtFramesOfAnyLength) {
     });
     EXPECT_EQ(paced.outcome, headless.outcome);
     EXPECT_EQ(paced.coins, headless.coins);
-    EXPECT_NEAR(double(paced.decidedAtTick), double(headless.decidedAtTick), double(Engine::kMaxTicksPerFrame));
+    EXPECT_NEAR(double(paced.decidedAtTick), double(headless.decidedAtTick),
+                double(Engine::kMaxTicksPerFrame));
 }
 
 // Seed 1 wins the first level, seed 4 loses it.
@@ -169,15 +170,16 @@ std::vector<GameEvent> levelEnds(const std::vector<GameEvent>& trace) {
 // of `fps`, and fails on any difference in the events up to it: the level's
 // start, every screen, every ad, its end with outcome, step, coins and tick.
 // `ends` gets the headless run's first level end.
-void expectTheSameRace(int scene, uint64_t seed, const std::string& windowArgs, std::initializer_list<int> fps,
-                       GameEvent* end = nullptr) {
+void expectTheSameRace(int scene, uint64_t seed, const std::string& windowArgs,
+                       std::initializer_list<int> fps, GameEvent* end = nullptr) {
     TempDir dir;
-    const std::string args = "--scene " + std::to_string(scene) + " --autoplay --seed " + std::to_string(seed);
+    const std::string args =
+        "--scene " + std::to_string(scene) + " --autoplay --seed " + std::to_string(seed);
     const GameRun headless = runGame("", "--headless " + args, dir.path() / "headless");
     ASSERT_EQ(headless.exit.status, 0) << headless.exit.out;
     const std::vector<GameEvent> ends = levelEnds(headless.events);
     ASSERT_FALSE(ends.empty()) << "the level was never decided\n" << headless.exit.out;
-    const GameEvent decided = ends.front();
+    const GameEvent& decided = ends.front();
     if (end) *end = decided;
     // What the window must have sent by then (the headless run settles on after it).
     std::vector<GameEvent> expected;
