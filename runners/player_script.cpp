@@ -35,6 +35,7 @@ void PlayerScript::describe(TypeBuilder<PlayerScript>& b) {
         .field("brickPrefab", &PlayerScript::stack, &BrickStack::brickPrefab)
         .field("rayPos", &PlayerScript::stack, &BrickStack::rayPos)
         .field("bridgePos", &PlayerScript::stack, &BrickStack::bridgePos)
+        .minCount(2)
         .field("cameraPos", &PlayerScript::cameraPos)
         .field("bridgeSpawnEffect", &PlayerScript::stack, &BrickStack::bridgeSpawnEffect)
         .field("deadEffect", &PlayerScript::deadEffect)

@@ -168,7 +168,8 @@ void Engine::tick(float dt) {
     ContextScope scope(context_);
     Time& time = context_.mutableTime();
     World& world = context_.world();
-    time.countFrame();
+    // A tick while the app is away plays nothing and is not a frame of the run (nor of its exit line).
+    if (!paused_) time.countFrame();
     scenes_->applyPending();
     // A full-screen ad covers the game as on a phone: no steps, no game time.
     ads_->tick();

@@ -156,6 +156,23 @@ struct PhysicsWorld::Impl {
         const Impl* impl = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     } filter;
+    /// Bodies piled on one spot would pair each with every other, and a
+    /// pair with its contact cache costs a few kilobytes: a thousand boxes
+    /// in one place took 1.4 GB, three thousand 18 GB. So the world holds at
+    /// most kMaxBodyPairs pairs between bodies' objects; past that no new
+    /// one is made (those bodies pass through each other) until old ones
+    /// end. Pairs with what has no body (the ground under a heap) are not
+    /// counted. Bullet tells this of every pair its cache adds or removes.
+    struct PairBudget final : btOverlappingPairCallback {
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+        /// Whether a new pair of these objects may be made.
+        bool fits(const detail::ObjectLink& a, const detail::ObjectLink& b) const {
+            return !(a.budgeted && b.budgeted) || used < kMaxBodyPairs;
+        }
+        int used = 0;  // counted pairs in the cache
+    } pairBudget;
 
     std::array<uint32_t, 32> layerMatrix;  // bit b of entry a: layers a and b meet
     btVector3 gravity{0, -9.81f, 0};

@@ -41,6 +41,7 @@ PhysicsWorld::Impl::Impl(Context& c) : context(c) {
     dispatcher.impl = this;
     dispatcher.setNearCallback(&Impl::nearCallback);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&pairBudget);
     world.setGravity(gravity);
     // Moving proxies' broadphase volumes reach ahead by their half size, so
     // a runner re-tests its neighbourhood every few steps, not every step.
@@ -186,6 +187,7 @@ void PhysicsWorld::Impl::makeStandalone(ColliderState& s, BodyState* body) {
     // of a body stay awake, so Bullet's contact tests never skip them.
     obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s.link = {&s.owner.node(), body, &s, s.owner.isTrigger, false};
+    s.link.budgeted = body != nullptr;
     obj->setUserPointer(&s.link);
     s.object = std::move(obj);
     insertObject(*s.object);
@@ -395,6 +397,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (r.freezeRotation) rb.setAngularFactor(0);
     if (!r.useGravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.link = {&n, &b, nullptr, false, !kinematic};
+    b.link.budgeted = true;
     // A body turned simulated under a parent is thrown with its siblings;
     // one that stays simulated keeps how it moved. Out of the world here,
     // nothing settles yet.

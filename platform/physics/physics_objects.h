@@ -45,6 +45,11 @@ struct ObjectLink {
     ColliderState* collider = nullptr;  // a collider's own object; nullptr for a body's
     bool trigger = false;
     bool dynamic = false;  // the object of a non-kinematic body
+    /// Its pairs with other budgeted objects count against the pair budget
+    /// (see Impl::PairBudget): it belonged to a body when it entered the
+    /// broadphase, and stays so until it leaves, so every pair is let go of
+    /// as it was counted.
+    bool budgeted = false;
     /// A body's own object, frozen at rest (not one of its colliders' objects).
     bool frozenBody() const;
 };

@@ -84,10 +84,28 @@ struct Refilter final : btOverlapCallback {
 
 // --- filtering ---
 
+namespace {
+bool budgeted(const btBroadphaseProxy* p) {
+    return linkOf(p)->budgeted;
+}
+}  // namespace
+
+btBroadphasePair* PhysicsWorld::Impl::PairBudget::addOverlappingPair(btBroadphaseProxy* a,
+                                                                     btBroadphaseProxy* b) {
+    if (budgeted(a) && budgeted(b)) ++used;
+    return nullptr;
+}
+
+void* PhysicsWorld::Impl::PairBudget::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b,
+                                                            btDispatcher* /*d*/) {
+    if (budgeted(a) && budgeted(b)) --used;
+    return nullptr;
+}
+
 bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     const ObjectLink* la = linkOf(a);
     const ObjectLink* lb = linkOf(b);
-    return la && lb && impl->wantsPair(*la, *lb);
+    return la && lb && impl->wantsPair(*la, *lb) && impl->pairBudget.fits(*la, *lb);
 }
 
 bool PhysicsWorld::Impl::wantsPair(const ObjectLink& a, const ObjectLink& b) const {
@@ -272,6 +290,10 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
 bool PhysicsWorld::layersCollide(int a, int b) const {
     BW_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "layer out of range 0..31");
     return impl_->layersCollide(a, b);
+}
+
+int PhysicsWorld::bodyPairs() const {
+    return impl_->pairBudget.used;
 }
 
 void PhysicsWorld::setGravity(Vec3 g) {
