@@ -35,6 +35,7 @@ struct SceneLoader::Build final : FieldResolver {
         const json* value;
     };
     std::vector<Pending> pending;
+    std::vector<Component*> counted;  // made or set here, with lists of a minimum count
     std::optional<LoadError> nested;
 
     Build(SceneLoader& l, std::string f) : loader(l), file(std::move(f)) {}
@@ -99,6 +100,7 @@ struct SceneLoader::Build final : FieldResolver {
                 return false;
             }
             for (const auto& [field, value] : s.fields) pending.push_back({comp, field, value});
+            if (!s.type->counted.empty()) counted.push_back(comp);
         }
         return true;
     }
@@ -161,6 +163,7 @@ struct SceneLoader::Build final : FieldResolver {
         for (const auto& cd : d.components) {
             Component& c = n->addComponent(*cd.type);
             for (const auto& [field, value] : cd.fields) pending.push_back({&c, field, value});
+            if (!cd.type->counted.empty()) counted.push_back(&c);
         }
         for (const auto& cd : d.children) {
             std::unique_ptr<Node> ch = make(cd, &here);
@@ -176,6 +179,17 @@ struct SceneLoader::Build final : FieldResolver {
             if (!p.field->load(*p.comp, *p.value, *this, e))
                 return loadError(file, p.comp->node().path(), p.comp->type().name + "." + p.field->name, e);
         }
+        // Checked on what the component holds once every value has landed, so a
+        // list the file leaves out counts as well as one it cuts short.
+        for (const Component* c : counted)
+            for (size_t i : c->type().counted) {
+                const FieldOf<Component>& f = c->type().fields[i];
+                const size_t set = f.entriesSet(*c);
+                if (set < f.minCount)
+                    return loadError(file, c->node().path(), c->type().name + "." + f.name,
+                                     "needs at least " + std::to_string(f.minCount) +
+                                         " entries, each set; has " + std::to_string(set));
+            }
         return std::nullopt;
     }
 };
