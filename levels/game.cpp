@@ -94,13 +94,15 @@ GameDef brickwayGame() {
     g.install = installGame;
     g.makeBot = makeAutoplayBot;
     g.outcome = currentOutcome;
-    g.reportFields = {keys::kCoins, keys::kLevelShow};
+    g.reportFields = {keys::kCoins, keys::kLevelShow, "unsaved"};
     g.report = [](Engine& engine) -> std::vector<std::pair<std::string, std::string>> {
         // What a restart would find, not what this run holds in memory: a
         // value the disk refused is not reported as kept.
         const SettingsStore& s = engine.store();
         return {{keys::kCoins, fmt::format("{}", s.stored(keys::kCoins, keys::kCoinsFallback))},
-                {keys::kLevelShow, fmt::format("{}", s.stored(keys::kLevelShow, keys::kLevelShowFallback))}};
+                {keys::kLevelShow, fmt::format("{}", s.stored(keys::kLevelShow, keys::kLevelShowFallback))},
+                // Values of this run a restart will not find (a full disk, another copy owning the file).
+                {"unsaved", fmt::format("{}", s.unsaved())}};
     };
     return g;
 }

@@ -189,6 +189,22 @@ public:
         info_.counted.push_back(info_.fields.size() - 1);
         return *this;
     }
+    /// A field of a struct the component holds as member `part`, under the
+    /// component's own name for it: `.field("speed", &Runner::stack, &Stack::speed)`.
+    template <class P, class M>
+    TypeBuilder& field(std::string n, P T::*part, M P::*member) {
+        FieldOf<Component>& f = info_.fields.emplace_back();
+        f.name = std::move(n);
+        f.read = [part, member](Component& c, const nlohmann::json& j, FieldResolver& r, std::string& e) {
+            return FieldCodec<M>::load((static_cast<T&>(c).*part).*member, j, r, e);
+        };
+        f.list = detail::ListOf<M>::value;
+        if constexpr (requires { typename detail::ListOf<M>::Entry; })
+            f.entriesSet = [part, member](const Component& c) {
+                return detail::entriesSet((static_cast<const T&>(c).*part).*member);
+            };
+        return *this;
+    }
     /// Narrows (or widens) the interval the last declared field's numbers must
     /// lie in: `.field("mass", &Rigidbody::mass).range(0, 1e4)`.
     TypeBuilder& range(double min, double max) {
