@@ -41,6 +41,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<shopScript>();
     types.add<SliderScript>();
     types.add<PanelSwitch>();
+    types.add<RewardOffer>();
     types.add<PressFeedback>();
     types.add<PlayerMarker>();
     types.add<ParticleControlScript>();

@@ -15,6 +15,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "runners/player_script.h"
+#include "screens/canvas_manager.h"
+#include "screens/shop_script.h"
 
 namespace bw {
 
@@ -31,6 +33,23 @@ void PanelSwitch::Show() {
 
 void PanelSwitch::Hide() {
     if (panel) panel->setActive(false);
+}
+
+void RewardOffer::describe(TypeBuilder<RewardOffer>& b) {
+    b.name("RewardOffer").field("offer", &RewardOffer::offer).field("everyLevels", &RewardOffer::everyLevels);
+}
+
+void RewardOffer::onEnable() {
+    if (!offer) return;
+    const canvasManager* screens = canvasManager::Instance.get();
+    bool lockedLeft = false;
+    if (screens && screens->shopParent)
+        for (int i = 0; i < screens->shopParent->childCount(); ++i)
+            if (const auto* s = screens->shopParent->child(i)->getComponent<shopScript>();
+                s && !s->isUnlocked)
+                lockedLeft = true;
+    const bool due = screens && everyLevels > 0 && screens->levelShow % everyLevels == 0;
+    offer->setActive(due && lockedLeft);
 }
 
 void PressFeedback::describe(TypeBuilder<PressFeedback>& b) {
@@ -123,7 +142,8 @@ void PlayerMarker::update() {
         if (clip.w > 0.f && w > 0.f && h > 0.f) {
             const Vec2 ndc = Vec2(clip) / clip.w;
             const Vec2 pixels((ndc.x * 0.5f + 0.5f) * w, (ndc.y * 0.5f + 0.5f) * h);
-            tag->anchoredPosition = pixels / canvas->scaleFactor();
+            // The tag's anchor is the corner of the area the canvas lays its screens out in.
+            tag->anchoredPosition = (pixels - canvas->contentRect().min) / canvas->scaleFactor();
             show = std::abs(ndc.x) < 1.1f && std::abs(ndc.y) < 1.1f;
         }
     }

@@ -20,6 +20,19 @@ public:
     void Hide();
 };
 
+/// Offers the shop's free pick (`canvasManager::RewardButton`) on the win
+/// screen every `everyLevels` levels, while a character is left to win: a
+/// reward belongs to a won level, not to a button in the shop that could be
+/// pressed over and over. Sits on the win screen and decides when it opens.
+class RewardOffer final : public Component {
+public:
+    Ref<Node> offer;          ///< the offer's button, hidden unless offered
+    int32_t everyLevels = 3;  ///< offered on levels shown as multiples of this
+
+    static void describe(TypeBuilder<RewardOffer>& b);
+    void onEnable() override;
+};
+
 /// While a finger is down on its button, the button's image darkens, so a
 /// press is seen before the lift that runs it.
 class PressFeedback final : public Component {

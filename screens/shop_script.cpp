@@ -12,6 +12,7 @@ namespace bw {
 
 void shopScript::describe(TypeBuilder<shopScript>& b) {
     b.name("shopScript")
+        .field("unlockedAtFirst", &shopScript::unlockedAtFirst)
         .operation("SelectButton", &shopScript::SelectButton)
         .operation("BuyButton", &shopScript::BuyButton)
         .operation("DeactiveScene", &shopScript::DeactiveScene);
@@ -32,7 +33,10 @@ void shopScript::showLocked() {
 }
 
 void shopScript::start() {
-    if (engine().store().read(node().name(), 0) == 1) {
+    // The character every player starts in is theirs: without this its slot
+    // showed locked, and a player who switched away could never wear it again.
+    const int32_t fallback = unlockedAtFirst ? 1 : 0;
+    if (engine().store().read(node().name(), fallback) == 1) {
         isUnlocked = true;
         showChild(0, true);
         showChild(2, true);

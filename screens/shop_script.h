@@ -14,6 +14,9 @@ class shopScript final : public Component {
 public:
     Ref<Image> charimage;     ///< the icon image (child 2), set at start
     bool isUnlocked = false;  ///< the slot is unlocked
+    /// The character every player starts in: its slot counts as unlocked
+    /// while nothing is stored under its key (scene data).
+    bool unlockedAtFirst = false;
 
     static void describe(TypeBuilder<shopScript>& b);
     void start() override;

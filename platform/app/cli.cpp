@@ -18,7 +18,7 @@ std::string usageText(const std::string& program, const std::vector<std::string>
     exitFields += ", frames, wall_ms";
     return "usage: " + program +
            " [--headless] [--scene N] [--autoplay] [--frames N | --seconds S] [--seed N]\n" + "       " +
-           indent + " [--data-dir DIR] [--screenshot FILE] [--log FILE] [--fps N]\n" +
+           indent + " [--data-dir DIR] [--screenshot FILE] [--log FILE] [--fps N] [--size WxH]\n" +
            "  --headless         run without window, audio or renderer\n"
            "  --scene N          open build index N first (default 0, the splash)\n"
            "  --autoplay         a bot plays the player's side\n"
@@ -30,6 +30,7 @@ std::string usageText(const std::string& program, const std::vector<std::string>
            "  --log FILE         also write the log to FILE\n"
            "  --fps N            draw the window N times a second of game time, as fast as it can\n"
            "                     (a display of that rate; the game's rules always run 60 times a second)\n"
+           "  --size WxH         window size in points, as a phone's screen (default 540x960)\n"
            "On exit one JSON line goes to stdout: " +
            exitFields + ".\n";
 }
@@ -108,6 +109,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!number(v, n) || n < 1 || n > 1000)
                 r.error = "--fps takes a rate from 1 to 1000, got '" + v + "'";
             o.fps = n;
+        } else if (a == "--size") {
+            if (!value(v)) break;
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !number(v.substr(0, x), o.width) ||
+                !number(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 8192 ||
+                o.height > 8192)
+                r.error = "--size takes WxH, each from 64 to 8192 points, got '" + v + "'";
         } else if (a == "--log") {
             if (!value(o.logFile)) break;
             if (o.logFile.empty()) r.error = "--log takes a file name, got ''";

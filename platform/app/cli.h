@@ -18,6 +18,8 @@ struct Options {
     std::string screenshot;         ///< PNG of the last frame (empty: none)
     std::string logFile;            ///< copy of the log (empty: none)
     std::optional<int> fps;         ///< window frames a second of game time (empty: as the display runs)
+    int width = 540,
+        height = 960;  ///< window size in screen points (`--size WxH`, a portrait phone by default)
     bool help = false;
 };
 

@@ -117,7 +117,7 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
     });
 
     std::string error;
-    std::unique_ptr<Window> window = Window::open(game.title, error);
+    std::unique_ptr<Window> window = Window::open(game.title, error, opt.width, opt.height);
     if (!window) {
         std::fprintf(stderr, "%s: no window could be opened (%s); run with --headless to play without one\n",
                      game.name.c_str(), error.c_str());

@@ -7,6 +7,7 @@
 #include "platform/audio/register.h"
 #include "platform/core/settings_store.h"
 #include "platform/engine/ad_overlay.h"
+#include "platform/engine/turn_overlay.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register.h"
@@ -102,6 +103,30 @@ void Engine::setAdOverlay(bool on) {
     if (!on) adOverlay_.reset();
 }
 
+void Engine::setTurnScreen(bool on) {
+    if (on && !turnOverlay_) turnOverlay_ = std::make_unique<TurnOverlay>();
+    if (!on) turnOverlay_.reset();
+}
+
+Vec2 Engine::screenSize() const {
+    return Vec2(float(device_->screenWidth()), float(device_->screenHeight()));
+}
+
+ScreenCover Engine::screenCover() const {
+    ScreenCover c;
+    c.device = device_->safeInsets();
+    const AdView v = ads_->view();
+    if (v.banner) {
+        // The banner sits inside the device's bars, so it covers both.
+        const float h = bannerPixels(device_->screenWidth(), device_->screenHeight());
+        if (v.bannerAt == BannerPosition::Top)
+            c.ads.top = c.device.top + h;
+        else
+            c.ads.bottom = c.device.bottom + h;
+    }
+    return c;
+}
+
 void Engine::setPaused(bool paused) {
     // Time spent away is not game time, nor owed ticks.
     if (paused_ && !paused) rate_.reset();
@@ -142,31 +167,50 @@ void Engine::tick(float dt) {
     Time& time = context_.mutableTime();
     World& world = context_.world();
     time.countFrame();
-    scenes_->applyPending();
     // A full-screen ad covers the game as on a phone: no steps, no game time.
     ads_->tick();
     share_->tick();
-    halted_ = paused_ || ads_->showing();
+    const bool turned = turnOverlay_ && device_->screenWidth() > device_->screenHeight();
+    // A scene asked for with the ad's request opens once the ad is gone, so
+    // the frozen frame under it is the screen the player left, not a scene
+    // that has not started yet.
+    if (!ads_->showing() && !turned) scenes_->applyPending();
+    halted_ = paused_ || ads_->showing() || turned;
     audio_->setSuspended(halted_);
     if (halted_) {
-        if (adOverlay_ && !paused_) {
+        if (!paused_) {
             // Under a full-screen ad only the ad hears the pointer.
             input_->poll();
-            if (input_->tapped()) adOverlay_->press(*ads_, input_->position());
-            adOverlay_->sync(world, *ads_);
-            layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
+            if (adOverlay_) {
+                if (input_->tapped()) adOverlay_->press(*ads_, input_->position());
+                adOverlay_->sync(world, *ads_, device_->safeInsets(), screenSize());
+            }
+            if (turnOverlay_) turnOverlay_->sync(world, turned);
+            layoutCanvases(world, device_->screenWidth(), device_->screenHeight(), screenCover());
         }
         world.runRemovals();
         return;
     }
+    if (turnOverlay_) turnOverlay_->sync(world, false);
     time.beginFrame(dt);
     time.advance(dt);
 
     world.runStarts();
     input_->poll();
-    // A tap that ends on a button presses it, as the UI's event system does.
-    if (input_->tapped())
-        if (Button* b = buttonAt(world, input_->position())) b->click();
+    // A tap that ends on the button it began on presses it, as the UI's
+    // event system does: a thumb that steered the race and lifts over the
+    // result screen's button, shown meanwhile, presses nothing.
+    if (input_->held() && !pointerWasHeld_) {
+        pressBegan_ = true;
+        pressedOn_ = Ref<Button>(buttonAt(world, input_->position()));
+    }
+    pointerWasHeld_ = input_->held();
+    if (input_->tapped()) {
+        Button* b = buttonAt(world, input_->position());
+        if (b && (!pressBegan_ || pressedOn_.get() == b)) b->click();
+        pressBegan_ = false;
+        pressedOn_ = {};
+    }
 
     const float step = time.fixedDeltaTime();
     accumulator_ += dt;
@@ -187,8 +231,8 @@ void Engine::tick(float dt) {
     if (accumulator_ < 0) accumulator_ = 0;
 
     world.runUpdates();
-    if (adOverlay_) adOverlay_->sync(world, *ads_);
-    layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
+    if (adOverlay_) adOverlay_->sync(world, *ads_, device_->safeInsets(), screenSize());
+    layoutCanvases(world, device_->screenWidth(), device_->screenHeight(), screenCover());
     world.scheduler().runDue();
     tweens_->update();
     advanceAnimators(world, dt, !def_.posesUnseen);

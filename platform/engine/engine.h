@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/context.h"
+#include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/engine/fixed_rate.h"
 
@@ -11,6 +12,9 @@ namespace bw {
 
 class AdMediation;
 class AdOverlay;
+class TurnOverlay;
+class Button;
+struct ScreenCover;
 class AudioBackend;
 class Device;
 class ShareSheet;
@@ -83,6 +87,17 @@ public:
     void setAdOverlay(bool on);
     /// The overlay, null while it is off.
     AdOverlay* adOverlay() { return adOverlay_.get(); }
+    /// The game is made for a portrait screen: while the screen is wider than
+    /// tall the game halts (no game time, as under an ad) under a screen that
+    /// asks the player to turn the phone upright. The window turns it on.
+    void setTurnScreen(bool on);
+    /// The turn screen, null while it is off.
+    TurnOverlay* turnOverlay() { return turnOverlay_.get(); }
+    /// What covers the screen now: the device's cut-outs and bars, and the
+    /// ad banner at its edge. The layout keeps `safeArea` canvases clear of it.
+    ScreenCover screenCover() const;
+    /// The screen's size in pixels, as the device says.
+    Vec2 screenSize() const;
 
     /// Length of one tick of the game's rules, seconds (60 a second).
     static constexpr float kTick = 1.f / 60.f;
@@ -139,6 +154,11 @@ private:
     std::unique_ptr<ShareSheet> share_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AdOverlay> adOverlay_;
+    std::unique_ptr<TurnOverlay> turnOverlay_;
+    // The press under way: whether its start was seen, and the button it began on.
+    bool pointerWasHeld_ = false;
+    bool pressBegan_ = false;
+    Ref<Button> pressedOn_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Tweens> tweens_;

@@ -32,6 +32,8 @@ public:
     int screenHeight() const override;
     /// Asks the browser each time: it keeps `navigator.onLine` current from the network's events.
     Reachability reachability() const override;
+    /// The page's safe-area insets (its notch and bars), in drawable pixels.
+    ScreenInsets safeInsets() const override;
     std::filesystem::path cacheDir() const override;
     void openUrl(const std::string& address) override;
     /// Reads the back buffer; call it at the end of a frame, before it is shown.

@@ -56,7 +56,7 @@ struct Window::Impl {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::open(const std::string& title, std::string& error) {
+std::unique_ptr<Window> Window::open(const std::string& title, std::string& error, int width, int height) {
     auto impl = std::make_unique<Impl>();
     // The sound device opens on its own thread while the driver loads: OpenAL
     // and its backend take some 10 ms that a window's start would otherwise
@@ -68,6 +68,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
     });
     gl::GlSurfaceDef def;
     def.title = title;
+    def.width = width;
+    def.height = height;
     impl->surface = gl::GlSurface::create(def, error);
     if (!impl->surface) return nullptr;
     std::unique_ptr<Window> window(new Window(std::move(impl)));
@@ -102,6 +104,7 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
     engine.setShare(std::make_unique<DesktopShare>());
 #endif
     engine.setAdOverlay(true);
+    engine.setTurnScreen(true);
     auto* ads = dynamic_cast<OfflineAds*>(&engine.ads());
     if (ads && !bot) {
         // Test ads as a player meets them: counted down, closed by hand, and

@@ -23,7 +23,9 @@ public:
     /// Opens the window titled `title` and its GL context, or nullptr with the
     /// reason in `error`. The sound device opens meanwhile on its own thread,
     /// and the GL renderer is made at once (`attach` reports its failure).
-    static std::unique_ptr<Window> open(const std::string& title, std::string& error);
+    /// `width` × `height` is the window's size in screen points.
+    static std::unique_ptr<Window> open(const std::string& title, std::string& error, int width = 540,
+                                        int height = 960);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
