@@ -45,9 +45,12 @@ void RewardOffer::onEnable() {
     bool lockedLeft = false;
     if (screens && screens->shopParent)
         for (int i = 0; i < screens->shopParent->childCount(); ++i)
-            if (const auto* s = screens->shopParent->child(i)->getComponent<shopScript>();
-                s && !s->isUnlocked)
-                lockedLeft = true;
+            if (auto* s = screens->shopParent->child(i)->getComponent<shopScript>()) {
+                // The slots start when the shop first opens; the pick reads
+                // their state before that, so it is brought in from the store.
+                s->isUnlocked = s->isUnlocked || s->storedUnlocked();
+                lockedLeft = lockedLeft || !s->isUnlocked;
+            }
     const bool due = screens && everyLevels > 0 && screens->levelShow % everyLevels == 0;
     offer->setActive(due && lockedLeft);
 }

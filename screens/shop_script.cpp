@@ -35,8 +35,7 @@ void shopScript::showLocked() {
 void shopScript::start() {
     // The character every player starts in is theirs: without this its slot
     // showed locked, and a player who switched away could never wear it again.
-    const int32_t fallback = unlockedAtFirst ? 1 : 0;
-    if (engine().store().read(node().name(), fallback) == 1) {
+    if (storedUnlocked()) {
         isUnlocked = true;
         showChild(0, true);
         showChild(2, true);
@@ -48,6 +47,10 @@ void shopScript::start() {
     const int32_t index = slotIndex();
     if (charimage && screens && index >= 0 && size_t(index) < screens->charIcons.size())
         charimage->sprite = screens->charIcons[size_t(index)];
+}
+
+bool shopScript::storedUnlocked() const {
+    return engine().store().read(node().name(), unlockedAtFirst ? 1 : 0) == 1;
 }
 
 void shopScript::DeactiveScene() {

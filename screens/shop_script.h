@@ -19,6 +19,9 @@ public:
     bool unlockedAtFirst = false;
 
     static void describe(TypeBuilder<shopScript>& b);
+    /// Whether the slot is unlocked by the store, before or after its start
+    /// (a slot starts only when the shop first opens).
+    bool storedUnlocked() const;
     void start() override;
 
     /// Takes every selection marker away, then selects this slot when it is

@@ -33,6 +33,11 @@ TEST(CommandLine, ParsesEveryOption) {
     auto timed = parseCommandLine({"--seconds", "2.5"});
     ASSERT_EQ(timed.error, "");
     EXPECT_EQ(timed.options.seconds, 2.5);
+    auto sized = parseCommandLine({"--size", "1080x2400"});
+    ASSERT_EQ(sized.error, "");
+    EXPECT_EQ(sized.options.width, 1080);
+    EXPECT_EQ(sized.options.height, 2400);
+    EXPECT_LT(timed.options.width, timed.options.height) << "a portrait phone by default";
 }
 
 TEST(CommandLine, BadArgumentsSayWhat) {
@@ -59,6 +64,13 @@ TEST(CommandLine, BadArgumentsSayWhat) {
         {{"--data-dir", ""}, "--data-dir takes a folder"},
         {{"--log", ""}, "--log takes a file name"},
         {{"--screenshot", ""}, "--screenshot takes a file name"},
+        {{"--size", "412"}, "--size takes WxH"},
+        {{"--size", "412x"}, "--size takes WxH"},
+        {{"--size", "x915"}, "--size takes WxH"},
+        {{"--size", "412x915x2"}, "--size takes WxH"},
+        {{"--size", "0x915"}, "--size takes WxH"},
+        {{"--size", "-412x915"}, "--size takes WxH"},
+        {{"--size", "99999x915"}, "--size takes WxH"},
     };
     for (const Case& c : cases) {
         ParseResult r = parseCommandLine(c.args);
