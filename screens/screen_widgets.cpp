@@ -8,12 +8,14 @@
 #include "platform/core/world.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/services/device.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "runners/player_script.h"
 #include "screens/canvas_manager.h"
 #include "screens/shop_script.h"
@@ -53,6 +55,44 @@ void RewardOffer::onEnable() {
             }
     const bool due = screens && everyLevels > 0 && screens->levelShow % everyLevels == 0;
     offer->setActive(due && lockedLeft);
+}
+
+void LoseAdvice::describe(TypeBuilder<LoseAdvice>& b) {
+    b.name("LoseAdvice").field("advice", &LoseAdvice::advice).field("Player", &LoseAdvice::Player);
+}
+
+const char* LoseAdvice::adviceFor(Cause cause) {
+    switch (cause) {
+        case Cause::OffTheSide:
+            return "You ran off the side. Small drags steer best.";
+        case Cause::IntoAGap:
+            return "Out of bricks over a gap. Collect more first!";
+        case Cause::Beaten:
+            return "Another runner got there first. Take fewer detours!";
+    }
+    return "";
+}
+
+LoseAdvice::Cause LoseAdvice::cause() {
+    const Node* start = world().find("Start");
+    const Node* end = world().find("End");
+    if (!Player || !start || !end) return Cause::Beaten;
+    const Vec3 p = Player->worldPosition(), a = start->worldPosition(), b = end->worldPosition();
+    // Still at the height of the course: the race was lost at the line.
+    if (p.y > std::min(a.y, b.y) - 1.f) return Cause::Beaten;
+    // The course's middle as far along as the runner got, looked at from above.
+    const Vec3 along = b - a;
+    const float len2 = glm::dot(Vec2(along.x, along.z), Vec2(along.x, along.z));
+    const float t =
+        len2 > 0 ? std::clamp(glm::dot(Vec2(p.x - a.x, p.z - a.z), Vec2(along.x, along.z)) / len2, 0.f, 1.f)
+                 : 0.f;
+    const Vec3 middle = a + along * t + Vec3(0.f, 5.f, 0.f);
+    const bool ground = engine().physics().raycast(middle, Vec3(0.f, -1.f, 0.f), 15.f).has_value();
+    return ground ? Cause::OffTheSide : Cause::IntoAGap;
+}
+
+void LoseAdvice::onEnable() {
+    if (advice) advice->text = adviceFor(cause());
 }
 
 void PressFeedback::describe(TypeBuilder<PressFeedback>& b) {

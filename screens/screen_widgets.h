@@ -7,6 +7,7 @@
 namespace bw {
 
 class Image;
+class Text;
 
 /// Shows or hides `panel`; bound to buttons by scene data ("Show", "Hide").
 class PanelSwitch final : public Component {
@@ -31,6 +32,27 @@ public:
 
     static void describe(TypeBuilder<RewardOffer>& b);
     void onEnable() override;
+};
+
+/// The lose screen's advice, saying what happened: the runner ran off the
+/// side of the course, ran out of bricks over a gap, or was beaten to the
+/// line. Sits on the lose screen and decides when it opens.
+class LoseAdvice final : public Component {
+public:
+    Ref<Text> advice;  ///< the line of advice
+    Ref<Node> Player;  ///< the player's runner
+
+    /// How the race was lost.
+    enum class Cause { OffTheSide, IntoAGap, Beaten };
+    /// What the advice says for `cause`.
+    static const char* adviceFor(Cause cause);
+
+    static void describe(TypeBuilder<LoseAdvice>& b);
+    void onEnable() override;
+    /// The cause as the runner's place tells it: still up on the course, it
+    /// was beaten; fallen where the course's middle has ground, it ran off
+    /// the side; fallen where even the middle has none, into a gap.
+    Cause cause();
 };
 
 /// While a finger is down on its button, the button's image darkens, so a

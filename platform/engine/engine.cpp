@@ -171,9 +171,11 @@ void Engine::tick(float dt) {
     ads_->tick();
     share_->tick();
     const bool turned = turnOverlay_ && device_->screenWidth() > device_->screenHeight();
-    // A scene asked for with the ad's request opens once the ad is gone, so
-    // the frozen frame under it is the screen the player left, not a scene
-    // that has not started yet.
+    // Moving on to another scene is the game's natural break: an ad held
+    // back for one shows now, before the scene opens. A scene asked for
+    // under an ad opens once the ad is gone, so the frozen frame under it is
+    // the screen the player left, not a scene that has not started yet.
+    if (!ads_->showing() && !turned && scenes_->hasPending()) ads_->naturalBreak();
     if (!ads_->showing() && !turned) scenes_->applyPending();
     halted_ = paused_ || ads_->showing() || turned;
     audio_->setSuspended(halted_);

@@ -107,15 +107,13 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
     engine.setTurnScreen(true);
     auto* ads = dynamic_cast<OfflineAds*>(&engine.ads());
     if (ads && !bot) {
-        // Test ads as a player meets them: counted down, closed by hand, and
-        // paced. A bot closes nothing: its ads behave as headless, so its race
-        // is the same in the window.
+        // Test ads as a player meets them: counted down and closed by hand
+        // (when they show is the game's policy). A bot closes nothing: its
+        // ads behave as headless, so its race is the same in the window.
         constexpr int kTicksPerSecond = 60;
         OfflineAdsDef& def = ads->settings();
         def.playerCloses = true;
         def.adFrames = 5 * kTicksPerSecond;
-        def.firstInterstitialAfter = 25 * kTicksPerSecond;
-        def.interstitialInterval = 30 * kTicksPerSecond;
     }
     // One device a window: an engine attached later plays silent.
     OpenedAudio opened =

@@ -241,7 +241,12 @@ const Screen kScreens[] = {
          l.press("GamePanel/PlayButton");
          canvasManager::Instance->LoosePanel->setActive(true);
      }},
-    {"interstitial", [](PhoneLevel& l) { l.engine.ads().showInterstitial(); }},
+    {"interstitial at the retry",
+     [](PhoneLevel& l) {
+         dynamic_cast<OfflineAds&>(l.engine.ads()).settings().firstInterstitialAfter = 0;
+         canvasManager::Instance->FailMethod();
+         canvasManager::Instance->RetryMethod();
+     }},
     {"rewarded video",
      [](PhoneLevel& l) {
          l.press("GamePanel/PlayButton/ShopButton");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -21,7 +22,9 @@
 #include "platform/core/settings_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/ads.h"
 #include "platform/services/device.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "runners/player_script.h"
@@ -138,7 +141,7 @@ TEST_F(ShippedScreens, TheShopOpensOverTheStartViewAndDressesTheRunnerAtOnce) {
     openLevel();
     node("Canvas/GamePanel/PlayButton/ShopButton").getComponent<PanelSwitch>()->Show();
     frames(3);
-    keep("shop.png");
+    keep("shop_540.png");
 
     // The sheet over the lower part; the start view (the runner) above it.
     const glm::ivec4 sheet = box("Canvas/ShopPanel/Sheet");
@@ -188,7 +191,7 @@ TEST_F(ShippedScreens, TheLoseScreenSaysTheRunnerFellAndOffersARetry) {
     frames(2);
     canvasManager::Instance->FailMethod();
     frames(2);
-    keep("lose.png");
+    keep("lose_540.png");
     EXPECT_TRUE(node("Canvas/LoosePanel/Banner/FellText").activeSelf());
     EXPECT_FALSE(node("Canvas/LoosePanel/Banner/BeatenText").activeSelf());
     // The coral title at the top, the orange retry button low down.
@@ -222,6 +225,65 @@ TEST_F(ShippedScreens, TheLargestBalanceAndLevelFitTheTopBar) {
 
 TEST_F(NarrowScreens, TheLargestBalanceAndLevelFitTheTopBarOfANarrowPhone) {
     expectTheLargestNumbersFit("top_bar_narrow.png");
+}
+
+// Every screen as a phone shows it, 412 × 915 with the test banner and ads
+// drawn: `BRICKWAY_SCREENS_OUT=folder` writes the pictures of docs/screens.
+// The checks are the banner's: along the bottom edge while it shows, and
+// never over a button (the layout test checks every rectangle).
+class PhoneScreens : public NarrowScreens {
+protected:
+    void SetUp() override {
+        NarrowScreens::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        engine->setAdOverlay(true);
+        engine->setTurnScreen(true);
+    }
+    bool bannerAtTheBottom() {
+        auto bar = [](Rgb c) {
+            return std::abs(c.r - 33) < 12 && std::abs(c.g - 41) < 12 && std::abs(c.b - 56) < 12;
+        };
+        return share(0, picture.height - 12, 60, picture.height - 2, bar) > 0.8;
+    }
+    void press(const std::string& path) { ASSERT_TRUE(node(path).getComponent<Button>()->click()) << path; }
+};
+
+TEST_F(PhoneScreens, EveryScreenWithTheBanner) {
+    struct Shot {
+        const char* file;
+        std::function<void()> show;
+        bool banner;
+    };
+    const Shot shots[] = {
+        {"start.png", [] {}, true},
+        {"shop.png", [this] { press("Canvas/GamePanel/PlayButton/ShopButton"); }, true},
+        {"more.png", [this] { press("Canvas/GamePanel/PlayButton/MoreGamesButton"); }, true},
+        {"settings.png", [this] { press("Canvas/GamePanel/PlayButton/SettingsButton"); }, true},
+        {"offline.png",
+         [this] {
+             press("Canvas/GamePanel/PlayButton");
+             frames(40);
+             dynamic_cast<HeadlessDevice&>(engine->device()).setReachability(Reachability::NotReachable);
+         },
+         true},
+        {"lose.png", [] { canvasManager::Instance->FailMethod(); }, true},
+        {"interstitial.png",
+         [this] {
+             // At the retry, the break: over the lose screen as it was.
+             dynamic_cast<OfflineAds&>(engine->ads()).settings().firstInterstitialAfter = 0;
+             canvasManager::Instance->FailMethod();
+             canvasManager::Instance->RetryMethod();
+         },
+         false},
+    };
+    for (const Shot& s : shots) {
+        dynamic_cast<HeadlessDevice&>(engine->device()).setReachability(Reachability::ViaLocalAreaNetwork);
+        openLevel();
+        s.show();
+        frames(3);
+        keep(s.file);
+        EXPECT_EQ(bannerAtTheBottom(), s.banner) << s.file;
+    }
 }
 
 }  // namespace

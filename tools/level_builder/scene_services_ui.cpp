@@ -108,7 +108,7 @@ NodeOut morePanel() {
     p.active = false;
     p.with(stretch()).with(flat(colour(0, 0, 0, 0.55)));
     NodeOut card("Card");
-    card.with(rect({0.5, 0.5, 0, 0, 800, 900})).with(flat(colour(0.16, 0.2, 0.3, 0.97)));
+    card.with(rect({0.5, 0.5, 0, 0, 800, 960})).with(flat(colour(0.16, 0.2, 0.3, 0.97)));
     card.child(NodeOut("Title").with(rect({0.5, 1, 0, -40, 700, 110})).with(caption("More games", 68)));
     const Json promoTint = colour(0.95, 0.55, 0.2);
     const char* games[] = {"Island Hop", "Brick Tower", "Sky Bridge"};

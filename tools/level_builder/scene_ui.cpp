@@ -241,7 +241,8 @@ NodeOut shopPanel() {
     // beside the sheet cannot start the race behind it.
     p.with(stretch()).with(image(colour(0, 0, 0, 0.2)));
     NodeOut sheet("Sheet");
-    sheet.with(rect({0.5, 0, 0, 20, 920, 700})).with(image(panelBlue(0.95)));
+    // Opaque: the start screen's hint must not show through it.
+    sheet.with(rect({0.5, 0, 0, 20, 920, 700})).with(image(panelBlue(1)));
     sheet.child(label("Title", {0, 1, 30, -22, 400, 84}, "Characters", 52, colour(1, 1, 1), "MiddleLeft"));
     sheet.child(NodeOut("CoinIcon").with(rect({1, 1, -126, -28, 72, 72})).with(sprite(assets::kCoinTexture)));
     sheet.child(label("CoinShopText", {1, 1, -206, -22, 270, 84}, "0", 52, goldText(), "MiddleRight"));
@@ -315,6 +316,9 @@ NodeOut losePanel() {
     top.child(label("Advice", {0.5, 0, 0, 24, 880, 110}, "Carry bricks to bridge the gaps", 40));
     p.child(top);
     p.child(captioned("RetryButton", {0.5, 0, 0, 40, 620, 160}, "RetryMethod", "Try again", shopOrange()));
+    Json advice = component("LoseAdvice");  // "Player": the level sets it
+    advice["advice"] = "LoosePanel/Banner/Advice";
+    p.with(advice);
     return p;
 }
 
@@ -405,6 +409,9 @@ NodeOut canvasNode(const LevelDesc& d) {
     follow["Player"] = "Player";
     follow["stack"] = "Player/Stack";
     c.set("GamePanel/PlayerMarker", follow);
+    Json advice = component("LoseAdvice");
+    advice["Player"] = "Player";
+    c.set("LoosePanel", advice);
     if (d.lastInCycle) {
         Json loop = component("Button");
         loop["operation"] = "loopmethod";
