@@ -267,6 +267,14 @@ TEST_F(PhoneScreens, EveryScreenWithTheBanner) {
          },
          true},
         {"lose.png", [] { canvasManager::Instance->FailMethod(); }, true},
+        {"beaten.png",
+         [this] {
+             // Lost at the line: the runner shows the lose screen itself over the race.
+             press("Canvas/GamePanel/PlayButton");
+             frames(60);
+             canvasManager::Instance->LoosePanel->setActive(true);
+         },
+         true},
         {"interstitial.png",
          [this] {
              // At the retry, the break: over the lose screen as it was.
