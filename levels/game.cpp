@@ -44,6 +44,8 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<PanelSwitch>();
     types.add<RewardOffer>();
     types.add<LoseAdvice>();
+    types.add<ScreenSounds>();
+    types.add<UnlockReveal>();
     types.add<PressFeedback>();
     types.add<PlayerMarker>();
     types.add<ParticleControlScript>();

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "levels/game_manager.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "platform/engine/engine.h"
@@ -19,6 +21,7 @@
 #include "runners/player_script.h"
 #include "screens/canvas_manager.h"
 #include "screens/shop_script.h"
+#include "services/audio_manager.h"
 
 namespace bw {
 
@@ -99,8 +102,32 @@ void PressFeedback::describe(TypeBuilder<PressFeedback>& b) {
     b.name("PressFeedback");
 }
 
+namespace {
+
+// A spring that settles `scale` on `target` with a small overshoot (about a
+// tenth of the step), in some 0.25 s; true once it has settled there.
+bool springTo(float& scale, float& speed, float target, float dt) {
+    constexpr float kStiffness = 900.f, kDamping = 30.f;
+    // Small steps: the spring is stiff, and a long frame must not blow it up.
+    for (float left = dt; left > 0.f; left -= 1.f / 240.f) {
+        const float h = std::min(left, 1.f / 240.f);
+        speed += (-kStiffness * (scale - target) - kDamping * speed) * h;
+        scale += speed * h;
+    }
+    if (std::abs(scale - target) < 1e-3f && std::abs(speed) < 1e-2f) {
+        scale = target;
+        speed = 0.f;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void PressFeedback::start() {
     image_ = Ref<Image>(node().getComponent<Image>());
+    rect_ = Ref<RectTransform>(node().getComponent<RectTransform>());
+    if (rect_) size_ = rect_->sizeDelta;
 }
 
 void PressFeedback::update() {
@@ -111,18 +138,93 @@ void PressFeedback::update() {
     if (in.held())
         if (Button* b = buttonAt(world(), in.position())) on = &b->node() == &node();
     show(on);
+    spring(engine().time().deltaTime());
+}
+
+void PressFeedback::spring(float dt) {
+    const float target = pressed_ ? kPressedScale : 1.f;
+    if (scale_ == target && speed_ == 0.f) return;
+    springTo(scale_, speed_, target, dt);
+    if (rect_) rect_->sizeDelta = size_ * scale_;
 }
 
 void PressFeedback::onDisable() {
     show(false);
+    // A screen that goes with the press leaves its buttons at rest.
+    scale_ = 1.f;
+    speed_ = 0.f;
+    if (rect_) rect_->sizeDelta = size_;
 }
 
 void PressFeedback::show(bool on) {
     if (on == pressed_) return;
     pressed_ = on;
+    if (on)
+        if (auto* sounds = node().getComponentInParent<ScreenSounds>())
+            ScreenSounds::play(sounds->click.get());
     if (!image_) return;
     const float k = on ? kPressedShade : 1.f / kPressedShade;
     image_->color = Color(Vec3(image_->color) * k, image_->color.a);
+}
+
+void ScreenSounds::describe(TypeBuilder<ScreenSounds>& b) {
+    b.name("ScreenSounds")
+        .field("click", &ScreenSounds::click)
+        .field("fanfare", &ScreenSounds::fanfare)
+        .field("sting", &ScreenSounds::sting)
+        .field("reveal", &ScreenSounds::reveal)
+        .field("winPanel", &ScreenSounds::winPanel)
+        .field("losePanel", &ScreenSounds::losePanel);
+}
+
+void ScreenSounds::play(AudioSource* source) {
+    if (!source) return;
+    source->stop();
+    source->play();
+}
+
+void ScreenSounds::update() {
+    const bool win = winPanel && winPanel->activeInHierarchy();
+    const bool lose = losePanel && losePanel->activeInHierarchy();
+    auto opened = [this](AudioSource* jingle) {
+        play(jingle);
+        musicIn_ = jingle && jingle->clip() ? float(jingle->clip()->length()) : 0.f;
+    };
+    if (win && !winShown_) opened(fanfare.get());
+    if (lose && !loseShown_) opened(sting.get());
+    winShown_ = win;
+    loseShown_ = lose;
+    if (musicIn_ < 0.f) return;
+    musicIn_ -= engine().time().deltaTime();
+    if (musicIn_ > 0.f) return;
+    musicIn_ = -1.f;
+    // The rules paused the music for the result; it goes on under the screen
+    // (on the line-lost path it never stopped).
+    AudioManager* music = AudioManager::instance.get();
+    if (!music) return;
+    for (Sound& s : music->sounds)
+        if (s.name == "bg" && s.source && !s.source->isPlaying()) music->Play("bg");
+}
+
+void UnlockReveal::describe(TypeBuilder<UnlockReveal>& b) {
+    b.name("UnlockReveal");
+}
+
+void UnlockReveal::reveal() {
+    if (!rect_) {
+        rect_ = Ref<RectTransform>(node().getComponent<RectTransform>());
+        if (rect_) size_ = rect_->sizeDelta;
+    }
+    // From small, past its size and back: the new character arrives.
+    scale_ = 0.6f;
+    speed_ = 6.f;
+    if (auto* sounds = node().getComponentInParent<ScreenSounds>()) ScreenSounds::play(sounds->reveal.get());
+}
+
+void UnlockReveal::update() {
+    if (scale_ == 1.f && speed_ == 0.f) return;
+    springTo(scale_, speed_, 1.f, engine().time().deltaTime());
+    if (rect_) rect_->sizeDelta = size_ * scale_;
 }
 
 void PlayerMarker::describe(TypeBuilder<PlayerMarker>& b) {

@@ -7,6 +7,7 @@
 namespace bw {
 
 class Image;
+class RectTransform;
 class Text;
 
 /// Shows or hides `panel`; bound to buttons by scene data ("Show", "Hide").
@@ -55,8 +56,10 @@ public:
     Cause cause();
 };
 
-/// While a finger is down on its button, the button's image darkens, so a
-/// press is seen before the lift that runs it.
+/// While a finger is down on its button, the button's image darkens and the
+/// button sinks a little, so a press is seen before the lift that runs it;
+/// let go, it springs back past its size and settles. The press clicks
+/// (`ScreenSounds` on the canvas).
 class PressFeedback final : public Component {
 public:
     static void describe(TypeBuilder<PressFeedback>& b);
@@ -66,14 +69,63 @@ public:
 
     /// Whether the button shows as pressed now.
     bool pressed() const { return pressed_; }
+    /// The button's size now, as a share of its laid-out size.
+    float scale() const { return scale_; }
 
     /// How much of its colour a pressed button keeps.
     static constexpr float kPressedShade = 0.72f;
+    /// How far a pressed button sinks, as a share of its size.
+    static constexpr float kPressedScale = 0.93f;
 
 private:
     void show(bool on);
+    void spring(float dt);
     Ref<Image> image_;
+    Ref<RectTransform> rect_;
+    Vec2 size_{0.f};  // the laid-out size, reference pixels
+    float scale_ = 1.f, speed_ = 0.f;
     bool pressed_ = false;
+};
+
+class AudioSource;
+
+/// The screens' own sounds: a click on every button press, a fanfare when
+/// the win screen opens and a sting when the lose screen does, each followed
+/// by the music again (the rules pause it on both), and a chime when a
+/// character is unlocked. Sits on the canvas.
+class ScreenSounds final : public Component {
+public:
+    Ref<AudioSource> click;    ///< a button pressed
+    Ref<AudioSource> fanfare;  ///< the win screen opens
+    Ref<AudioSource> sting;    ///< the lose screen opens
+    Ref<AudioSource> reveal;   ///< a character unlocked
+    Ref<Node> winPanel;        ///< the win screen
+    Ref<Node> losePanel;       ///< the lose screen
+
+    static void describe(TypeBuilder<ScreenSounds>& b);
+    void update() override;
+    /// Plays `source` from its start, if set.
+    static void play(AudioSource* source);
+
+private:
+    bool winShown_ = false, loseShown_ = false;
+    float musicIn_ = -1.f;  // seconds until the music goes on again; < 0: not waiting
+};
+
+/// The moment a character is unlocked: its slot pops (grows past its size
+/// and settles) and the reveal chime plays. `shopScript::BuyButton` calls it.
+class UnlockReveal final : public Component {
+public:
+    static void describe(TypeBuilder<UnlockReveal>& b);
+    void reveal();
+    void update() override;
+    /// The slot's size now, as a share of its laid-out size.
+    float scale() const { return scale_; }
+
+private:
+    Ref<RectTransform> rect_;
+    Vec2 size_{0.f};
+    float scale_ = 1.f, speed_ = 0.f;
 };
 
 }  // namespace bw

@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/image.h"
 #include "screens/canvas_manager.h"
+#include "screens/screen_widgets.h"
 
 namespace bw {
 
@@ -77,6 +78,7 @@ void shopScript::BuyButton() {
     showChild(2, true);
     showLocked();
     SelectButton();
+    if (auto* moment = node().getComponent<UnlockReveal>()) moment->reveal();
 }
 
 }  // namespace bw

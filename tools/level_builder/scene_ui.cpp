@@ -14,6 +14,7 @@
 //   view above it and shows a new character the moment it is picked.
 // - Win and lose: the title, what the race gave, and one button low down,
 //   with the middle of the screen (the runner on its step) left clear.
+#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -216,7 +217,7 @@ NodeOut slotNode(int i) {
     Json shop = component("shopScript");
     // The character a new player wears is theirs from the start.
     if (i == keys::kCharNoFallback) shop["unlockedAtFirst"] = true;
-    slot.with(shop);
+    slot.with(shop).with(component("UnlockReveal"));
     NodeOut face("Face");
     face.active = false;
     face.with(stretch()).with(image(colour(0.98, 0.93, 0.8), false));
@@ -358,6 +359,31 @@ NodeOut coinBurst() {
     return n;
 }
 
+// The screens' own sound sources (effects: the sound setting mutes them).
+NodeOut sounds() {
+    NodeOut n("Sounds");
+    for (const char* clip : {"click", "fanfare", "sting", "reveal"}) {
+        Json src = component("AudioSource");
+        src["clip"] = clip;
+        src["outputAudioMixerGroup"] = "Master";
+        std::string name = clip;
+        name[0] = char(std::toupper(name[0]));
+        n.child(NodeOut(name).with(src));
+    }
+    return n;
+}
+
+Json screenSounds() {
+    Json s = component("ScreenSounds");
+    s["click"] = "Sounds/Click";
+    s["fanfare"] = "Sounds/Fanfare";
+    s["sting"] = "Sounds/Sting";
+    s["reveal"] = "Sounds/Reveal";
+    s["winPanel"] = "WinPanel";
+    s["losePanel"] = "LoosePanel";
+    return s;
+}
+
 }  // namespace
 
 Json levelUiTemplate() {
@@ -384,12 +410,16 @@ Json levelUiTemplate() {
     screens["beatenText"] = "LoosePanel/Banner/BeatenText";
     c.with(screens);
 
+    c.with(screenSounds());
     c.child(gamePanel());
+    // The burst under the counter and the win screen: its coins fly into the
+    // counter and pass under "+N", which stays readable throughout.
+    c.child(coinBurst());
     c.child(coinBar());
     c.child(winPanel());
     c.child(losePanel());
     c.child(shopPanel());
-    c.child(coinBurst());
+    c.child(sounds());
     addServicesUi(c);
     return Json{{"nodes", Json::array({c.toJson()})}};
 }

@@ -1,0 +1,102 @@
+// How the shipped screens answer the player: a click and a bounce on every
+// button press, a fanfare on the win screen and a sting on the lose screen
+// with the music on again after them, and a pop with a chime when a
+// character is unlocked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio.h"
+#include "platform/ui/rect_transform.h"
+#include "screens/canvas_manager.h"
+#include "screens/screen_widgets.h"
+#include "screens/shop_script.h"
+#include "services/audio_manager.h"
+#include "support/shipped_level.h"
+
+namespace bw::test {
+namespace {
+
+class ScreenFeel : public ShippedLevel {
+protected:
+    NullAudio& audio() { return dynamic_cast<NullAudio&>(engine->audio()); }
+    int plays(const std::string& clip) {
+        const auto& p = audio().plays();
+        return int(std::count_if(p.begin(), p.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
+    }
+    Node& at(const std::string& path) { return *world().find("Canvas")->findPath(path); }
+    bool musicPlaying() {
+        for (Sound& s : AudioManager::instance->sounds)
+            if (s.name == "bg") return s.source->isPlaying();
+        return false;
+    }
+};
+
+TEST_P(ScreenFeel, EachResultScreenPlaysItsJingleThenTheMusicGoesOn) {
+    struct Case {
+        const char* what;
+        void (canvasManager::*show)();
+        const char* jingle;
+    };
+    for (const Case c : {Case{"win", &canvasManager::WinMethod, "fanfare"},
+                         Case{"fall", &canvasManager::FailMethod, "sting"}}) {
+        SetUp();
+        ASSERT_TRUE(musicPlaying());
+        const int before = plays(c.jingle);
+        (canvasManager::Instance.get()->*c.show)();
+        frames(2);
+        EXPECT_EQ(plays(c.jingle), before + 1) << c.what;
+        EXPECT_FALSE(musicPlaying()) << c.what << ": the rules pause the music";
+        frames(120);  // two seconds: every jingle is shorter
+        EXPECT_TRUE(musicPlaying()) << c.what << ": the music goes on under the screen";
+        EXPECT_EQ(plays(c.jingle), before + 1) << c.what << ": once";
+    }
+}
+
+TEST_P(ScreenFeel, APressClicksSinksAndSpringsBack) {
+    Node& shop = at("GamePanel/PlayButton/ShopButton");
+    auto* feel = shop.getComponent<PressFeedback>();
+    const Vec2 size = shop.getComponent<RectTransform>()->sizeDelta;
+    const Vec2 centre = shop.getComponent<RectTransform>()->rect().center();
+    const int clicks = plays("click");
+    for (int i = 0; i < 12; ++i) input->push({true, false, 0.f, centre});
+    frames(12);
+    EXPECT_EQ(plays("click"), clicks + 1);
+    EXPECT_LT(feel->scale(), 0.96f) << "held down, it sinks";
+    input->push({false, true, 0.f, centre});
+    float most = 0.f;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        most = std::max(most, feel->scale());
+    }
+    EXPECT_GT(most, 1.005f) << "it springs back past its size";
+    EXPECT_EQ(feel->scale(), 1.f) << "and settles";
+    EXPECT_EQ(shop.getComponent<RectTransform>()->sizeDelta, size);
+}
+
+TEST_P(ScreenFeel, AnUnlockedCharacterPopsWithAChime) {
+    at("ShopPanel").setActive(true);
+    frames(1);
+    Node& slot = at("ShopPanel/Sheet/Slots/char_5");
+    auto* reveal = slot.getComponent<UnlockReveal>();
+    ASSERT_NE(reveal, nullptr);
+    const int chimes = plays("reveal");
+    slot.getComponent<shopScript>()->BuyButton();
+    frames(1);
+    EXPECT_EQ(plays("reveal"), chimes + 1);
+    EXPECT_LT(reveal->scale(), 0.9f);
+    float most = 0.f;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        most = std::max(most, reveal->scale());
+    }
+    EXPECT_GT(most, 1.05f);
+    EXPECT_EQ(reveal->scale(), 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ScreenFeel, ::testing::Values("level1"));
+
+}  // namespace
+}  // namespace bw::test
