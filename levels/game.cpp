@@ -45,6 +45,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<RewardOffer>();
     types.add<LoseAdvice>();
     types.add<ScreenSounds>();
+    types.add<CountUp>();
     types.add<UnlockReveal>();
     types.add<PressFeedback>();
     types.add<PlayerMarker>();

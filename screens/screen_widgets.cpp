@@ -1,5 +1,7 @@
 #include "screens/screen_widgets.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/node.h"
+#include "platform/core/parse.h"
 #include "platform/core/world.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -165,6 +168,36 @@ void PressFeedback::show(bool on) {
     if (!image_) return;
     const float k = on ? kPressedShade : 1.f / kPressedShade;
     image_->color = Color(Vec3(image_->color) * k, image_->color.a);
+}
+
+void CountUp::describe(TypeBuilder<CountUp>& b) {
+    b.name("CountUp").field("source", &CountUp::source).field("seconds", &CountUp::seconds).range(0, 10);
+}
+
+void CountUp::update() {
+    Text* shown = node().getComponent<Text>();
+    if (!source || !shown) return;
+    const std::string& now = source->text;
+    const std::optional<double> value = parseDouble(now);
+    if (!value) {
+        // Not a number: shown as it is.
+        shown->text = now;
+        seen_ = now;
+        started_ = false;
+        return;
+    }
+    if (!started_ || now != seen_) {
+        from_ = started_ ? shown_ : *value;
+        to_ = *value;
+        t_ = started_ ? 0.f : seconds;
+        seen_ = now;
+        started_ = true;
+    }
+    t_ = std::min(seconds, t_ + engine().time().deltaTime());
+    const double k = seconds > 0 ? double(t_ / seconds) : 1.0;
+    const double eased = 1.0 - (1.0 - k) * (1.0 - k) * (1.0 - k);  // fast, then settling
+    shown_ = k >= 1.0 ? to_ : from_ + (to_ - from_) * eased;
+    shown->text = k >= 1.0 ? now : fmt::format("{}", int64_t(std::llround(shown_)));
 }
 
 void ScreenSounds::describe(TypeBuilder<ScreenSounds>& b) {

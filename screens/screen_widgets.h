@@ -1,6 +1,10 @@
 #pragma once
-// Small helpers of the screens: a button that opens or closes a panel, and
-// the press feedback every button of the screens gives.
+// Small helpers of the screens: a button that opens or closes a panel, the
+// press feedback every button of the screens gives, and what makes the
+// screens answer the player (sounds, counts, pops, advice, the free pick).
+#include <optional>
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
 
@@ -85,6 +89,26 @@ private:
     Vec2 size_{0.f};  // the laid-out size, reference pixels
     float scale_ = 1.f, speed_ = 0.f;
     bool pressed_ = false;
+};
+
+/// A number that counts instead of jumping: shows what `source` says (a
+/// label that code sets at once, such as the coin balance), easing from the
+/// number shown to a new one over `seconds`. Sits on the shown label; the
+/// first value it finds shows at once.
+class CountUp final : public Component {
+public:
+    Ref<Text> source;      ///< the label code writes, kept out of sight
+    float seconds = 0.5f;  ///< how long a change takes to count
+
+    static void describe(TypeBuilder<CountUp>& b);
+    void update() override;
+
+private:
+    bool started_ = false;
+    std::string seen_;          // the source's text when last read
+    double from_ = 0, to_ = 0;  // the count under way
+    double shown_ = 0;
+    float t_ = 0;
 };
 
 class AudioSource;

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "screens/canvas_manager.h"
 #include "screens/screen_widgets.h"
 #include "screens/shop_script.h"
@@ -94,6 +97,28 @@ TEST_P(ScreenFeel, AnUnlockedCharacterPopsWithAChime) {
     }
     EXPECT_GT(most, 1.05f);
     EXPECT_EQ(reveal->scale(), 1.f);
+}
+
+TEST_P(ScreenFeel, TheCounterCountsUpToTheWinInHalfASecond) {
+    const Text& shown = *at("CoinBar/CoinText").getComponent<Text>();
+    ASSERT_EQ(shown.text, "0");
+    engine->store().write("coins", 300);
+    canvasManager::Instance->WinMethod();
+    std::vector<int> seen;
+    int firstMove = -1, settled = -1;
+    for (int f = 0; f < 5 * 60; ++f) {
+        frames(1);
+        const int v = std::stoi(shown.text);
+        if (seen.empty() || v != seen.back()) seen.push_back(v);
+        if (v > 0 && firstMove < 0) firstMove = f;
+        if (v == 300 && settled < 0) settled = f;
+    }
+    ASSERT_GE(firstMove, 0) << "the counter never moved";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "it only counts up";
+    EXPECT_GE(seen.size(), 10u) << "it counts, it does not jump";
+    // Eased, the last steps round to the balance a little before the half second.
+    EXPECT_NEAR(settled - firstMove, 28, 4) << "in about half a second";
+    EXPECT_EQ(seen.back(), 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ScreenFeel, ::testing::Values("level1"));

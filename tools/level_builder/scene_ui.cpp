@@ -132,7 +132,16 @@ NodeOut coinBar() {
     NodeOut bar("CoinBar");
     bar.with(rect({1, 1, -30, -24, 480, 104})).with(image(panelBlue(0.7), false));
     bar.child(NodeOut("CoinIcon").with(rect({0, 0.5, 10, 0, 88, 88})).with(sprite(assets::kCoinTexture)));
-    bar.child(label("CoinText", {1, 0.5, -24, 0, 350, 104}, "0", 50, colour(1, 1, 1), "MiddleRight"));
+    // The balance the screens write lands in CoinValue, out of sight; the
+    // label shown counts to it (the burst's coins arrive, the number rises).
+    NodeOut value =
+        label("CoinValue", {1, 0.5, -24, 0, 350, 104}, "0", 50, colour(1, 1, 1, 0), "MiddleRight");
+    value.active = false;
+    bar.child(value);
+    Json count = component("CountUp");
+    count["source"] = "CoinBar/CoinValue";
+    bar.child(
+        label("CoinText", {1, 0.5, -24, 0, 350, 104}, "0", 50, colour(1, 1, 1), "MiddleRight").with(count));
     return bar;
 }
 
@@ -398,7 +407,7 @@ Json levelUiTemplate() {
     screens["pS"] = "CoinBurst";
     screens["RewardCoins"] = "ShopPanel/Sheet/VideoButton/RewardCoins";
     screens["levelText"] = "GamePanel/LevelText";
-    screens["coinText"] = "CoinBar/CoinText";
+    screens["coinText"] = "CoinBar/CoinValue";
     screens["CoinShopText"] = "ShopPanel/Sheet/CoinShopText";
     screens["shopParent"] = "ShopPanel/Sheet/Slots";
     Json icons = Json::array();
