@@ -16,6 +16,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/services/device.h"
+#include "platform/services/haptics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -223,8 +224,14 @@ void ScreenSounds::update() {
         play(jingle);
         musicIn_ = jingle && jingle->clip() ? float(jingle->clip()->length()) : 0.f;
     };
-    if (win && !winShown_) opened(fanfare.get());
-    if (lose && !loseShown_) opened(sting.get());
+    if (win && !winShown_) {
+        opened(fanfare.get());
+        engine().haptics().pulse(150, 0.8f);  // the success buzz
+    }
+    if (lose && !loseShown_) {
+        opened(sting.get());
+        engine().haptics().pulse(50, 0.3f);
+    }
     winShown_ = win;
     loseShown_ = lose;
     if (musicIn_ < 0.f) return;

@@ -16,6 +16,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
+#include "platform/services/haptics.h"
 #include "platform/services/share.h"
 #include "platform/services/tween.h"
 #include "platform/store/memory_store.h"
@@ -33,6 +34,7 @@ Engine::Engine(EngineDef def)
       ads_(std::make_unique<OfflineAds>([this]() -> SettingsStore& { return *store_; })),
       device_(std::make_unique<HeadlessDevice>()),
       share_(std::make_unique<RecordingShare>()),
+      haptics_(std::make_unique<NullHaptics>()),
       renderer_(std::make_unique<NullRenderer>()),
       physics_(std::make_unique<PhysicsWorld>(context_)),
       input_(std::make_unique<Input>()),
@@ -89,6 +91,10 @@ void Engine::setDevice(std::unique_ptr<Device> device) {
     device_ = std::move(device);
     provideServices();
 }
+void Engine::setHaptics(std::unique_ptr<Haptics> haptics) {
+    haptics_ = std::move(haptics);
+}
+
 void Engine::setShare(std::unique_ptr<ShareSheet> share) {
     share_ = std::move(share);
     provideServices();

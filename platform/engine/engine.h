@@ -18,6 +18,7 @@ struct ScreenCover;
 class AudioBackend;
 class Device;
 class ShareSheet;
+class Haptics;
 class Renderer;
 class PhysicsWorld;
 class Input;
@@ -75,6 +76,9 @@ public:
     Device& device() { return *device_; }
     /// The system share sheet (a recording twin by default).
     ShareSheet& share() { return *share_; }
+    /// The vibration motor (a recording twin that vibrates nothing by default).
+    Haptics& haptics() { return *haptics_; }
+    void setHaptics(std::unique_ptr<Haptics> haptics);
     void setAudio(std::unique_ptr<AudioBackend> audio);
     void setAds(std::unique_ptr<AdMediation> ads);
     void setDevice(std::unique_ptr<Device> device);
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<AdMediation> ads_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<ShareSheet> share_;
+    std::unique_ptr<Haptics> haptics_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AdOverlay> adOverlay_;
     std::unique_ptr<TurnOverlay> turnOverlay_;

@@ -17,6 +17,7 @@
 extern "C" {
 int bw_web_reachability();
 double bw_web_safe_inset(int edge);
+void bw_web_vibrate(int milliseconds);
 void bw_web_open(const char* address);
 void bw_web_share_add_file(int id, const char* name, const char* type, const uint8_t* bytes, int size);
 void bw_web_share_open(int id, const char* title, const char* text, const char* url);
@@ -48,6 +49,10 @@ int WebDevice::screenWidth() const {
 }
 int WebDevice::screenHeight() const {
     return surface_.drawableSize().y;
+}
+
+void WebHaptics::pulse(int milliseconds, float) {
+    if (milliseconds > 0) bw_web_vibrate(milliseconds);
 }
 
 ScreenInsets WebDevice::safeInsets() const {

@@ -99,9 +99,11 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
     // In a page the browser is the operating system: its network state, share sheet and tabs.
     engine.setDevice(std::make_unique<WebDevice>(*m.surface, appName));
     engine.setShare(std::make_unique<WebShareSheet>());
+    engine.setHaptics(std::make_unique<WebHaptics>());
 #else
     engine.setDevice(std::make_unique<SdlDevice>(*m.surface, appName));
     engine.setShare(std::make_unique<DesktopShare>());
+    engine.setHaptics(std::make_unique<SdlHaptics>());
 #endif
     engine.setAdOverlay(true);
     engine.setTurnScreen(true);

@@ -11,6 +11,12 @@ mergeInto(LibraryManager.library, {
     return connection && connection.type === 'cellular' ? 1 : 2;
   },
 
+  // A pulse of the phone's motor; browsers without one (or that refuse it
+  // before the page has been touched) ignore it.
+  bw_web_vibrate: function (milliseconds) {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+  },
+
   // The page's env(safe-area-inset-*) in CSS pixels, read off a hidden probe
   // whose padding is those insets; edge 0 top, 1 right, 2 bottom, 3 left.
   bw_web_safe_inset: function (edge) {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio.h"
 #include "platform/core/settings_store.h"
+#include "platform/services/haptics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "screens/canvas_manager.h"
@@ -119,6 +121,32 @@ TEST_P(ScreenFeel, TheCounterCountsUpToTheWinInHalfASecond) {
     // Eased, the last steps round to the balance a little before the half second.
     EXPECT_NEAR(settled - firstMove, 28, 4) << "in about half a second";
     EXPECT_EQ(seen.back(), 300);
+}
+
+TEST_P(ScreenFeel, TheHandFeelsABrickTheFinishAndTheWin) {
+    auto& haptics = dynamic_cast<NullHaptics&>(engine->haptics());
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int milliseconds;  // the pulse it gives; 0: none
+    };
+    const Case cases[] = {
+        {"a brick collected", [] { AudioManager::instance->Play("collect"); }, 12},
+        {"a brick laid", [] { AudioManager::instance->Play("brick"); }, 15},
+        {"a jump", [] { AudioManager::instance->Play("jump"); }, 0},
+        {"the win screen", [] { canvasManager::Instance->WinMethod(); }, 150},
+    };
+    for (const Case& c : cases) {
+        const size_t before = haptics.pulses().size();
+        c.act();
+        frames(1);
+        if (c.milliseconds == 0) {
+            EXPECT_EQ(haptics.pulses().size(), before) << c.what;
+            continue;
+        }
+        ASSERT_EQ(haptics.pulses().size(), before + 1) << c.what;
+        EXPECT_EQ(haptics.pulses().back().milliseconds, c.milliseconds) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ScreenFeel, ::testing::Values("level1"));
