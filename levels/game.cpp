@@ -46,6 +46,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<LoseAdvice>();
     types.add<ScreenSounds>();
     types.add<CountUp>();
+    types.add<DragHint>();
     types.add<UnlockReveal>();
     types.add<PressFeedback>();
     types.add<PlayerMarker>();

@@ -201,6 +201,36 @@ void CountUp::update() {
     shown->text = k >= 1.0 ? now : fmt::format("{}", int64_t(std::llround(shown_)));
 }
 
+void DragHint::describe(TypeBuilder<DragHint>& b) {
+    b.name("DragHint")
+        .field("hand", &DragHint::hand)
+        .field("tip", &DragHint::tip)
+        .field("levels", &DragHint::levels)
+        .field("swing", &DragHint::swing)
+        .field("period", &DragHint::period)
+        .range(0.1, 60)
+        .field("steeredAfter", &DragHint::steeredAfter);
+}
+
+void DragHint::update() {
+    if (!hand) return;
+    if (!homeKnown_) {
+        homeX_ = hand->anchoredPosition.x;
+        homeKnown_ = true;
+    }
+    const Input& in = engine().input();
+    const bool racing = GameManager::Instance && GameManager::Instance->startGame;
+    if (racing && in.held()) dragged_ += std::abs(in.axisX());
+    const canvasManager* screens = canvasManager::Instance.get();
+    const bool teach = racing && !steered() && screens && screens->levelShow <= levels;
+    if (hand->node().activeSelf() != teach) hand->node().setActive(teach);
+    if (tip && tip->activeSelf() != teach) tip->setActive(teach);
+    if (!teach) return;
+    t_ += engine().time().deltaTime();
+    // Eased at the ends, as a finger turns round.
+    hand->anchoredPosition.x = homeX_ + swing * std::sin(t_ * 6.2831853f / period);
+}
+
 void ScreenSounds::describe(TypeBuilder<ScreenSounds>& b) {
     b.name("ScreenSounds")
         .field("click", &ScreenSounds::click)

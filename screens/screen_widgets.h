@@ -111,6 +111,30 @@ private:
     float t_ = 0;
 };
 
+/// Shows a first-time player the drag: on the first levels, once the race
+/// runs, a hand sweeps left and right across the lower screen until the
+/// player has steered (dragged while holding), then goes for the level.
+class DragHint final : public Component {
+public:
+    Ref<RectTransform> hand;  ///< what sweeps (shown only while it teaches)
+    Ref<Node> tip;            ///< a line that stays put beside it, shown with it
+    int32_t levels = 1;       ///< taught on levels shown up to this number
+    float swing = 220.f;      ///< how far it sweeps each way, reference pixels
+    float period = 1.6f;      ///< one sweep there and back, seconds
+    /// Drag, in axis units, that counts as having steered.
+    float steeredAfter = 0.3f;
+
+    static void describe(TypeBuilder<DragHint>& b);
+    void update() override;
+    /// Whether the player has steered in this level.
+    bool steered() const { return dragged_ >= steeredAfter; }
+
+private:
+    float dragged_ = 0, t_ = 0;
+    float homeX_ = 0;
+    bool homeKnown_ = false;
+};
+
 class AudioSource;
 
 /// The screens' own sounds: a click on every button press, a fanfare when

@@ -149,6 +149,39 @@ TEST_P(ScreenFeel, TheHandFeelsABrickTheFinishAndTheWin) {
     }
 }
 
+TEST_P(ScreenFeel, OnTheFirstLevelAHandShowsTheDragUntilThePlayerSteers) {
+    for (int level : {1, 2}) {
+        SetUp();
+        canvasManager::Instance->levelShow = level;
+        Node& hand = at("GamePanel/DragHint/Hand");
+        frames(5);
+        EXPECT_FALSE(hand.activeSelf()) << "not before the race";
+        canvasManager::Instance->playButton();
+        frames(2);
+        EXPECT_EQ(hand.activeSelf(), level == 1) << "level " << level;
+        if (level != 1) continue;
+        EXPECT_TRUE(at("GamePanel/DragHint/Tip").activeSelf());
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = 0; i < 100; ++i) {
+            frames(1);
+            const float x = hand.getComponent<RectTransform>()->anchoredPosition.x;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        EXPECT_GT(hi - lo, 300.f) << "it sweeps";
+        // Holding still teaches nothing; a drag does.
+        for (int i = 0; i < 10; ++i) input->push({true, false, 0.f, Vec2(300, 300)});
+        frames(10);
+        EXPECT_TRUE(hand.activeSelf());
+        for (int i = 0; i < 10; ++i) input->push({true, false, 0.1f, Vec2(300 + 10 * i, 300)});
+        frames(10);
+        EXPECT_FALSE(hand.activeSelf()) << "gone once the player has steered";
+        EXPECT_FALSE(at("GamePanel/DragHint/Tip").activeSelf());
+        frames(60);
+        EXPECT_FALSE(hand.activeSelf()) << "for the rest of the level";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, ScreenFeel, ::testing::Values("level1"));
 
 }  // namespace

@@ -221,6 +221,12 @@ const Screen kScreens[] = {
     {"more games", [](PhoneLevel& l) { l.press("GamePanel/PlayButton/MoreGamesButton"); }},
     {"settings", [](PhoneLevel& l) { l.press("GamePanel/PlayButton/SettingsButton"); }},
     {"play", [](PhoneLevel& l) { l.press("GamePanel/PlayButton"); }},
+    {"play on the first level, the hand teaching",
+     [](PhoneLevel& l) {
+         canvasManager::Instance->levelShow = 1;
+         l.press("GamePanel/PlayButton");
+         l.frames(20);  // the hand at the far end of its sweep
+     }},
     {"offline at the start", [](PhoneLevel& l) { l.device().setReachability(Reachability::NotReachable); }},
     {"offline in play",
      [](PhoneLevel& l) {

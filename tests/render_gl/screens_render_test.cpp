@@ -266,6 +266,14 @@ TEST_F(PhoneScreens, EveryScreenWithTheBanner) {
              dynamic_cast<HeadlessDevice&>(engine->device()).setReachability(Reachability::NotReachable);
          },
          true},
+        {"hand.png",
+         [this] {
+             // The first level's race: the hand shows the drag.
+             canvasManager::Instance->levelShow = 1;
+             press("Canvas/GamePanel/PlayButton");
+             frames(40);
+         },
+         true},
         {"lose.png", [] { canvasManager::Instance->FailMethod(); }, true},
         {"beaten.png",
          [this] {

@@ -183,10 +183,40 @@ NodeOut playerMarker() {
 // The play area's height: the lower part of the screen, where a thumb rests.
 constexpr double kPlayAreaHeight = 880;
 
+// The first level's teacher: a hand that sweeps across the lower screen,
+// under "Drag to steer", until the player has steered.
+NodeOut dragHint() {
+    NodeOut n("DragHint");
+    n.with(stretch());
+    Json hint = component("DragHint");
+    hint["hand"] = "GamePanel/DragHint/Hand";
+    hint["tip"] = "GamePanel/DragHint/Tip";
+    hint["levels"] = 1;
+    hint["swing"] = 240;
+    n.with(hint);
+    // Low, under the runner, small enough to leave the runner in view.
+    NodeOut hand("Hand");
+    hand.active = false;
+    hand.with(rect({0.5, 0, 0, 10, 180, 210}));
+    // A fingertip over a palm, white on a dark ring so it reads on any ground.
+    hand.child(NodeOut("Ring").with(rect({0.5, 1, 0, -6, 84, 84})).with(image(colour(0, 0, 0, 0.25), false)));
+    hand.child(
+        NodeOut("Finger").with(rect({0.5, 1, 0, -20, 46, 106})).with(image(colour(1, 1, 1, 0.95), false)));
+    hand.child(
+        NodeOut("Palm").with(rect({0.5, 0, 3, 20, 106, 92})).with(image(colour(1, 1, 1, 0.95), false)));
+    n.child(hand);
+    // The words stay put under the bar, clear of the runner and its tag.
+    NodeOut tip = label("Tip", {0.5, 1, 0, -316, 700, 80}, "Drag to steer", 60);
+    tip.active = false;
+    n.child(tip);
+    return n;
+}
+
 NodeOut gamePanel() {
     NodeOut game("GamePanel");
     game.with(stretch());
     game.child(playerMarker());
+    game.child(dragHint());
     game.child(label("LevelText", {0.5, 1, 0, -146, 600, 90}, "Level", 64));
     game.child(progressBar());
     // The play area is the lower part of the screen: a tap (a press that
