@@ -13,6 +13,8 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/services/events.h"
 #include "platform/ui/text.h"
 #include "runners/ai_script.h"
 #include "runners/characters.h"
@@ -48,6 +50,10 @@ void GameManager::awake() {
 
 void GameManager::start() {
     rotateTheme();
+    sendEvent(context(), "level_start",
+              {{"scene", engine().scenes().activeIndex()},
+               {"level", engine().store().read(keys::kLevelShow, keys::kLevelShowFallback)},
+               {"theme", matNo}});
     numberFinishSteps();
     player = world().findObjectOfType<PlayerScript>();
     const char* names[3] = {"Ai", "Ai_1", "Ai_2"};
@@ -112,20 +118,20 @@ Color GameManager::stackColour(int character) {
 
 // A runner wears its character's mesh, and its bricks (the stack, the bridges
 // it lays) and bridge puffs take the outfit's colour, so a stack says whose it is.
-template <class Runner>
-void GameManager::dress(Runner& runner, const std::shared_ptr<Mesh>& mesh) {
-    Animator* anim = runner.playerAnim.get();
-    if (!anim || anim->node().childCount() < 2) return;
-    if (auto* skin = anim->node().child(1)->getComponent<SkinnedMeshRenderer>()) skin->setSharedMesh(mesh);
+void GameManager::dress(const Node& runner, BrickStack& stack, const std::shared_ptr<Mesh>& mesh) {
+    Animator* anim = stack.playerAnim.get();
+    Node* skinNode = anim ? anim->node().findChild("Skin") : nullptr;
+    if (!skinNode) return;
+    if (auto* skin = skinNode->getComponent<SkinnedMeshRenderer>()) skin->setSharedMesh(mesh);
     const auto worn = std::find(ai_characters.begin(), ai_characters.end(), mesh);
     if (worn == ai_characters.end()) return;
     const int character = int(worn - ai_characters.begin());
     const Color colour = stackColour(character);
-    runner.stackLook.colour = colour;
-    if (runner.stackLook.material) runner.stackLook.material->setColor(colour);
-    if (ParticleSystem* puff = runner.bridgeSpawnEffect.get())
+    stack.look.colour = colour;
+    if (stack.look.material) stack.look.material->setColor(colour);
+    if (ParticleSystem* puff = stack.bridgeSpawnEffect.get())
         puff->startColor = Color(colour.r, colour.g, colour.b, puff->startColor.a);
-    engine().log().info(runner.node().name() + " wears character " + std::to_string(character));
+    engine().log().info(runner.name() + " wears character " + std::to_string(character));
 }
 
 void GameManager::ChangeCharacter() {
@@ -136,10 +142,10 @@ void GameManager::ChangeCharacter() {
     // first one instead of reading past the list.
     if (playerCharNo < 0 || size_t(playerCharNo) >= dummyMesh.size()) playerCharNo = 0;
     std::shared_ptr<Mesh> mine = dummyMesh[size_t(playerCharNo)];
-    if (player) dress(*player, mine);
+    if (player) dress(player->node(), player->stack, mine);
     dummyMesh.erase(std::find(dummyMesh.begin(), dummyMesh.end(), mine));
     for (Ref<aiScript>& runner : ai)
-        if (runner && !dummyMesh.empty()) dress(*runner, changeSkins());
+        if (runner && !dummyMesh.empty()) dress(runner->node(), runner->stack, changeSkins());
 }
 
 std::shared_ptr<Mesh> GameManager::changeSkins() {

@@ -13,6 +13,7 @@ namespace bw {
 class Animator;
 class Material;
 class Mesh;
+struct BrickStack;
 class Texture;
 class PlayerScript;
 class aiScript;
@@ -62,8 +63,7 @@ public:
 private:
     void rotateTheme();
     void numberFinishSteps();
-    template <class Runner>
-    void dress(Runner& runner, const std::shared_ptr<Mesh>& mesh);
+    void dress(const Node& runner, BrickStack& stack, const std::shared_ptr<Mesh>& mesh);
 
     int32_t finalStepNo = 1;  // number the next finish step receives
     int32_t bgCount = 0;      // level starts since the theme last changed (mirrors "bg")

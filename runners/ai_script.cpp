@@ -1,28 +1,34 @@
 #include "runners/ai_script.h"
 
 #include "levels/game_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "runners/brick_stack.h"
 
 namespace bw {
 
 void aiScript::describe(TypeBuilder<aiScript>& b) {
     b.name("aiScript")
-        .field("rb", &aiScript::rb)
-        .field("playerAnim", &aiScript::playerAnim)
-        .field("speed", &aiScript::speed)
+        .field("rb", &aiScript::stack, &BrickStack::rb)
+        .field("playerAnim", &aiScript::stack, &BrickStack::playerAnim)
+        .field("speed", &aiScript::stack, &BrickStack::speed)
         .range(0, 100)
         .field("rotSpeed", &aiScript::rotSpeed)
-        .field("_CollectBrickPos", &aiScript::_CollectBrickPos)
-        .field("addValue", &aiScript::addValue)
-        .field("brickPrefab", &aiScript::brickPrefab)
-        .field("rayPos", &aiScript::rayPos)
-        .field("bridgePos", &aiScript::bridgePos)
+        .field("_CollectBrickPos", &aiScript::stack, &BrickStack::_CollectBrickPos)
+        .field("addValue", &aiScript::stack, &BrickStack::addValue)
+        .field("brickPrefab", &aiScript::stack, &BrickStack::brickPrefab)
+        .field("rayPos", &aiScript::stack, &BrickStack::rayPos)
+        .field("bridgePos", &aiScript::stack, &BrickStack::bridgePos)
+        .minCount(2)
         .field("lastPos", &aiScript::lastPos)
-        .field("bridgeSpawnEffect", &aiScript::bridgeSpawnEffect)
+        .field("bridgeSpawnEffect", &aiScript::stack, &BrickStack::bridgeSpawnEffect)
         .field("deadEffect", &aiScript::deadEffect)
-        .field("fireFx", &aiScript::fireFx)
+        .field("fireFx", &aiScript::stack, &BrickStack::fireFx)
         .field("orginalSkin", &aiScript::orginalSkin)
         .field("pointsParent", &aiScript::pointsParent)
         .field("waypoints", &aiScript::waypoints)
@@ -32,23 +38,23 @@ void aiScript::describe(TypeBuilder<aiScript>& b) {
 }
 
 void aiScript::start() {
-    stackTop = _CollectBrickPos;
+    stack.stackTop = stack._CollectBrickPos;
     if (pointsParent)
         for (int i = 0; i < pointsParent->childCount(); ++i) waypoints.emplace_back(pointsParent->child(i));
     gameManager = GameManager::Instance;
-    if (node().childCount() > 7) node().child(7)->setActive(false);
+    if (Node* marker = node().findChild("Marker")) marker->setActive(false);
 }
 
 void aiScript::update() {
     CheckStart();
-    bricks::checkGround(*this);
-    bricks::updateLook(*this);
+    bricks::checkGround(*this, stack);
+    bricks::updateLook(*this, stack);
 }
 
 void aiScript::CheckStart() {
     if (gameManager && gameManager->startGame && !isRunning) {
         isRunning = true;
-        if (playerAnim) playerAnim->setFloat("RunningSpeed", 10.f);
+        if (stack.playerAnim) stack.playerAnim->setFloat("RunningSpeed", 10.f);
     }
 }
 
@@ -67,9 +73,9 @@ void aiScript::Move() {
         return;
     }
     Vec3 goal = target->worldPosition();
-    Vec3 next = moveTowards(node().worldPosition(), goal, speed * engine().time().fixedDeltaTime());
+    Vec3 next = moveTowards(node().worldPosition(), goal, stack.speed * engine().time().fixedDeltaTime());
     node().setWorldPosition(next);
-    if (rb) rb->movePosition(next);
+    if (stack.rb) stack.rb->movePosition(next);
     float d = glm::distance(node().worldPosition(), goal);
     node().lookAt(goal);
     if (d < 0.1f) waypoints.erase(waypoints.begin());
@@ -77,14 +83,14 @@ void aiScript::Move() {
 
 void aiScript::onTriggerEnter(Collider& other) {
     const std::string& tag = other.node().tag();
-    if (tag == "brick") bricks::collect(*this, other);
+    if (tag == "brick") bricks::collect(*this, stack, other);
     if (tag == "dead" && !waypoints.empty() && waypoints.front())
         node().setWorldPosition(waypoints.front()->worldPosition());
 }
 
 void aiScript::failMethod() {
-    bricks::scatter(*this);
-    if (playerAnim) playerAnim->setTrigger("idle");
+    bricks::scatter(stack);
+    if (stack.playerAnim) stack.playerAnim->setTrigger("idle");
     destroySelf();
 }
 

@@ -5,34 +5,41 @@
 
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
+#include "platform/anim/animator.h"
 #include "platform/core/parse.h"
 #include "platform/core/settings_store.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/services/tween.h"
 #include "runners/brick_stack.h"
 #include "screens/canvas_manager.h"
+#include "services/audio_manager.h"
 #include "services/implementation.h"
 
 namespace bw {
 
 void PlayerScript::describe(TypeBuilder<PlayerScript>& b) {
     b.name("PlayerScript")
-        .field("rb", &PlayerScript::rb)
-        .field("playerAnim", &PlayerScript::playerAnim)
-        .field("speed", &PlayerScript::speed)
+        .field("rb", &PlayerScript::stack, &BrickStack::rb)
+        .field("playerAnim", &PlayerScript::stack, &BrickStack::playerAnim)
+        .field("speed", &PlayerScript::stack, &BrickStack::speed)
         .range(0, 100)
         .field("rotSpeed", &PlayerScript::rotSpeed)
-        .field("_CollectBrickPos", &PlayerScript::_CollectBrickPos)
-        .field("addValue", &PlayerScript::addValue)
-        .field("brickPrefab", &PlayerScript::brickPrefab)
-        .field("rayPos", &PlayerScript::rayPos)
-        .field("bridgePos", &PlayerScript::bridgePos)
+        .field("_CollectBrickPos", &PlayerScript::stack, &BrickStack::_CollectBrickPos)
+        .field("addValue", &PlayerScript::stack, &BrickStack::addValue)
+        .field("brickPrefab", &PlayerScript::stack, &BrickStack::brickPrefab)
+        .field("rayPos", &PlayerScript::stack, &BrickStack::rayPos)
+        .field("bridgePos", &PlayerScript::stack, &BrickStack::bridgePos)
+        .minCount(2)
         .field("cameraPos", &PlayerScript::cameraPos)
-        .field("bridgeSpawnEffect", &PlayerScript::bridgeSpawnEffect)
+        .field("bridgeSpawnEffect", &PlayerScript::stack, &BrickStack::bridgeSpawnEffect)
         .field("deadEffect", &PlayerScript::deadEffect)
-        .field("fireFx", &PlayerScript::fireFx)
+        .field("fireFx", &PlayerScript::stack, &BrickStack::fireFx)
         .field("characters", &PlayerScript::characters)
         .field("orginalSkin", &PlayerScript::orginalSkin)
         .operation("failMethod", &PlayerScript::failMethod)
@@ -43,7 +50,7 @@ void PlayerScript::describe(TypeBuilder<PlayerScript>& b) {
 }
 
 void PlayerScript::start() {
-    stackTop = _CollectBrickPos;
+    stack.stackTop = stack._CollectBrickPos;
     gameManager = GameManager::Instance;
     if (gameManager && gameManager->finalParent && gameManager->finalParent->childCount() > 0)
         lastPos = gameManager->finalParent->child(0);
@@ -65,15 +72,17 @@ void PlayerScript::showStartMarker() {
 void PlayerScript::update() {
     showStartMarker();
     HandleInput();
-    bricks::checkGround(*this);
-    bricks::updateLook(*this);
+    // A hop off the steps with an empty stack ends the climb: the next step
+    // touched is the last.
+    if (bricks::checkGround(*this, stack) == bricks::Ground::hopped && finishReached) stairsEnded = true;
+    bricks::updateLook(*this, stack);
 }
 
 void PlayerScript::HandleInput() {
     Input& in = engine().input();
     if (gameManager && gameManager->startGame && !isRunning) {
         isRunning = true;
-        if (playerAnim) playerAnim->setFloat("RunningSpeed", 10.f);
+        if (stack.playerAnim) stack.playerAnim->setFloat("RunningSpeed", 10.f);
         if (gameManager->cameraAnim) gameManager->cameraAnim->setTrigger("Go");
         // The start marker points the player out in the start view; seen
         // from the race view above, its flat top reads as a yellow ball, and
@@ -95,14 +104,14 @@ void PlayerScript::fixedUpdate() {
 }
 
 void PlayerScript::Move() {
-    if (rb)
-        rb->movePosition(node().worldPosition() +
-                         node().forward() * speed * engine().time().fixedDeltaTime());
+    if (stack.rb)
+        stack.rb->movePosition(node().worldPosition() +
+                               node().forward() * stack.speed * engine().time().fixedDeltaTime());
 }
 
 void PlayerScript::onTriggerEnter(Collider& other) {
     const std::string& tag = other.node().tag();
-    if (tag == "brick") bricks::collect(*this, other);
+    if (tag == "brick") bricks::collect(*this, stack, other);
     if (tag == "dead") {
         isStopped = true;
         if (finishReached) {
@@ -137,7 +146,7 @@ void PlayerScript::onFinalStep(Node& step) {
     engine().log().info(std::to_string(total));
     if (stairsEnded) {
         isStopped = true;
-        if (rb) rb->setKinematic(true);
+        if (stack.rb) stack.rb->setKinematic(true);
         finishMove();
         if (Implementation::instance) {
             Implementation::instance->HideBanner();
@@ -155,21 +164,20 @@ void PlayerScript::finishMove() {
 }
 
 void PlayerScript::CelebrateWin() {
-    if (playerAnim) playerAnim->setTrigger("Win");
+    if (stack.playerAnim) stack.playerAnim->setTrigger("Win");
     if (canvasManager::Instance) canvasManager::Instance->WinMethod();
 }
 
 void PlayerScript::failMethod() {
-    speed = 0;
-    bricks::scatter(*this);
-    if (playerAnim) playerAnim->setTrigger("idle");
+    stack.speed = 0;
+    bricks::scatter(stack);
+    if (stack.playerAnim) stack.playerAnim->setTrigger("idle");
     isStopped = true;
     invoke("ShowLosePanel", 0.4f);
 }
 
 void PlayerScript::ShowLosePanel() {
-    if (canvasManager::Instance && canvasManager::Instance->LoosePanel)
-        canvasManager::Instance->LoosePanel->setActive(true);
+    if (canvasManager::Instance) canvasManager::Instance->BeatenMethod();
 }
 
 void PlayerScript::endMethod() {

@@ -4,7 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
-#include "runners/stack_look.h"
+#include "runners/brick_stack.h"
 
 namespace bw {
 
@@ -20,38 +20,19 @@ class SkinnedMeshRenderer;
 /// finish line first climbs the numbered steps, each of which stores coins.
 class PlayerScript final : public Component {
 public:
-    static constexpr bool kIsPlayer = true;
-
-    Ref<Rigidbody> rb;                              ///< moved every physics step
-    Ref<Animator> playerAnim;                       ///< the character's animation controller
-    float speed = 5;                                ///< forward speed, units per second
     float rotSpeed = 2;                             ///< degrees of turn per unit of drag axis, per frame
     bool isStopped = false;                         ///< no more forward movement, for good
     bool isRunning = false;                         ///< the race has started for this runner
-    Ref<Node> _CollectBrickPos;                     ///< stack base: its children are the stacked bricks
-    float addValue = 0;                             ///< height of one brick on the stack
-    TemplateRef brickPrefab;                        ///< the stacked-brick template
-    Ref<Node> stackTop;                             ///< where the next brick goes on
-    Ref<Node> rayPos;                               ///< origin of the ground probe
-    std::vector<Ref<Node>> bridgePos;               ///< the two points where bridge steps are put, in turn
-    int32_t bridgeIndex = 0;                        ///< which bridge point is next
-    Ref<Node> laidBrick;                            ///< the brick of the latest bridge step
-    bool isFalling = false;                         ///< hopped off with an empty stack, not landed yet
-    bool isLaying = false;                          ///< a bridge step was laid less than 0.03 s ago
     bool finishReached = false;                     ///< crossed the finish line before any computer runner
     Ref<Node> lastPos;                              ///< the finish step the runner ends on
     Ref<Node> cameraPos;                            ///< the camera rig; left behind when the runner falls out
-    Ref<ParticleSystem> bridgeSpawnEffect;          ///< played at every bridge step
     Ref<ParticleSystem> deadEffect;                 ///< played where the runner falls out
-    Ref<ParticleSystem> fireFx;                     ///< played on long bridges
     bool stairsEnded = false;                       ///< hopped with an empty stack after the finish line
     std::vector<std::shared_ptr<Mesh>> characters;  ///< the available characters (scene data)
     Ref<SkinnedMeshRenderer> orginalSkin;           ///< the character's skinned mesh (scene data)
-    float boostTime = 0;                            ///< seconds left of the bridging boost
-    float bridgeStreak = 0;                         ///< bridge steps since the runner last stood on ground
     Ref<GameManager> gameManager;                   ///< the level manager, read for the start flag
-    float holdTime = 0;           ///< seconds the current touch has been held without steering
-    bricks::StackLook stackLook;  ///< how the bricks are drawn (colour, flights); no rule reads it
+    float holdTime = 0;                          ///< seconds the current touch has been held without steering
+    BrickStack stack{BrickStack::Kind::player};  ///< the stack, the bridges and the body they move
 
     static void describe(TypeBuilder<PlayerScript>& b);
     void start() override;
@@ -64,8 +45,8 @@ public:
     /// Crossed the finish line first.
     void endMethod();
 
-    void ReleaseLayLock() { isLaying = false; }
-    void ResetBridgeStreak() { bridgeStreak = 5; }
+    void ReleaseLayLock() { stack.isLaying = false; }
+    void ResetBridgeStreak() { stack.bridgeStreak = 5; }
     void ShowLosePanel();
 
 private:

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "levels/game_manager.h"
 #include "platform/audio/audio_clip.h"
@@ -36,12 +39,33 @@ void PanelSwitch::describe(TypeBuilder<PanelSwitch>& b) {
         .operation("Hide", &PanelSwitch::Hide);
 }
 
+namespace {
+
+std::string panelScreen(const Node& panel) {
+    std::string name = panel.name();
+    constexpr std::string_view kSuffix = "Panel";
+    if (name.size() > kSuffix.size() &&
+        name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+        name.resize(name.size() - kSuffix.size());
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return name;
+}
+
+}  // namespace
+
 void PanelSwitch::Show() {
-    if (panel) panel->setActive(true);
+    if (!panel) return;
+    const bool opens = !panel->activeSelf();
+    panel->setActive(true);
+    if (opens && canvasManager::Instance) canvasManager::Instance->openPanel(panelScreen(*panel));
 }
 
 void PanelSwitch::Hide() {
-    if (panel) panel->setActive(false);
+    if (!panel) return;
+    const bool closes = panel->activeSelf();
+    panel->setActive(false);
+    if (closes && canvasManager::Instance) canvasManager::Instance->closePanel(panelScreen(*panel));
 }
 
 void RewardOffer::describe(TypeBuilder<RewardOffer>& b) {
@@ -325,8 +349,8 @@ Vec3 PlayerMarker::anchorPoint() const {
     const int n = stack->childCount();
     int from = 0;
     if (const auto* runner = Player ? Player->getComponent<PlayerScript>() : nullptr) {
-        from = std::max(0, std::min(runner->stackLook.settled, n) - 1);
-        for (const bricks::BrickFlight& f : runner->stackLook.flights)
+        from = std::max(0, std::min(runner->stack.look.settled, n) - 1);
+        for (const bricks::BrickFlight& f : runner->stack.look.flights)
             if (const Node* look = f.look.get();
                 look && look->parent() && look->parent()->parent() == stack.get())
                 drawnTop(*look->parent());

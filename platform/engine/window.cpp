@@ -68,8 +68,10 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
     });
     gl::GlSurfaceDef def;
     def.title = title;
-    def.width = width;
-    def.height = height;
+    if (width > 0 && height > 0) {
+        def.width = width;
+        def.height = height;
+    }
     impl->surface = gl::GlSurface::create(def, error);
     if (!impl->surface) return nullptr;
     std::unique_ptr<Window> window(new Window(std::move(impl)));

@@ -27,10 +27,10 @@ protected:
 
 TEST_F(GamePlayer, WaitsForTheStartThenStartsExactlyOnce) {
     const Vec3 where = at("Player").worldPosition();
-    const float initial = player().speed;
+    const float initial = player().stack.speed;
     frames(60);
     EXPECT_TRUE(Near(at("Player").worldPosition(), where)) << "moved before the start";
-    EXPECT_GT(player().speed, initial) << "the speed settles toward 10 before the start as well";
+    EXPECT_GT(player().stack.speed, initial) << "the speed settles toward 10 before the start as well";
     EXPECT_EQ(playerAnim().writeCount("RunningSpeed"), 0);
     EXPECT_EQ(anim("Player/CameraRig/Camera").triggerCount("Go"), 0);
 
@@ -293,7 +293,7 @@ TEST_P(LostAtTheLine, ScattersTheStackTowardWorldForwardAndShowsTheLosePanelLate
     std::vector<Vec3> from;
     for (const Ref<Node>& b : bricks) from.push_back(b->worldPosition());
     player().failMethod();
-    EXPECT_EQ(player().speed, 0.f);
+    EXPECT_EQ(player().stack.speed, 0.f);
     for (const Ref<Node>& b : bricks) {
         auto* body = b->getComponent<Rigidbody>();
         EXPECT_FALSE(body->isKinematic);

@@ -31,7 +31,7 @@ protected:
     const char* root() const { return isPlayer() ? "Player" : "Ai"; }
     std::string path(const char* child) const { return std::string(root()) + "/" + child; }
 
-    /// Runs `f` on the runner component under test (either class, same field names).
+    /// Runs `f` on the runner component under test (either class).
     template <class F>
     decltype(auto) with(F&& f) {
         if (isPlayer()) return f(comp<PlayerScript>("Player"));
@@ -41,13 +41,13 @@ protected:
     Node& runner() { return at(root()); }
     Node& base() { return at(path("Stack")); }
     Node* stackTop() {
-        return with([](auto& r) { return r.stackTop.get(); });
+        return with([](auto& r) { return r.stack.stackTop.get(); });
     }
     float speed() {
-        return with([](auto& r) { return r.speed; });
+        return with([](auto& r) { return r.stack.speed; });
     }
     bool falling() {
-        return with([](auto& r) { return r.isFalling; });
+        return with([](auto& r) { return r.stack.isFalling; });
     }
     Animator& character() { return anim(path("Character")); }
     Rigidbody& body() { return comp<Rigidbody>(root()); }

@@ -103,13 +103,13 @@ TEST_F(GameStackLook, ATouchedBrickFliesOntoTheStackWhileTheRulesCountItAtOnce) 
 TEST_F(GameStackLook, ABrickLaidOrThrownInFlightIsDrawnWhereItIs) {
     collect<PlayerScript>("Player", 3);
     Node& top = *stack("Player").child(2);
-    bricks::layBrick(player());
+    bricks::layBrick(player(), player().stack);
     EXPECT_EQ(top.parent(), nullptr);
     EXPECT_TRUE(Near(look(top).localPosition(), Vec3(0.f))) << "a laid brick drawn away from it";
-    bricks::scatter(player());
+    bricks::scatter(player().stack);
     for (int i = 0; i < stack("Player").childCount(); ++i)
         EXPECT_TRUE(Near(look(*stack("Player").child(i)).localPosition(), Vec3(0.f)));
-    EXPECT_TRUE(player().stackLook.flights.empty());
+    EXPECT_TRUE(player().stack.look.flights.empty());
     step(12);
     EXPECT_TRUE(Near(look(top).localPosition(), Vec3(0.f)));
 }
@@ -118,7 +118,7 @@ TEST_F(GameStackLook, AThrownTallStackIsDrawnWhereItsBricksFly) {
     auto& ai = comp<aiScript>("Ai");
     collect<aiScript>("Ai", bricks::kDrawnInFull + 8);
     step(15);
-    bricks::scatter(ai);
+    bricks::scatter(ai.stack);
     step(3);
     collect<aiScript>("Ai", 1);  // a brick touched after the throw does not fold the loose ones again
     step(15);
@@ -137,7 +137,7 @@ TEST_F(GameStackLook, ATallStackIsDrawnLowWhileItsBricksStayOneBrickApart) {
     for (const char* runner : {"Ai", "Player"}) {
         Node& base = stack(runner);
         ASSERT_EQ(base.childCount(), kBricks);
-        const float h = comp<PlayerScript>("Player").addValue;
+        const float h = comp<PlayerScript>("Player").stack.addValue;
         // Where the rules keep them: one brick height apart, all the way up.
         for (int i = 1; i < kBricks; ++i)
             EXPECT_NEAR(base.child(i)->localPosition().y - base.child(i - 1)->localPosition().y, h, 1e-4f);
@@ -156,7 +156,7 @@ TEST_F(GameStackLook, ATallStackIsDrawnLowWhileItsBricksStayOneBrickApart) {
     }
     // Laying from the top: the laid brick is drawn full size at its bridge point.
     Node& topBrick = *stack("Ai").child(kBricks - 1);
-    bricks::layBrick(comp<aiScript>("Ai"));
+    bricks::layBrick(comp<aiScript>("Ai"), comp<aiScript>("Ai").stack);
     EXPECT_TRUE(Near(look(topBrick).worldPosition(), topBrick.worldPosition()));
     EXPECT_EQ(look(topBrick).localScale(), Vec3(1.f));
 }

@@ -86,12 +86,12 @@ TEST_P(Stack, BridgeStepsAlternateBetweenTheTwoPointsFromTheTop) {
         const char* point = laid % 2 == 0 ? "Bridge0" : "Bridge1";
         EXPECT_EQ(brick.parent(), nullptr) << "laid brick " << laid << " still hangs from the runner";
         EXPECT_TRUE(Near(brick.worldPosition(), at(path(point)).worldPosition())) << "step " << laid;
-        EXPECT_EQ(with([](auto& r) { return r.laidBrick.get(); }), &brick);
+        EXPECT_EQ(with([](auto& r) { return r.stack.laidBrick.get(); }), &brick);
         EXPECT_TRUE(Near(at(path("Puff")).worldPosition(), runner().worldPosition()));
         ++laid;
     }
     EXPECT_EQ(laid, 3);
-    EXPECT_EQ(with([](auto& r) { return r.bridgeIndex; }), 1);
+    EXPECT_EQ(with([](auto& r) { return r.stack.bridgeIndex; }), 1);
     EXPECT_EQ(puffs(), 3);
     EXPECT_EQ(plays("brick"), isPlayer() ? 3 : 0);
 }

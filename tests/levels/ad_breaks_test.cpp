@@ -28,6 +28,7 @@ TEST_P(AdBreaks, ABotsSessionMeetsInterstitialsOnlyAtBreaksAMinuteApart) {
     def.assetDir = kShippedAssets;
     def.seed = 3;
     Engine engine(def);
+    ContextScope scope(engine.context());
     engine.log().capture(true);
     engine.log().setQuiet(true);
     installGame(engine);

@@ -172,7 +172,8 @@ const Phone kPhones[] = {
 /// banner, ads and the turn screen take part as they do on a phone.
 class PhoneLevel {
 public:
-    PhoneLevel(const Phone& p, const char* scene) : engine(def()) {
+    PhoneLevel(const Phone& p, const char* scene)
+        : engine(def()), scope(std::make_unique<ContextScope>(engine.context())) {
         engine.log().capture(true);
         engine.log().setQuiet(true);
         installGame(engine);
@@ -201,6 +202,7 @@ public:
         if (!at(path).getComponent<Button>()->click()) throw std::runtime_error("cannot press " + path);
     }
     Engine engine;
+    std::unique_ptr<ContextScope> scope;  // ends before the engine
 
 private:
     static EngineDef def() {

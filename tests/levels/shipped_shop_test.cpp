@@ -89,6 +89,7 @@ TEST(ShippedLevelNumber, AFreshProgressShowsTheOpenedLevelsNumber) {
         EngineDef def;
         def.assetDir = kShippedAssets;
         Engine engine(def);
+        ContextScope scope(engine.context());
         engine.log().capture(true);
         engine.log().setQuiet(true);
         installGame(engine);
