@@ -179,7 +179,7 @@ void expectTheSameRace(int scene, uint64_t seed, const std::string& windowArgs,
     ASSERT_EQ(headless.exit.status, 0) << headless.exit.out;
     const std::vector<GameEvent> ends = levelEnds(headless.events);
     ASSERT_FALSE(ends.empty()) << "the level was never decided\n" << headless.exit.out;
-    const GameEvent decided = ends.front();
+    const GameEvent& decided = ends.front();
     if (end) *end = decided;
     // What the window must have sent by then (the headless run settles on after it).
     std::vector<GameEvent> expected;
@@ -200,25 +200,28 @@ void expectTheSameRace(int scene, uint64_t seed, const std::string& windowArgs,
     }
 }
 
-// Every level scene of the build list, the first level scene on.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Every level scene of the build list, the first level scene on. Under a
+// sanitizer, which looks for faults of memory and threads and not of play,
+// every sixth of them and one seed each: five levels of the curve.
 std::vector<int> levelScenes() {
     std::ifstream in(std::filesystem::path(BRICKWAY_ASSET_DIR) / "build.json");
     const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
     const int count = list.is_object() && list["scenes"].is_array() ? int(list["scenes"].size()) : 0;
     std::vector<int> scenes;
-    for (int i = keys::kFirstLevelScene; i < count; ++i) scenes.push_back(i);
+    for (int i = keys::kFirstLevelScene; i < count; i += kSanitized ? 6 : 1) scenes.push_back(i);
     return scenes;
 }
 
 // Two seeds a level scene, other ones from scene to scene, so the build list
 // as a whole meets every temper of the twenty seeds (scene 2 plays the
-// reference player, seed 1). Under a sanitizer, which looks for faults of
-// memory and threads and not of play, one seed a scene.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSeedsPerScene = 1;
-#else
-constexpr int kSeedsPerScene = 2;
-#endif
+// reference player, seed 1).
+constexpr int kSeedsPerScene = kSanitized ? 1 : 2;
 constexpr int kSeedCycle = 20;
 
 uint64_t seedFor(int scene, int k) {

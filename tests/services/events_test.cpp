@@ -53,6 +53,8 @@ TEST(EventLines, LinesThatAreNoEventAreNoneAndTheRestAreKept) {
         R"({"tick":"3","event":"x"})",
         R"({"tick":3})",
         R"({"tick":3.5,"event":"x"})",
+        R"({"tick":18446744073709551615,"event":"x"})",  // past int64: not read as -1
+        R"({"tick":3,"event":"x","v":9223372036854775808})",
         R"({"tick":3,"event":"x","v":1.5})",
         R"({"tick":3,"event":"x","v":{"a":1}})",
         R"([{"tick":3,"event":"x"}])",
