@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "levels/autoplay_bot.h"
+#include "levels/camera_follow.h"
 #include "levels/final_end.h"
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
@@ -35,6 +36,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<GameManager>();
     types.add<finalEnd>();
     types.add<PlayerScript>();
+    types.add<CameraFollow>();
     types.add<aiScript>();
     types.add<PlatformSpawner>();
     types.add<canvasManager>();

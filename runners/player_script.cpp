@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "levels/camera_follow.h"
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
 #include "platform/anim/animator.h"
@@ -53,6 +54,8 @@ void PlayerScript::start() {
     gameManager = GameManager::Instance;
     if (gameManager && gameManager->finalParent && gameManager->finalParent->childCount() > 0)
         lastPos = gameManager->finalParent->child(0);
+    if (cameraPos && !cameraPos->getComponent<CameraFollow>())
+        cameraPos->addComponent<CameraFollow>().runner = this;
     marker_ = node().findChild("Marker");
     if (Node* marker = marker_.get()) markerHeight_ = marker->localPosition().y;
 }
@@ -163,6 +166,7 @@ void PlayerScript::finishMove() {
 }
 
 void PlayerScript::CelebrateWin() {
+    celebrating = true;
     if (stack.playerAnim) stack.playerAnim->setTrigger("Win");
     if (canvasManager::Instance) canvasManager::Instance->WinMethod();
 }

@@ -31,6 +31,7 @@ public:
     std::vector<std::shared_ptr<Mesh>> characters;  ///< the available characters (scene data)
     Ref<SkinnedMeshRenderer> orginalSkin;           ///< the character's skinned mesh (scene data)
     Ref<GameManager> gameManager;                   ///< the level manager, read for the start flag
+    bool celebrating = false;                    ///< the win's celebration has begun (the camera frames it)
     float holdTime = 0;                          ///< seconds the current touch has been held without steering
     BrickStack stack{BrickStack::Kind::player};  ///< the stack, the bridges and the body they move
 

@@ -122,13 +122,20 @@ TEST_F(GamePlayer, FallingIntoTheWaterLosesWithTheCameraLeftBehind) {
     Node& rig = at("CameraRig");
     EXPECT_EQ(rig.parent(), nullptr) << "the camera rig should be left at the root";
     EXPECT_TRUE(rig.activeInHierarchy());
-    EXPECT_TRUE(Near(rig.worldPosition(), fall + rigOffset));
     Node& fx = at("DeadFx");
     EXPECT_TRUE(Near(fx.worldPosition(), fall));
     EXPECT_EQ(fx.getComponent<ParticleSystem>()->particleCount(), 1) << "the dead effect did not play";
 
+    // A second on, the camera looks at where the runner went down (at the
+    // course's height, the edge it fell from), not out over the sea.
+    frames(60);
+    const Vec3 fellAt(fall.x, 0.f, fall.z);
+    const Vec3 toFall = glm::normalize(fellAt - rig.worldPosition());
+    EXPECT_GT(glm::dot(rig.forward(), toFall), std::cos(glm::radians(8.f))) << "looks away from the fall";
+    EXPECT_LT(glm::distance(rig.worldPosition(), fellAt), glm::length(rigOffset) + 1.f) << "drifted off";
+    const Vec3 settled = rig.worldPosition();
     frames(30);
-    EXPECT_TRUE(Near(rig.worldPosition(), fall + rigOffset)) << "the camera moved after the fall";
+    EXPECT_TRUE(Near(rig.worldPosition(), settled, 0.05f)) << "the camera drifts after the fall";
     EXPECT_EQ(log().count("GameOver!!"), 1);
     EXPECT_EQ(currentOutcome(*engine), "lost");
 }
