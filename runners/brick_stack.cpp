@@ -58,17 +58,18 @@ void restLook(Node& brick) {
     look->setLocalScale(Vec3(1.f));
 }
 
-// Where brick `i` of a stack is drawn, relative to the brick node: in place
-// for the bricks drawn in full, lowered onto the slabs above them for the
-// rest.
+// Where brick `i` of a stack is drawn, relative to the brick node: in front
+// of the runner, and for the bricks above the full ones lowered onto the
+// slabs below them.
 Vec3 restOffset(const BrickStack& s, const Node& base, int i, float* scale) {
     *scale = 1.f;
-    if (i < kDrawnInFull) return Vec3(0.f);
+    const Vec3 ahead(0.f, 0.f, kDrawnAhead - base.localPosition().z);
+    if (i < kDrawnInFull) return ahead;
     const float h = s.addValue;
     const float lastFull = base.child(kDrawnInFull - 1)->localPosition().y;
     const float drawnAt = lastFull + h * 0.5f + h * kSlabShare * (float(i - kDrawnInFull) + 0.5f);
     *scale = kSlabShare;
-    return Vec3(0.f, drawnAt - base.child(i)->localPosition().y, 0.f);
+    return ahead + Vec3(0.f, drawnAt - base.child(i)->localPosition().y, 0.f);
 }
 
 // The player's gravity goes off on ground, and then nothing takes away the

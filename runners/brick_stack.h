@@ -50,6 +50,10 @@ inline constexpr float kFlightRise = 1.2f;
 /// its own stack is hidden.
 inline constexpr int kDrawnInFull = 10;
 inline constexpr float kSlabShare = 0.2f;
+/// A carried stack is drawn in front of its runner, its middle this far
+/// ahead of the runner's feet, while the rules keep it on the runner's back:
+/// from the camera behind, a stack on the back hides the character wearing it.
+inline constexpr float kDrawnAhead = 0.95f;
 
 }  // namespace bricks
 

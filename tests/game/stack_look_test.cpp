@@ -96,7 +96,11 @@ TEST_F(GameStackLook, ATouchedBrickFliesOntoTheStackWhileTheRulesCountItAtOnce) 
     }
     EXPECT_TRUE(rose) << "flew straight, not in an arc";
     step(4);  // 0.24 s in all
-    EXPECT_TRUE(Near(look(brick).localPosition(), Vec3(0.f))) << "not landed";
+    // Landed in front of the runner, where a carried stack is drawn.
+    const Vec3 drawn = at("Player").worldPosition() + at("Player").forward() * bricks::kDrawnAhead;
+    EXPECT_NEAR(look(brick).worldPosition().x, drawn.x, 1e-4f) << "not landed";
+    EXPECT_NEAR(look(brick).worldPosition().z, drawn.z, 1e-4f) << "not landed";
+    EXPECT_NEAR(look(brick).worldPosition().y, brick.worldPosition().y, 1e-4f) << "not landed";
     EXPECT_EQ(look(brick).localScale(), Vec3(1.f));
 }
 

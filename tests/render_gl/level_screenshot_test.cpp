@@ -195,7 +195,7 @@ TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
 }
 
 // The screens as a player meets them, seed 2: at 6 s the race is on and the
-// progress bar part-filled under the level label; at 14 s the level is won,
+// progress bar part-filled under the level label; at 12 s the level is won,
 // the coins have landed and the counter shows the balance the steps gave.
 TEST_F(LevelScreenshot, TheBarFillsInPlayAndTheCounterCountsOnTheWinScreen) {
     auto shoot = [&](const char* name, int seconds, Image& img) {
@@ -210,7 +210,7 @@ TEST_F(LevelScreenshot, TheBarFillsInPlayAndTheCounterCountsOnTheWinScreen) {
     };
     Image play, win;
     if (!shoot("play.png", 6, play)) GTEST_SKIP() << "no GL";
-    ASSERT_TRUE(shoot("win.png", 14, win));
+    ASSERT_TRUE(shoot("win.png", 12, win));
     ASSERT_EQ(play.width, 540);
     ASSERT_EQ(win.width, 540);
 
