@@ -215,7 +215,9 @@ TEST_F(LevelScreenshot, TheBarFillsInPlayAndTheCounterCountsOnTheWinScreen) {
     ASSERT_EQ(win.width, 540);
 
     auto gold = [](Rgb c) { return c.r >= 200 && c.g >= 160 && c.b <= 110; };
-    auto barDark = [](Rgb c) { return c.b > c.r + 25 && c.luma() < 110; };
+    // The empty end is the translucent dark panel: dark whatever the camera
+    // shows behind it (sea or steps), and never the fill's gold.
+    auto barDark = [&](Rgb c) { return c.luma() < 110 && !gold(c); };
     // The bar, 153 pixels down from the top between x 115 and 425: filled
     // (gold) from its left end, empty (the dark panel) at its right end.
     EXPECT_GT(play.share(0.23, 0.155, 0.26, 0.163, gold), 0.8) << play.at(130, 153);
