@@ -17,6 +17,7 @@
 #include "runners/ai_script.h"
 #include "runners/platform_spawner.h"
 #include "runners/player_script.h"
+#include "runners/thrown_bricks.h"
 #include "screens/canvas_manager.h"
 #include "screens/particle_control_script.h"
 #include "screens/screen_widgets.h"
@@ -38,6 +39,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<PlayerScript>();
     types.add<CameraFollow>();
     types.add<aiScript>();
+    types.add<ThrownBricks>();
     types.add<PlatformSpawner>();
     types.add<canvasManager>();
     types.add<shopScript>();

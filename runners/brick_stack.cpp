@@ -14,6 +14,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_loader.h"
 #include "runners/platform_spawner.h"
+#include "runners/thrown_bricks.h"
 #include "services/audio_manager.h"
 
 namespace bw::bricks {
@@ -264,6 +265,7 @@ void scatter(BrickStack& s) {
     }
     s.look.flights.clear();
     s.look.thrown = true;
+    if (!s._CollectBrickPos->getComponent<ThrownBricks>()) s._CollectBrickPos->addComponent<ThrownBricks>();
 }
 
 }  // namespace bw::bricks
