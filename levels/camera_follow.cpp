@@ -131,13 +131,16 @@ void CameraFollow::place(float dt) {
         oy_.step(framing.offset.y, kShotHalfLife, dt);
         oz_.step(framing.offset.z, kShotHalfLife, dt);
         pitch_.step(framing.pitch, kShotHalfLife, dt);
+        const bool boosting = shot_ == CameraShot::race && r && r->stack.boostTime > 0;
+        widen_.step(boosting ? kBoostWiden : 0.f, kShotHalfLife, dt);
     }
     const Quat heading = glm::angleAxis(glm::radians(yaw_.value), kUp);
     node().setWorldPosition(focus() + heading * Vec3(ox_.value, oy_.value, oz_.value));
     node().setWorldRotation(heading * glm::angleAxis(glm::radians(pitch_.value), kRight));
     if (Camera* c = camera_.get()) {
         const int w = engine().device().screenWidth(), h = engine().device().screenHeight();
-        if (w > 0 && h > 0) c->fieldOfView = portraitFieldOfView(baseFieldOfView_, float(w) / float(h));
+        if (w > 0 && h > 0)
+            c->fieldOfView = portraitFieldOfView(baseFieldOfView_, float(w) / float(h)) + widen_.value;
     }
 }
 

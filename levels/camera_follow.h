@@ -51,6 +51,8 @@ public:
     static constexpr float kShotHalfLife = 0.12f;
     /// The win's slow orbit, degrees per second.
     static constexpr float kOrbitSpeed = 24.f;
+    /// How much wider the view grows while the bridging boost lasts, degrees.
+    static constexpr float kBoostWiden = 5.f;
 
     Ref<PlayerScript> runner;  ///< whom the camera follows
 
@@ -73,7 +75,7 @@ private:
     CameraShot shot_ = CameraShot::race;
     DampedSpring x_, y_, z_, yaw_;
     // The framing, eased toward the shot's: offset and pitch.
-    DampedSpring ox_, oy_, oz_, pitch_;
+    DampedSpring ox_, oy_, oz_, pitch_, widen_;
     Vec3 fellAt_{0.f};
     bool placed_ = false;
 };

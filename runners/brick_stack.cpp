@@ -1,6 +1,7 @@
 #include "runners/brick_stack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/anim/animator.h"
@@ -88,6 +89,25 @@ void settleOnGround(BrickStack& s, float groundDistance) {
     s.rb->setVelocity(v);
 }
 
+// A brick that has landed on the stack squashes and springs back: flatter
+// and a little wider at first, its own height again after kPopSeconds. The
+// squash rides on the scale its place gives it (a slab is thinner).
+void popLanded(StackLook& looks, float dt) {
+    for (BrickFlight& p : looks.pops) {
+        Node* look = p.look.get();
+        if (!look) continue;
+        const float was = std::sin(glm::pi<float>() * std::min(p.age / kPopSeconds, 1.f));
+        p.age += dt;
+        const float now = std::sin(glm::pi<float>() * std::min(p.age / kPopSeconds, 1.f));
+        Vec3 scale = look->localScale();
+        // Taken off the last frame's squash first, so the place's own scale stays.
+        scale.y = scale.y / (1.f - kPopSquash * was) * (1.f - kPopSquash * now);
+        scale.x = scale.z = 1.f + 0.5f * kPopSquash * now;
+        look->setLocalScale(scale);
+    }
+    std::erase_if(looks.pops, [](const BrickFlight& p) { return p.age >= kPopSeconds || !p.look.get(); });
+}
+
 }  // namespace
 
 int height(const BrickStack& s) {
@@ -101,6 +121,7 @@ void updateLook(Component& runner, BrickStack& s) {
     StackLook& looks = s.look;
     const float dt = runner.engine().time().deltaTime();
     for (BrickFlight& f : looks.flights) f.age += dt;
+    popLanded(looks, dt);
     const int n = base.childCount();
     // Bricks come and go at the top only, so a stack of the same height with
     // nothing in flight is drawn as it was.
@@ -137,7 +158,9 @@ void updateLook(Component& runner, BrickStack& s) {
     // A flight ends when it lands, or when its brick left the stack first.
     std::erase_if(looks.flights, [&](const BrickFlight& f) {
         const Node* look = f.look.get();
-        return f.age >= kFlightSeconds || !look || !look->parent() || look->parent()->parent() != &base;
+        const bool gone = !look || !look->parent() || look->parent()->parent() != &base;
+        if (!gone && f.age >= kFlightSeconds) looks.pops.push_back({f.look, f.from, f.turn, 0.f});
+        return f.age >= kFlightSeconds || gone;
     });
 }
 
@@ -264,6 +287,7 @@ void scatter(BrickStack& s) {
         body->addImpulse(kUp * 5.f);
     }
     s.look.flights.clear();
+    s.look.pops.clear();
     s.look.thrown = true;
     if (!s._CollectBrickPos->getComponent<ThrownBricks>()) s._CollectBrickPos->addComponent<ThrownBricks>();
 }

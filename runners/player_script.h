@@ -58,8 +58,14 @@ private:
     void onFinalStep(Node& step);
     void showStartMarker();
 
-    Ref<Node> marker_;        // the start marker over the runner's head
-    float markerHeight_ = 0;  // its height in the scene, the middle of its bob
+    void addEffects();
+    ParticleSystem* effect(const char* name, Color colour, float speed, float size, float lifetime);
+
+    Ref<ParticleSystem> sparkle_;                // where a field brick was collected
+    Ref<ParticleSystem> speedLines_;             // streaks left behind while the boost lasts
+    std::vector<Ref<ParticleSystem>> confetti_;  // the win's, one colour each
+    Ref<Node> marker_;                           // the start marker over the runner's head
+    float markerHeight_ = 0;                     // its height in the scene, the middle of its bob
 };
 
 }  // namespace bw

@@ -238,6 +238,35 @@ TEST_F(GamePlayer, AStepAfterTheHopOnTheStairsStopsTheRunnerAndWins) {
     EXPECT_EQ(currentOutcome(*engine), "won");
 }
 
+// The player's own effects answer what it does: a sparkle where a brick is
+// collected, speed lines only while the bridging boost lasts, confetti from
+// the first frame of the win.
+TEST_F(GamePlayer, ACollectSparklesTheBoostLeavesSpeedLinesAndTheWinThrowsConfetti) {
+    auto live = [&](const char* name) {
+        int n = 0;
+        for (const auto& c : at("Player").children())
+            if (c->name() == name) n += c->getComponent<ParticleSystem>()->particleCount();
+        return n;
+    };
+    gm().startGame = true;
+    frames(10);
+    EXPECT_EQ(live("Sparkle") + live("SpeedLines") + live("Confetti"), 0)
+        << "effects before anything happened";
+    give(1);
+    EXPECT_GT(live("Sparkle"), 0) << "a collect without a sparkle";
+    frames(30);
+    EXPECT_EQ(live("SpeedLines"), 0) << "speed lines without a boost";
+    player().stack.boostTime = 1.f;
+    frames(10);
+    EXPECT_GT(live("SpeedLines"), 0) << "a boost without speed lines";
+
+    player().endMethod();
+    place("Player", inWater());
+    step();
+    runUntil([&] { return playerAnim().triggerCount("Win") > 0; }, 1.2);
+    EXPECT_GT(live("Confetti"), 30) << "a win without confetti";
+}
+
 TEST_F(GamePlayer, FallingOutAfterTheFinishLineMovesOntoTheFirstStepAndWins) {
     player().endMethod();
     const AdCalls before = ads().calls();
