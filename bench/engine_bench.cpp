@@ -10,7 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_loader.h"
-#include "spawn.h"
+#include "tests/support/spawn.h"
 
 namespace bw {
 namespace {
@@ -73,7 +73,7 @@ void BM_ProcessStartToFirstHeadlessFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "brickway-bench-start";
     std::filesystem::create_directories(dir);
     for (auto _ : state) {
-        if (!bench::runQuiet({BRICKWAY_BINARY, "--headless", "--frames", "1", "--data-dir", dir.string()})) {
+        if (!test::runQuiet({BRICKWAY_BINARY, "--headless", "--frames", "1", "--data-dir", dir.string()})) {
             state.SkipWithError("cannot start brickway");
             break;
         }

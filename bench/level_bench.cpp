@@ -20,7 +20,7 @@
 #include "platform/scene/scene_loader.h"
 #include "runners/ai_script.h"
 #include "runners/player_script.h"
-#include "spawn.h"
+#include "tests/support/spawn.h"
 
 namespace bw {
 namespace {
@@ -230,8 +230,8 @@ void BM_PeakMemoryHeadlessRun(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     long peakKb = 0;
     for (auto _ : state) {
-        auto run = bench::runQuiet({BRICKWAY_BINARY, "--headless", "--scene", std::to_string(kLargestLevel),
-                                    "--autoplay", "--data-dir", dir.string()});
+        auto run = test::runQuiet({BRICKWAY_BINARY, "--headless", "--scene", std::to_string(kLargestLevel),
+                                   "--autoplay", "--data-dir", dir.string()});
         if (!run) {
             state.SkipWithError("cannot start brickway");
             break;

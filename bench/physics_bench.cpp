@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -245,5 +246,57 @@ void BM_PhysicsThrownColumnsPour(benchmark::State& state) {
     state.counters["max_us"] = all.back();
 }
 BENCHMARK(BM_PhysicsThrownColumnsPour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Memory the process holds now, in MB.
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = 0;
+    while (status >> key)
+        if (key == "VmRSS:") {
+            status >> kb;
+            break;
+        }
+    return double(kb) / 1024.0;
+}
+
+// Boxes piled on one spot (as a scene whose copies all stand at one place
+// makes them) for 20 steps: what the pile costs to hold and to step. The
+// pairs between them are held to the world's budget, so the memory grows
+// with the boxes, not with their square.
+void BM_PhysicsBodiesPiledOnOneSpot(benchmark::State& state) {
+    const int count = int(state.range(0));
+    double heldMb = 0, stepMs = 0;
+    int pairs = 0;
+    for (auto _ : state) {
+        const double before = residentMb();
+        bw::Engine engine;
+        engine.log().setQuiet(true);
+        bw::World& world = engine.world();
+        addSolid(world, {0, -1, 0}, {40, 2, 40});
+        for (int i = 0; i < count; ++i) {
+            auto b = world.createDetached("box");
+            b->setLocalPosition({0, 0.5f, 0});
+            b->addComponent<bw::BoxCollider>();
+            b->addComponent<bw::Rigidbody>();
+            world.attach(std::move(b));
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int step = 0; step < 20; ++step) engine.physics().step(0.02f);
+        stepMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 20;
+        heldMb = residentMb() - before;
+        pairs = engine.physics().bodyPairs();
+    }
+    state.counters["held_MB"] = heldMb;
+    state.counters["step_ms"] = stepMs;
+    state.counters["body_pairs"] = pairs;
+}
+BENCHMARK(BM_PhysicsBodiesPiledOnOneSpot)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(6000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

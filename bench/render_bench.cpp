@@ -46,7 +46,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "spawn.h"
+#include "tests/support/spawn.h"
 
 extern char** environ;
 
@@ -305,7 +305,7 @@ BENCHMARK(BM_DenseFrame)
 // Wall time of one run of `args` to its exit, ms; nothing when it failed.
 std::optional<double> timedRun(const std::vector<std::string>& args) {
     const auto started = std::chrono::steady_clock::now();
-    const auto run = bench::runQuiet(args);
+    const auto run = test::runQuiet(args);
     if (!run || run->status != 0) return std::nullopt;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
@@ -406,18 +406,18 @@ void BM_PeakMemoryWindowedRun(benchmark::State& state) {
     const char* sceneFloor = std::getenv("BRICKWAY_FLOOR_SCENE");
     const bool withScene = sceneFloor && *sceneFloor;
     std::vector<double> peaks, floorPeaks, scenePeaks;
-    auto peakMb = [](const std::optional<bench::ChildRun>& run) {
+    auto peakMb = [](const std::optional<test::ChildRun>& run) {
         return run && run->status == 0 ? std::optional<double>(double(run->peakKb) / 1024.0) : std::nullopt;
     };
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        const auto ours = peakMb(bench::runQuiet(
+        const auto ours = peakMb(test::runQuiet(
             {BRICKWAY_BINARY, "--scene", "2", "--autoplay", "--seconds", "10", "--data-dir", dir.string()}));
-        const auto floor = peakMb(bench::runQuiet({BRICKWAY_WINDOW_FLOOR}));
+        const auto floor = peakMb(test::runQuiet({BRICKWAY_WINDOW_FLOOR}));
         const auto scene =
-            withScene ? peakMb(bench::runQuiet({sceneFloor, "--mode", "scene", "--boxes", "400", "--shadows",
-                                                "1", "--light", "vertex", "--seconds", "3"}))
+            withScene ? peakMb(test::runQuiet({sceneFloor, "--mode", "scene", "--boxes", "400", "--shadows",
+                                               "1", "--light", "vertex", "--seconds", "3"}))
                       : std::optional<double>(0.0);
         if (!ours || !floor || !scene) {
             state.SkipWithError("brickway or its floor did not run windowed");

@@ -30,6 +30,21 @@
 
 namespace bw {
 
+namespace {
+
+constexpr std::pair<const char*, const char*> kUnreadFields[] = {
+    // GameManager dresses the runners: the skin under their animator, the
+    // meshes from its own list.
+    {"aiScript", "orginalSkin"},
+    {"PlayerScript", "characters"},
+    {"PlayerScript", "orginalSkin"},
+    // The share and more-games links use the Android names.
+    {"SocialTools", "iosPackageName"},
+    {"SocialTools", "iosMoreGames"},
+};
+
+}  // namespace
+
 void registerGameTypes(TypeRegistry& types) {
     types.add<SplashScreen>();
     types.add<levelloader>();
@@ -54,6 +69,11 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<Promotion>();
     types.add<CheckInternetCon>();
     types.add<SoundSettings>();
+    // Fields the scene files give, as their format names them, that no code
+    // of the game reads: kept only so the files load as written. Each is
+    // listed here and nowhere else (tests/levels/scene_sweep_test.cpp checks
+    // every one is still given by a shipped file).
+    for (const auto& [type, field] : kUnreadFields) types.keepUnread(type, field);
 }
 
 void installGame(Engine& engine) {
@@ -78,13 +98,15 @@ GameDef brickwayGame() {
     g.install = installGame;
     g.makeBot = makeAutoplayBot;
     g.outcome = currentOutcome;
-    g.reportFields = {keys::kCoins, keys::kLevelShow};
+    g.reportFields = {keys::kCoins, keys::kLevelShow, "unsaved"};
     g.report = [](Engine& engine) -> std::vector<std::pair<std::string, std::string>> {
         // What a restart would find, not what this run holds in memory: a
         // value the disk refused is not reported as kept.
         const SettingsStore& s = engine.store();
         return {{keys::kCoins, fmt::format("{}", s.stored(keys::kCoins, keys::kCoinsFallback))},
-                {keys::kLevelShow, fmt::format("{}", s.stored(keys::kLevelShow, keys::kLevelShowFallback))}};
+                {keys::kLevelShow, fmt::format("{}", s.stored(keys::kLevelShow, keys::kLevelShowFallback))},
+                // Values of this run a restart will not find (a full disk, another copy owning the file).
+                {"unsaved", fmt::format("{}", s.unsaved())}};
     };
     return g;
 }

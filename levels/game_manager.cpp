@@ -13,6 +13,8 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/services/events.h"
 #include "platform/ui/text.h"
 #include "runners/ai_script.h"
 #include "runners/characters.h"
@@ -48,6 +50,10 @@ void GameManager::awake() {
 
 void GameManager::start() {
     rotateTheme();
+    sendEvent(context(), "level_start",
+              {{"scene", engine().scenes().activeIndex()},
+               {"level", engine().store().read(keys::kLevelShow, keys::kLevelShowFallback)},
+               {"theme", matNo}});
     numberFinishSteps();
     player = world().findObjectOfType<PlayerScript>();
     const char* names[3] = {"Ai", "Ai_1", "Ai_2"};

@@ -24,6 +24,7 @@ void aiScript::describe(TypeBuilder<aiScript>& b) {
         .field("brickPrefab", &aiScript::stack, &BrickStack::brickPrefab)
         .field("rayPos", &aiScript::stack, &BrickStack::rayPos)
         .field("bridgePos", &aiScript::stack, &BrickStack::bridgePos)
+        .minCount(2)
         .field("lastPos", &aiScript::lastPos)
         .field("bridgeSpawnEffect", &aiScript::stack, &BrickStack::bridgeSpawnEffect)
         .field("deadEffect", &aiScript::deadEffect)

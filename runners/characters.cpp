@@ -9,91 +9,22 @@
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/portrait.h"
 #include "platform/render/shapes.h"
+#include "runners/character_looks.h"
 #include "runners/humanoid.h"
 
 namespace bw {
 
+using looks::characterLook;
+using looks::Hat;
+using looks::Head;
+using looks::kInk;
+using looks::Look;
+using looks::Pattern;
+using looks::Torso;
+
 namespace {
-
-// --- the looks ---
-
-enum class Torso { Capsule, Block, Barrel, Ball };
-enum class Head { Ball, Block, Drum, Egg };
-enum class Hat { None, TopHat, Cap, Beanie, Antenna, Ears, Crest, Ponytail, Crown, Spikes, Horns };
-// What the shirt carries: plain, bands round the body, or a row of dots.
-enum class Pattern { Plain, Stripes, Dots };
-
-struct Look {
-    Color main;                        // shirt and arms
-    Color skin;                        // head and hands
-    Color trim;                        // trousers, hat details
-    Color shoes;                       // feet, top hat
-    Torso torso;                       // its shape
-    float width;                       // of the torso, side to side
-    float depth;                       // of the torso, front to back
-    Head head;                         // its shape
-    float headSize;                    // half the head's height
-    Hat hat;                           // or ears, antenna, crest
-    float limb;                        // radius of the upper limbs
-    Pattern pattern = Pattern::Plain;  // on the torso, in `trim`
-    Color hair{0.3f, 0.2f, 0.12f, 1};  // hair, beards, brows
-};
-
-const Color kPeach{1.f, 0.84f, 0.7f, 1};
-const Color kTan{0.78f, 0.56f, 0.4f, 1};
-const Color kSteel{0.72f, 0.75f, 0.8f, 1};
-const Color kInk{0.12f, 0.12f, 0.15f, 1};
-
-// Twelve silhouettes: the block shapes, the hats and hair and the torso
-// widths tell them apart at a glance, the colours and patterns at a second.
-// clang-format off
-const Look kLooks[kCharacterCount] = {
-    // main                     skin    trim                      shoes
-    // torso                    width  depth  head        size   hat           limb
-    // [pattern                 hair]
-    // a plain sprinter in blue
-    {{0.22f, 0.5f, 0.95f, 1},   kPeach, {0.2f, 0.22f, 0.3f, 1},   {0.95f, 0.95f, 0.95f, 1},
-     Torso::Capsule,            0.46f, 0.32f, Head::Ball,  0.2f,  Hat::None,    0.075f},
-    // a broad, square one in red
-    {{0.9f, 0.26f, 0.24f, 1},   kTan,   {0.35f, 0.25f, 0.2f, 1},  kInk,
-     Torso::Block,              0.62f, 0.38f, Head::Block, 0.2f,  Hat::None,    0.09f},
-    // a slim one in a green suit and a top hat
-    {{0.2f, 0.62f, 0.32f, 1},   kPeach, {0.15f, 0.35f, 0.2f, 1},  kInk,
-     Torso::Capsule,            0.38f, 0.28f, Head::Ball,  0.19f, Hat::TopHat,  0.065f},
-    // a barrel in yellow with a red cap
-    {{0.98f, 0.8f, 0.18f, 1},   kTan,   {0.85f, 0.2f, 0.2f, 1},   {0.3f, 0.3f, 0.35f, 1},
-     Torso::Barrel,             0.5f,  0.4f,  Head::Ball,  0.2f,  Hat::Cap,     0.08f},
-    // a round one in purple with a bobble hat
-    {{0.58f, 0.32f, 0.85f, 1},  kPeach, {0.95f, 0.55f, 0.8f, 1},  {0.3f, 0.2f, 0.4f, 1},
-     Torso::Ball,               0.66f, 0.6f,  Head::Ball,  0.17f, Hat::Beanie,  0.07f},
-    // a robot in steel and orange with an antenna
-    {kSteel,                    kSteel, {1.f, 0.5f, 0.12f, 1},    {0.35f, 0.36f, 0.4f, 1},
-     Torso::Block,              0.52f, 0.36f, Head::Block, 0.22f, Hat::Antenna, 0.06f},
-    // a pink one with long ears
-    {{0.98f, 0.55f, 0.7f, 1},   {1.f, 0.93f, 0.93f, 1}, {0.95f, 0.95f, 0.98f, 1}, {0.8f, 0.3f, 0.45f, 1},
-     Torso::Capsule,            0.44f, 0.34f, Head::Egg,   0.2f,  Hat::Ears,    0.07f},
-    // a knight in gold with a drum helmet and a plume
-    {{0.95f, 0.72f, 0.2f, 1},   kSteel, {0.55f, 0.12f, 0.15f, 1}, {0.4f, 0.3f, 0.15f, 1},
-     Torso::Barrel,             0.54f, 0.42f, Head::Drum,  0.21f, Hat::Crest,   0.085f},
-    // a sailor in teal and white stripes with an auburn ponytail
-    {{0.1f, 0.62f, 0.66f, 1},   kPeach, {0.97f, 0.97f, 0.97f, 1}, {0.9f, 0.3f, 0.25f, 1},
-     Torso::Capsule,            0.42f, 0.3f,  Head::Ball,  0.2f,  Hat::Ponytail, 0.068f,
-     Pattern::Stripes,          {0.72f, 0.32f, 0.12f, 1}},
-    // a stout king in crimson with a gold crown and a white beard
-    {{0.72f, 0.1f, 0.22f, 1},   kPeach, {0.98f, 0.8f, 0.2f, 1},   {0.3f, 0.12f, 0.1f, 1},
-     Torso::Ball,               0.7f,  0.55f, Head::Ball,  0.21f, Hat::Crown,   0.085f,
-     Pattern::Plain,            {0.96f, 0.96f, 0.94f, 1}},
-    // a punk in black with lime dots and yellow spiky hair
-    {{0.16f, 0.16f, 0.2f, 1},   kTan,   {0.62f, 0.95f, 0.2f, 1},  {0.62f, 0.95f, 0.2f, 1},
-     Torso::Block,              0.5f,  0.32f, Head::Ball,  0.19f, Hat::Spikes,  0.07f,
-     Pattern::Dots,             {1.f, 0.9f, 0.15f, 1}},
-    // a green imp with horns, in an orange tunic
-    {{1.f, 0.45f, 0.08f, 1},    {0.5f, 0.85f, 0.35f, 1}, {0.42f, 0.2f, 0.6f, 1}, {0.42f, 0.2f, 0.6f, 1},
-     Torso::Barrel,             0.46f, 0.36f, Head::Egg,   0.2f,  Hat::Horns,   0.065f,
-     Pattern::Stripes,          {0.95f, 0.92f, 0.8f, 1}},
-};
-// clang-format on
 
 // --- the skeleton at rest, in mesh space ---
 
@@ -411,7 +342,7 @@ std::vector<Bone> humanoidBones() {
 }
 
 std::shared_ptr<Mesh> makeCharacterMesh(int index) {
-    const Look& l = kLooks[std::clamp(index, 0, kCharacterCount - 1)];
+    const Look& l = characterLook(index);
     Assembly a;
     addLegs(a, l);
     addTorso(a, l);
@@ -421,11 +352,11 @@ std::shared_ptr<Mesh> makeCharacterMesh(int index) {
 }
 
 Color characterColour(int index) {
-    return kLooks[std::clamp(index, 0, kCharacterCount - 1)].main;
+    return characterLook(index).main;
 }
 
 Color characterTrim(int index) {
-    return kLooks[std::clamp(index, 0, kCharacterCount - 1)].trim;
+    return characterLook(index).trim;
 }
 
 void registerCharacters(AssetLibrary& library) {
@@ -440,79 +371,16 @@ void registerCharacters(AssetLibrary& library) {
 }
 
 std::vector<uint8_t> paintCharacterPortrait(const Mesh& mesh, int size) {
-    // Drawn at twice the size and averaged down, so the edges come out smooth.
-    constexpr int kSamples = 2;
-    const int n = size * kSamples;
-    std::vector<float> depth(size_t(n) * size_t(n), -1e9f);
-    std::vector<Vec3> colour(size_t(n) * size_t(n), Vec3(0.f));
-    std::vector<uint8_t> covered(size_t(n) * size_t(n), 0);
-
     // A three-quarter view of the head and shoulders: turned a little toward
     // the viewer's left, framed from the chest to above the hat.
-    const Quat turn = glm::angleAxis(glm::radians(-22.f), Vec3(0, 1, 0));
+    PortraitView view;
+    view.turn = glm::angleAxis(glm::radians(-22.f), Vec3(0, 1, 0));
     float high = 0.f;
     for (const Vec3& p : mesh.positions()) high = std::max(high, p.y);
-    const float top = high + 0.04f, bottom = top - 1.05f;
-    const float span = top - bottom;
-    const float centreY = (top + bottom) * 0.5f;
-    auto project = [&](Vec3 p) {
-        const Vec3 q = turn * p;
-        return Vec3((q.x / span + 0.5f) * float(n), (0.5f - (q.y - centreY) / span) * float(n), q.z);
-    };
-    const Vec3 light = glm::normalize(Vec3(-0.4f, 0.7f, 0.6f));
-
-    const auto& pos = mesh.positions();
-    const auto& nor = mesh.normals();
-    const auto& col = mesh.colors();
-    const auto& idx = mesh.indices();
-    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-        const uint32_t i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
-        const Vec3 a = project(pos[i0]), c1 = project(pos[i1]), c2 = project(pos[i2]);
-        const float area = (c1.x - a.x) * (c2.y - a.y) - (c1.y - a.y) * (c2.x - a.x);
-        if (std::abs(area) < 1e-9f) continue;
-        const int x0 = std::max(0, int(std::floor(std::min({a.x, c1.x, c2.x}))));
-        const int x1 = std::min(n - 1, int(std::ceil(std::max({a.x, c1.x, c2.x}))));
-        const int y0 = std::max(0, int(std::floor(std::min({a.y, c1.y, c2.y}))));
-        const int y1 = std::min(n - 1, int(std::ceil(std::max({a.y, c1.y, c2.y}))));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-                const float w1 = ((px - a.x) * (c2.y - a.y) - (py - a.y) * (c2.x - a.x)) / area;
-                const float w2 = ((c1.x - a.x) * (py - a.y) - (c1.y - a.y) * (px - a.x)) / area;
-                const float w0 = 1.f - w1 - w2;
-                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-                const float z = w0 * a.z + w1 * c1.z + w2 * c2.z;
-                const size_t k = size_t(y) * size_t(n) + size_t(x);
-                if (z <= depth[k]) continue;
-                depth[k] = z;
-                const Vec3 normal = glm::normalize(turn * (nor[i0] * w0 + nor[i1] * w1 + nor[i2] * w2));
-                const Vec3 base = Vec3(col[i0]) * w0 + Vec3(col[i1]) * w1 + Vec3(col[i2]) * w2;
-                const float lit = 0.55f + 0.5f * std::max(0.f, glm::dot(normal, light));
-                colour[k] = glm::min(base * lit, Vec3(1.f));
-                covered[k] = 1;
-            }
-    }
-    std::vector<uint8_t> out(size_t(size) * size_t(size) * 4, 0);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            Vec3 sum(0.f);
-            int hits = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const size_t k = size_t(y * kSamples + sy) * size_t(n) + size_t(x * kSamples + sx);
-                    if (!covered[k]) continue;
-                    sum += colour[k];
-                    ++hits;
-                }
-            uint8_t* px = &out[(size_t(y) * size_t(size) + size_t(x)) * 4];
-            if (hits == 0) continue;
-            const Vec3 c = sum / float(hits);
-            px[0] = uint8_t(std::lround(c.r * 255.f));
-            px[1] = uint8_t(std::lround(c.g * 255.f));
-            px[2] = uint8_t(std::lround(c.b * 255.f));
-            px[3] = uint8_t(255 * hits / (kSamples * kSamples));
-        }
-    return out;
+    view.top = high + 0.04f;
+    view.bottom = view.top - 1.05f;
+    view.light = glm::normalize(Vec3(-0.4f, 0.7f, 0.6f));
+    return paintPortrait(mesh, view, size);
 }
 
 void buildArmature(Node& armature, SkinnedMeshRenderer& skin) {

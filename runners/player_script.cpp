@@ -38,6 +38,7 @@ void PlayerScript::describe(TypeBuilder<PlayerScript>& b) {
         .field("brickPrefab", &PlayerScript::stack, &BrickStack::brickPrefab)
         .field("rayPos", &PlayerScript::stack, &BrickStack::rayPos)
         .field("bridgePos", &PlayerScript::stack, &BrickStack::bridgePos)
+        .minCount(2)
         .field("cameraPos", &PlayerScript::cameraPos)
         .field("bridgeSpawnEffect", &PlayerScript::stack, &BrickStack::bridgeSpawnEffect)
         .field("deadEffect", &PlayerScript::deadEffect)
@@ -237,8 +238,7 @@ void PlayerScript::failMethod() {
 }
 
 void PlayerScript::ShowLosePanel() {
-    if (canvasManager::Instance && canvasManager::Instance->LoosePanel)
-        canvasManager::Instance->LoosePanel->setActive(true);
+    if (canvasManager::Instance) canvasManager::Instance->BeatenMethod();
 }
 
 void PlayerScript::endMethod() {

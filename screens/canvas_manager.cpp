@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/events.h"
 #include "platform/services/device.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -69,6 +71,37 @@ void canvasManager::start() {
     levelShow = engine().store().read(keys::kLevelShow, keys::kLevelShowFallback);
     if (levelText) levelText->text = "Level " + std::to_string(levelShow);
     CoinUpdate();
+    showScreen("start");
+}
+
+void canvasManager::showScreen(const std::string& screen) {
+    sendEvent(context(), "screen_view", {{"screen", screen}, {"previous", screen_}});
+    screen_ = screen;
+}
+
+void canvasManager::openPanel(const std::string& screen) {
+    underPanel_ = screen_;
+    showScreen(screen);
+}
+
+void canvasManager::closePanel(const std::string& screen) {
+    if (screen_ == screen) showScreen(underPanel_);
+}
+
+void canvasManager::endLevel(const char* outcome, int32_t step) {
+    // One end a level: a runner that falls after its race was lost ends nothing more.
+    if (ended_) return;
+    ended_ = true;
+    // The balance the level leaves, as the screens count it (the store is not
+    // read: the counter reads it as the coins land).
+    const int64_t balance = int64_t(coins) + (std::string_view(outcome) == "won" ? earned() : 0);
+    sendEvent(context(), "level_end",
+              {{"scene", sceneIndex},
+               {"level", levelShow},
+               {"outcome", outcome},
+               {"step", step},
+               {"coins", balance}});
+    showScreen(std::string(outcome) == "won" ? "win" : "lose");
 }
 
 void canvasManager::CoinUpdate() {
@@ -82,6 +115,7 @@ void canvasManager::playButton() {
     engine().log().info("hide banner Top");
     engine().log().info("show banner bottom ");
     if (GameManager::Instance) GameManager::Instance->startGame = true;
+    showScreen("play");
 }
 
 void canvasManager::FailMethod() {
@@ -91,7 +125,13 @@ void canvasManager::FailMethod() {
     if (fellText) fellText->setActive(true);
     if (beatenText) beatenText->setActive(false);
     if (LoosePanel) LoosePanel->setActive(true);
+    endLevel("fell", 0);
     if (Implementation::instance) Implementation::instance->ShowInterstitial();
+}
+
+void canvasManager::BeatenMethod() {
+    if (LoosePanel) LoosePanel->setActive(true);
+    endLevel("beaten", 0);
 }
 
 void canvasManager::WinMethod() {
@@ -108,17 +148,26 @@ void canvasManager::WinMethod() {
     }
     if (gamepanel) gamepanel->setActive(false);
     if (winPanel) winPanel->setActive(true);
+    endLevel("won", reachedStep().value_or(0));
 }
 
-void canvasManager::showEarned() {
+std::optional<int32_t> canvasManager::reachedStep() const {
+    PlayerScript* runner = GameManager::Instance ? GameManager::Instance->player.get() : nullptr;
+    if (!runner || !runner->lastPos) return std::nullopt;
+    return parseInt(runner->lastPos->name());
+}
+
+int64_t canvasManager::earned() const {
     // The step the player's runner ended on decides the coins: 50 × its
     // number over the balance these screens held. Read from the runner, not
     // the store, so the labels still change only as the coins land.
-    PlayerScript* runner = GameManager::Instance ? GameManager::Instance->player.get() : nullptr;
-    std::optional<int32_t> step;
-    if (runner && runner->lastPos) step = parseInt(runner->lastPos->name());
-    const int64_t won =
-        step && *step > 0 ? keys::saturated(int64_t(coins) + int64_t(kCoinsPerStep) * *step) - coins : 0;
+    const std::optional<int32_t> step = reachedStep();
+    return step && *step > 0 ? keys::saturated(int64_t(coins) + int64_t(kCoinsPerStep) * *step) - coins : 0;
+}
+
+void canvasManager::showEarned() {
+    const std::optional<int32_t> step = reachedStep();
+    const int64_t won = earned();
     if (winCoinsText) winCoinsText->text = "+" + std::to_string(won);
     if (winStepText)
         winStepText->text = step && *step > 0 ? "You reached " + std::to_string(*step) + "X" : "";
@@ -182,15 +231,20 @@ void canvasManager::UnlockRandom() {
     coins = coins - kUnlockPrice;
     engine().store().write(keys::kCoins, coins);
     CoinUpdate();
+    const int32_t slot = pick->node().siblingIndex();
+    sendEvent(context(), "spend_virtual_currency",
+              {{"currency", "coins"}, {"value", kUnlockPrice}, {"slot", slot}});
+    sendEvent(context(), "unlock", {{"slot", slot}, {"price", kUnlockPrice}});
 }
 
 void canvasManager::RewardButton() {
     const int32_t n = slotCount();
     if (n <= 0) return;
     shopScript* s = slot(engine().random().range(n));
-    if (s && !s->isUnlocked)
+    if (s && !s->isUnlocked) {
         s->BuyButton();
-    else
+        sendEvent(context(), "unlock", {{"slot", s->node().siblingIndex()}, {"price", 0}});
+    } else
         UnlockRandom();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -69,6 +71,17 @@ public:
     void RewardButton();
     /// Asks for a rewarded video that grants `RewardCoinAmount` coins.
     void VideoUnlock();
+    /// The lose screen after another runner reached the finish first.
+    void BeatenMethod();
+    /// Sends the view of `screen` ("start", "play", "win", "lose", "shop")
+    /// with the screen it replaces, and makes it the current one.
+    void showScreen(const std::string& screen);
+    /// A panel opened over the current screen: its view, remembering what it covers.
+    void openPanel(const std::string& screen);
+    /// The panel `screen` closed: the view of the screen it covered.
+    void closePanel(const std::string& screen);
+    /// The screen last viewed ("" before the first).
+    const std::string& screen() const { return screen_; }
 
     /// What `UnlockRandom` charges.
     static constexpr int32_t kUnlockPrice = 150;
@@ -77,9 +90,16 @@ public:
 
 private:
     void advanceTo(int32_t index);
+    void endLevel(const char* outcome, int32_t step);
     void showEarned();
+    std::optional<int32_t> reachedStep() const;
+    int64_t earned() const;
     shopScript* slot(int32_t index) const;
     int32_t slotCount() const;
+
+    std::string screen_;
+    std::string underPanel_;  // the screen an open panel covers
+    bool ended_ = false;  // this level's end was sent
 };
 
 }  // namespace bw

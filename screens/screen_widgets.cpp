@@ -1,7 +1,10 @@
 #include "screens/screen_widgets.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "levels/game_manager.h"
 #include "platform/core/node.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "runners/player_script.h"
+#include "screens/canvas_manager.h"
 
 namespace bw {
 
@@ -25,12 +29,31 @@ void PanelSwitch::describe(TypeBuilder<PanelSwitch>& b) {
         .operation("Hide", &PanelSwitch::Hide);
 }
 
+namespace {
+
+std::string panelScreen(const Node& panel) {
+    std::string name = panel.name();
+    constexpr std::string_view kSuffix = "Panel";
+    if (name.size() > kSuffix.size() && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+        name.resize(name.size() - kSuffix.size());
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name;
+}
+
+}  // namespace
+
 void PanelSwitch::Show() {
-    if (panel) panel->setActive(true);
+    if (!panel) return;
+    const bool opens = !panel->activeSelf();
+    panel->setActive(true);
+    if (opens && canvasManager::Instance) canvasManager::Instance->openPanel(panelScreen(*panel));
 }
 
 void PanelSwitch::Hide() {
-    if (panel) panel->setActive(false);
+    if (!panel) return;
+    const bool closes = panel->activeSelf();
+    panel->setActive(false);
+    if (closes && canvasManager::Instance) canvasManager::Instance->closePanel(panelScreen(*panel));
 }
 
 void PressFeedback::describe(TypeBuilder<PressFeedback>& b) {

@@ -9,6 +9,8 @@ namespace bw {
 class Image;
 
 /// Shows or hides `panel`; bound to buttons by scene data ("Show", "Hide").
+/// The panel is a screen of its own for the game's events, named after its
+/// node without "Panel" ("ShopPanel" is "shop").
 class PanelSwitch final : public Component {
 public:
     Ref<Node> panel;  ///< the panel to open or close

@@ -9,6 +9,8 @@
 # JOBS sets the parallel compile jobs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/run.sh
+source scripts/lib/packages.sh
 
 serve=""
 run_test=""
@@ -23,14 +25,12 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-JOBS=${JOBS:-$(nproc)}
 export JOBS
 BRICKWAY_WEB_DEPS=$(scripts/web_deps.sh | tail -n1)
 export BRICKWAY_WEB_DEPS
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-cmake --preset web >/dev/null
-cmake --build --preset web -j"$JOBS"
+build web
 
 site=build/web/site
 rm -rf "$site"
@@ -44,19 +44,16 @@ echo "web build: $site ($(du -sh "$site" | cut -f1))" >&2
 
 if [ -n "$run_test" ]; then
   # Debian's Chromium draws the page; Playwright's own browser download is not used.
-  if ! command -v chromium >/dev/null && [ -z "${BRICKWAY_CHROMIUM:-}" ]; then
-    SUDO=""
-    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium
-  fi
-  # The test compares a headless run in the page with the native binary's.
+  if [ -z "${BRICKWAY_CHROMIUM:-}" ]; then ensure_packages chromium; fi
+  # The test compares a headless run in the page with the native binary's
+  # (already built when the whole suite ran before).
   bash scripts/deps.sh
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j"$JOBS" --target brickway
+  build release brickway
   if [ ! -d tests/web/node_modules/playwright-core ]; then
-    (cd tests/web && npm ci --no-audit --no-fund --silent)
+    (cd tests/web && quietly ../../build/web/npm.log npm ci --no-audit --no-fund)
   fi
-  node tests/web/page_test.mjs "$site"
+  quietly build/web/page_test.log node tests/web/page_test.mjs "$site"
+  echo "   browser test: $(tail -n1 build/web/page_test.log)"
 fi
 
 if [ -n "$serve" ]; then

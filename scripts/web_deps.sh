@@ -3,12 +3,13 @@
 # WebAssembly from Debian's source packages with Debian's emscripten, and
 # stages the header-only ones (glm, nlohmann-json, spdlog, fmt, stb) beside
 # them. The result lives outside the clone, keyed by the library and compiler
-# versions, so a second run (or a fresh clone on the same machine) is instant.
+# versions and this script, so a second run (or a fresh clone on the same machine) is instant.
 #
 # Prints the prefix on its last line. Environment:
 #   BRICKWAY_WEB_CACHE  cache root (default: $XDG_CACHE_HOME/brickway-web)
 #   JOBS                parallel compile jobs (default: nproc)
 set -euo pipefail
+source "$(dirname "$0")/lib/packages.sh"
 
 SDL_VERSION=2.26
 BULLET_VERSION=3.24
@@ -16,20 +17,7 @@ SQLITE_VERSION=3.40
 
 PACKAGES=(emscripten cmake ninja-build pkg-config make gcc dpkg-dev xz-utils tcl fonts-dejavu-core
   libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev)
-
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  echo "Installing: ${missing[*]}" >&2
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+ensure_packages "${PACKAGES[@]}"
 
 # Debian's emscripten finds its JavaScript modules only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
@@ -37,7 +25,9 @@ EMCC_VERSION=$(emcc --version 2>/dev/null | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1
 [ -n "$EMCC_VERSION" ] || { echo "emcc does not run" >&2; exit 1; }
 
 CACHE_ROOT=${BRICKWAY_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brickway-web}
-KEY="emcc${EMCC_VERSION}-sdl${SDL_VERSION}-bullet${BULLET_VERSION}-sqlite${SQLITE_VERSION}-1"
+# The script itself is part of the key: a changed build step builds anew.
+RECIPE=$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-12)
+KEY="emcc${EMCC_VERSION}-sdl${SDL_VERSION}-bullet${BULLET_VERSION}-sqlite${SQLITE_VERSION}-${RECIPE}"
 PREFIX="$CACHE_ROOT/$KEY"
 if [ -f "$PREFIX/.complete" ]; then
   echo "$PREFIX"

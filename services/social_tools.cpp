@@ -4,6 +4,7 @@
 #include "platform/core/node.h"
 #include "platform/engine/engine.h"
 #include "platform/services/device.h"
+#include "platform/services/events.h"
 #include "platform/services/share.h"
 
 namespace bw {
@@ -111,7 +112,10 @@ void CheckInternetCon::describe(TypeBuilder<CheckInternetCon>& b) {
 
 void CheckInternetCon::update() {
     const bool offline = engine().device().reachability() == Reachability::NotReachable;
-    if (Node* notice = canvasCheckInternet.get()) notice->setActive(offline);
+    Node* notice = canvasCheckInternet.get();
+    if (!notice) return;
+    if (offline != notice->activeSelf()) sendEvent(context(), "offline_notice", {{"shown", offline}});
+    notice->setActive(offline);
 }
 
 }  // namespace bw

@@ -4,6 +4,7 @@
 #include "platform/core/node.h"
 #include "platform/core/settings_store.h"
 #include "platform/engine/engine.h"
+#include "platform/services/events.h"
 #include "platform/ui/text.h"
 #include "services/audio_manager.h"
 
@@ -42,11 +43,13 @@ void SoundSettings::CloseSettings() {
 void SoundSettings::ToggleMusic() {
     engine().store().write(keys::kMusicOn, musicOn() ? 0 : 1);
     apply();
+    sendEvent(context(), "sound_change", {{"channel", "music"}, {"on", musicOn()}});
 }
 
 void SoundSettings::ToggleSound() {
     engine().store().write(keys::kSoundOn, soundOn() ? 0 : 1);
     apply();
+    sendEvent(context(), "sound_change", {{"channel", "effects"}, {"on", soundOn()}});
 }
 
 void SoundSettings::apply() {

@@ -18,7 +18,8 @@ std::string usageText(const std::string& program, const std::vector<std::string>
     exitFields += ", frames, wall_ms";
     return "usage: " + program +
            " [--headless] [--scene N] [--autoplay] [--frames N | --seconds S] [--seed N]\n" + "       " +
-           indent + " [--data-dir DIR] [--screenshot FILE] [--log FILE] [--fps N]\n" +
+           indent + " [--data-dir DIR] [--screenshot FILE] [--log FILE] [--fps N]\n" + "       " + indent +
+           " [--events FILE] [--window WxH]\n" +
            "  --headless         run without window, audio or renderer\n"
            "  --scene N          open build index N first (default 0, the splash)\n"
            "  --autoplay         a bot plays the player's side\n"
@@ -30,6 +31,8 @@ std::string usageText(const std::string& program, const std::vector<std::string>
            "  --log FILE         also write the log to FILE\n"
            "  --fps N            draw the window N times a second of game time, as fast as it can\n"
            "                     (a display of that rate; the game's rules always run 60 times a second)\n"
+           "  --events FILE      write the game's events to FILE, one JSON line each ('-': stdout)\n"
+           "  --window WxH       open the window W by H screen points (default 540x960)\n"
            "On exit one JSON line goes to stdout: " +
            exitFields + ".\n";
 }
@@ -108,6 +111,19 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!number(v, n) || n < 1 || n > 1000)
                 r.error = "--fps takes a rate from 1 to 1000, got '" + v + "'";
             o.fps = n;
+        } else if (a == "--events") {
+            if (!value(o.eventsFile)) break;
+            if (o.eventsFile.empty()) r.error = "--events takes a file name or '-', got ''";
+        } else if (a == "--window") {
+            if (!value(v)) break;
+            const size_t x = v.find('x');
+            WindowSize size;
+            // Below a few points nothing can be laid out; past 8192 no driver makes the surface.
+            if (x == std::string::npos || !number(v.substr(0, x), size.width) ||
+                !number(v.substr(x + 1), size.height) || size.width < 16 || size.height < 16 ||
+                size.width > 8192 || size.height > 8192)
+                r.error = "--window takes a size WxH from 16x16 to 8192x8192, got '" + v + "'";
+            o.window = size;
         } else if (a == "--log") {
             if (!value(o.logFile)) break;
             if (o.logFile.empty()) r.error = "--log takes a file name, got ''";
@@ -130,6 +146,7 @@ int64_t framesFor(double seconds, double frameSeconds) {
 std::string checkOptions(const Options& o) {
     if (o.headless && !o.screenshot.empty())
         return "--screenshot needs a window; it cannot be used with --headless";
+    if (o.headless && o.window) return "--window needs a window; it cannot be used with --headless";
     if (!o.logFile.empty()) {
         // As the log itself does, missing folders are made. Opened for appending, so an existing log
         // is not cut short before the run's own log opens it.
@@ -138,6 +155,12 @@ std::string checkOptions(const Options& o) {
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
         std::FILE* f = std::fopen(o.logFile.c_str(), "a");
         if (!f) return "--log: cannot open '" + o.logFile + "' for writing";
+        std::fclose(f);
+    }
+    if (!o.eventsFile.empty() && o.eventsFile != "-") {
+        // Opened as the run will open it, so a folder that cannot take it is said at once.
+        std::FILE* f = std::fopen(o.eventsFile.c_str(), "w");
+        if (!f) return "--events: cannot open '" + o.eventsFile + "' for writing";
         std::fclose(f);
     }
     return {};

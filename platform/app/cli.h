@@ -6,6 +6,12 @@
 
 namespace bw {
 
+/// A window's size in screen points.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
 /// The command line of `brickway`, parsed.
 struct Options {
     bool headless = false;
@@ -18,6 +24,8 @@ struct Options {
     std::string screenshot;         ///< PNG of the last frame (empty: none)
     std::string logFile;            ///< copy of the log (empty: none)
     std::optional<int> fps;         ///< window frames a second of game time (empty: as the display runs)
+    std::string eventsFile;         ///< JSON Lines of the game's events ("-": stdout; empty: none)
+    std::optional<WindowSize> window;  ///< the window's size (empty: the default portrait window)
     bool help = false;
 };
 

@@ -5,12 +5,15 @@
 #include <cstdlib>
 
 #include "platform/app/cli.h"
+#include "platform/core/log.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/user_folders.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game.h"
 #include "platform/engine/stores.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/events.h"
 
 namespace bw {
 
@@ -19,14 +22,6 @@ namespace {
 std::filesystem::path assetDir(const GameDef& game) {
     if (const char* env = std::getenv("BRICKWAY_ASSETS"); env && *env) return env;
     return game.assetDir;
-}
-
-// The same folder SDL's pref path gives on desktop Linux, without needing SDL headless.
-std::filesystem::path defaultDataDir(const std::string& app) {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / app;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / app;
-    return std::filesystem::temp_directory_path() / app;
 }
 
 // Reads the build list and opens build index `scene`. On failure prints one
@@ -60,9 +55,25 @@ StartedEngine startEngine(const Options& opt, const GameDef& game) {
     StartedEngine s{std::make_unique<Engine>(def), std::nullopt};
     Engine& engine = *s.engine;
     if (game.install) game.install(engine);
-    const std::filesystem::path dataDir =
-        opt.dataDir.empty() ? defaultDataDir(game.name) : std::filesystem::path(opt.dataDir);
-    engine.setStore(openProgressStore(dataDir, engine.log()));
+    // The same folder SDL's pref path gives on desktop Linux, without needing SDL headless.
+    FolderChoice data{opt.dataDir, {}};
+    if (opt.dataDir.empty()) data = userFolder(UserFolder::Data, game.name);
+    if (!data.note.empty()) engine.log().warn("progress folder: " + data.note);
+    if (data.path.empty()) {
+        engine.log().warn(
+            "progress store: no folder to keep progress in (give one with --data-dir); "
+            "progress starts from defaults and will not be saved this session");
+        engine.setStore(unsavedStore());
+    } else {
+        engine.setStore(openProgressStore(data.path, engine.log()));
+    }
+    // Before the first scene opens: its level_start is the file's first line.
+    if (!opt.eventsFile.empty()) {
+        if (auto events = JsonLinesEvents::open(opt.eventsFile))
+            engine.setEvents(std::move(events));
+        else
+            engine.log().warn("no events are written: cannot open " + opt.eventsFile);
+    }
     s.status = openStartScene(engine, game.name, opt.scene);
     return s;
 }
@@ -71,6 +82,21 @@ std::optional<int64_t> tickLimit(const Options& opt) {
     if (opt.frames) return *opt.frames;
     if (opt.seconds) return framesFor(*opt.seconds, double(Engine::kTick));
     return std::nullopt;
+}
+
+int64_t RunLength::used(int64_t played) const {
+    // The slack keeps 2 s at a tick of 1/60 s (a float, a little long) from coming out as 119 ticks.
+    return played + int64_t(awaySeconds_ / double(Engine::kTick) * (1 + 1e-6));
+}
+
+int64_t RunLength::left(int64_t played, int64_t most) const {
+    if (!limit_) return most;
+    const int64_t rest = *limit_ - used(played);
+    return rest < 0 ? 0 : rest < most ? rest : most;
+}
+
+bool RunLength::over(int64_t played) const {
+    return limit_ && used(played) >= *limit_;
 }
 
 double msSince(std::chrono::steady_clock::time_point started) {

@@ -29,6 +29,25 @@ StartedEngine startEngine(const Options& options, const GameDef& game);
 /// a run with no length given.
 std::optional<int64_t> tickLimit(const Options& options);
 
+/// How much of a `--frames` or `--seconds` run a window has used: the ticks it played, and the time it
+/// spent away (hidden, minimised, in the background), in which no tick plays but which the run's length
+/// counts at the fixed rate, so a hidden window still ends its run. The exit line's frames are the
+/// played ones only.
+class RunLength {
+public:
+    explicit RunLength(std::optional<int64_t> limit) : limit_(limit) {}
+    void away(double seconds) { awaySeconds_ += seconds; }
+    /// Ticks the run may still play, given `played` so far; at most `most`.
+    int64_t left(int64_t played, int64_t most) const;
+    /// Whether the run is over, given `played` so far.
+    bool over(int64_t played) const;
+
+private:
+    int64_t used(int64_t played) const;
+    std::optional<int64_t> limit_;
+    double awaySeconds_ = 0;
+};
+
 /// Time since `started`, milliseconds.
 double msSince(std::chrono::steady_clock::time_point started);
 

@@ -117,7 +117,8 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
     });
 
     std::string error;
-    std::unique_ptr<Window> window = Window::open(game.title, error);
+    std::unique_ptr<Window> window =
+        Window::open(game.title, error, opt.window ? opt.window->width : 0, opt.window ? opt.window->height : 0);
     if (!window) {
         std::fprintf(stderr, "%s: no window could be opened (%s); run with --headless to play without one\n",
                      game.name.c_str(), error.c_str());
@@ -134,7 +135,7 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
         return 1;
     }
 
-    const std::optional<int64_t> limit = tickLimit(opt);
+    RunLength length(tickLimit(opt));
     bool quitAsked = false;
     Clock::time_point last = Clock::now();
     bool measured = false;  // a previous frame to measure against
@@ -175,7 +176,10 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
 #ifndef __EMSCRIPTEN__
             SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
 #endif
-            return true;
+            const Clock::time_point now = Clock::now();
+            length.away(std::chrono::duration<double>(now - last).count());
+            last = now;
+            return !length.over(engine.frames());
         }
         // The real time since the last frame, or a display of `--fps` frames a
         // second; the first frame has no previous one to measure against: one tick.
@@ -185,9 +189,8 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
                                      : double(Engine::kTick);
         last = now;
         measured = true;
-        const int64_t left = limit ? *limit - engine.frames() : Engine::kMaxTicksPerFrame;
-        engine.runTicks(dt, int(std::min<int64_t>(left, Engine::kMaxTicksPerFrame)));
-        const bool final = quitAsked || (limit && engine.frames() >= *limit);
+        engine.runTicks(dt, int(length.left(engine.frames(), Engine::kMaxTicksPerFrame)));
+        const bool final = quitAsked || length.over(engine.frames());
         if (final && !opt.screenshot.empty()) window->captureNextFrame();
         engine.draw();
         return !final;

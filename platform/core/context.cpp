@@ -1,6 +1,5 @@
 #include "platform/core/context.h"
 
-#include <algorithm>
 #include <atomic>
 
 #include "platform/core/component.h"
@@ -10,22 +9,18 @@ namespace bw {
 
 namespace {
 
-// The live contexts of this thread, oldest first, and the one a running frame
-// made current. Only the game's single-instance fields read them: everything
-// in the engine reaches its context explicitly.
-thread_local std::vector<Context*> tLive;
+// The context a running frame, scene load or caller's scope made current on
+// this thread. Only the game's single-instance fields read it: everything in
+// the engine reaches its context explicitly.
 thread_local Context* tScoped = nullptr;
 
 }  // namespace
 
 Context::Context(const ContextDef& def)
-    : random_(def.seed), log_(std::make_unique<Log>(def.logFile)), world_(std::make_unique<World>(*this)) {
-    tLive.push_back(this);
-}
+    : random_(def.seed), log_(std::make_unique<Log>(def.logFile)), world_(std::make_unique<World>(*this)) {}
 
 Context::~Context() {
     closeWorld();
-    tLive.erase(std::remove(tLive.begin(), tLive.end(), this), tLive.end());
     if (tScoped == this) tScoped = nullptr;
 }
 
@@ -53,8 +48,7 @@ void Context::setSingleInstance(size_t slot, Component* c) {
 }
 
 Context* Context::current() {
-    if (tScoped) return tScoped;
-    return tLive.empty() ? nullptr : tLive.back();
+    return tScoped;
 }
 
 ContextScope::ContextScope(Context& context) : saved_(tScoped) {

@@ -79,8 +79,8 @@ public:
     void setSingleInstance(size_t slot, Component* c);
 
     /// The context whose single instances the game's static fields read on
-    /// this thread: the one running a frame, else the most recently made one
-    /// still alive; null when there is none.
+    /// this thread: the one of the innermost open `ContextScope` (the engine
+    /// opens one around every frame and scene load), null outside any.
     static Context* current();
     /// A new slot for a single instance (one per static field of the game).
     static size_t newSingleSlot();

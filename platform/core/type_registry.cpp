@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 namespace bw {
 
 bool detail::checkRange(const nlohmann::json& j, const FieldRange& range, std::string& error) {
@@ -35,9 +37,31 @@ const OperationInfo* TypeInfo::operation(std::string_view n) const {
     return nullptr;
 }
 
+void TypeRegistry::keepUnread(std::string_view type, std::string_view field) {
+    auto it = byName_.find(type);
+    BW_ASSERT(it != byName_.end(), "keepUnread names a type not registered");
+    TypeInfo& info = *it->second;
+    FieldOf<Component>* f = nullptr;
+    for (auto& candidate : info.fields)
+        if (candidate.name == field) f = &candidate;
+    if (!f) {
+        f = &info.fields.emplace_back();
+        f->name = std::string(field);
+        f->read = [](Component&, const nlohmann::json&, FieldResolver&, std::string&) { return true; };
+    }
+    f->unread = true;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    std::vector<const TypeInfo*> out;
+    out.reserve(byName_.size());
+    for (const auto& [name, info] : byName_) out.push_back(info);
+    return out;
 }
 
 }  // namespace bw

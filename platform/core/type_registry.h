@@ -53,6 +53,38 @@ struct FieldRange {
 namespace detail {
 /// Checks every number in `j` against `range`; false with a reason in `error`.
 bool checkRange(const nlohmann::json& j, const FieldRange& range, std::string& error);
+
+template <class M>
+struct ListOf : std::false_type {};
+template <class T>
+struct ListOf<std::vector<T>> : std::true_type {
+    using Entry = T;
+};
+template <class T, size_t N>
+struct ListOf<std::array<T, N>> : std::true_type {};
+
+/// Whether a list entry holds something: a reference or pointer that names
+/// nothing does not.
+template <class T>
+bool isSet(const T&) {
+    return true;
+}
+template <class T>
+bool isSet(const Ref<T>& r) {
+    return r.get() != nullptr;
+}
+template <class T>
+bool isSet(const std::shared_ptr<T>& p) {
+    return p != nullptr;
+}
+
+/// How many entries from the first on hold something.
+template <class T>
+size_t entriesSet(const std::vector<T>& list) {
+    size_t n = 0;
+    while (n < list.size() && isSet(list[n])) ++n;
+    return n;
+}
 }  // namespace detail
 
 /// A named, typed field of a struct or component, loaded from JSON.
@@ -61,6 +93,16 @@ struct FieldOf {
     std::string name;
     FieldRange range;
     std::function<bool(S&, const nlohmann::json&, FieldResolver&, std::string&)> read;
+    /// A list (an array in the file): scene sweeps cut these.
+    bool list = false;
+    /// Given by scene files but read by no code: kept only so the files load
+    /// as written (`TypeRegistry::keepUnread`).
+    bool unread = false;
+    /// For a list its code indexes: the fewest entries, each set, the loader
+    /// lets a component have (`.minCount(n)`), and how many it has, counted
+    /// from the first up to one that is unset.
+    size_t minCount = 0;
+    std::function<size_t(const S&)> entriesSet;
     /// Checks the numbers of `j` against `range`, then reads the value into `s`.
     bool load(S& s, const nlohmann::json& j, FieldResolver& r, std::string& error) const {
         return detail::checkRange(j, range, error) && read(s, j, r, error);
@@ -73,10 +115,12 @@ class StructBuilder {
 public:
     template <class M>
     StructBuilder& field(std::string name, M S::*member) {
-        fields.push_back({std::move(name), FieldRange{},
-                          [member](S& s, const nlohmann::json& j, FieldResolver& r, std::string& e) {
-                              return FieldCodec<M>::load(s.*member, j, r, e);
-                          }});
+        FieldOf<S>& f = fields.emplace_back();
+        f.name = std::move(name);
+        f.read = [member](S& s, const nlohmann::json& j, FieldResolver& r, std::string& e) {
+            return FieldCodec<M>::load(s.*member, j, r, e);
+        };
+        f.list = detail::ListOf<M>::value;
         return *this;
     }
     /// Narrows (or widens) the interval the last declared field's numbers must lie in.
@@ -100,6 +144,7 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldOf<Component>> fields;
     std::vector<OperationInfo> operations;
+    std::vector<size_t> counted;  ///< the fields with a minCount, by index
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
     bool hasTriggerEnter = false;
@@ -121,22 +166,43 @@ public:
     }
     template <class M>
     TypeBuilder& field(std::string n, M T::*member) {
-        info_.fields.push_back(
-            {std::move(n), FieldRange{},
-             [member](Component& c, const nlohmann::json& j, FieldResolver& r, std::string& e) {
-                 return FieldCodec<M>::load(static_cast<T&>(c).*member, j, r, e);
-             }});
+        FieldOf<Component>& f = info_.fields.emplace_back();
+        f.name = std::move(n);
+        f.read = [member](Component& c, const nlohmann::json& j, FieldResolver& r, std::string& e) {
+            return FieldCodec<M>::load(static_cast<T&>(c).*member, j, r, e);
+        };
+        f.list = detail::ListOf<M>::value;
+        if constexpr (requires { typename detail::ListOf<M>::Entry; })
+            f.entriesSet = [member](const Component& c) {
+                return detail::entriesSet(static_cast<const T&>(c).*member);
+            };
+        return *this;
+    }
+    /// The last declared field is a list the component's code indexes up to
+    /// entry n - 1: a component whose list has fewer entries, or an unset one
+    /// among them, is a LoadError of the file that made it, whether the file
+    /// gives the list or leaves it out. `.field("bridgePos", &Runner::bridgePos).minCount(2)`.
+    TypeBuilder& minCount(size_t n) {
+        FieldOf<Component>& f = info_.fields.back();
+        BW_ASSERT(f.entriesSet, "minCount is for a field that is a std::vector");
+        f.minCount = n;
+        info_.counted.push_back(info_.fields.size() - 1);
         return *this;
     }
     /// A field of a struct the component holds as member `part`, under the
     /// component's own name for it: `.field("speed", &Runner::stack, &Stack::speed)`.
     template <class P, class M>
     TypeBuilder& field(std::string n, P T::*part, M P::*member) {
-        info_.fields.push_back(
-            {std::move(n), FieldRange{},
-             [part, member](Component& c, const nlohmann::json& j, FieldResolver& r, std::string& e) {
-                 return FieldCodec<M>::load((static_cast<T&>(c).*part).*member, j, r, e);
-             }});
+        FieldOf<Component>& f = info_.fields.emplace_back();
+        f.name = std::move(n);
+        f.read = [part, member](Component& c, const nlohmann::json& j, FieldResolver& r, std::string& e) {
+            return FieldCodec<M>::load((static_cast<T&>(c).*part).*member, j, r, e);
+        };
+        f.list = detail::ListOf<M>::value;
+        if constexpr (requires { typename detail::ListOf<M>::Entry; })
+            f.entriesSet = [part, member](const Component& c) {
+                return detail::entriesSet((static_cast<const T&>(c).*part).*member);
+            };
         return *this;
     }
     /// Narrows (or widens) the interval the last declared field's numbers must
@@ -180,8 +246,15 @@ public:
         owned_.push_back(std::move(info));
         return ref;
     }
+    /// Names `field` of the registered type `type` as one scene files give and
+    /// no code reads, kept only so the files load as written. A field the type
+    /// declares is still read (and checked) into its member; one it does not
+    /// is accepted with any value and dropped.
+    void keepUnread(std::string_view type, std::string_view field);
     /// The type registered under `name`, or nullptr.
     const TypeInfo* find(std::string_view name) const;
+    /// Every registered type, by name.
+    std::vector<const TypeInfo*> all() const;
     /// The entry of C++ type T; T must be registered.
     template <class T>
     const TypeInfo& of() const {

@@ -15,6 +15,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
+#include "platform/services/events.h"
 #include "platform/services/share.h"
 #include "platform/services/tween.h"
 #include "platform/store/memory_store.h"
@@ -56,7 +57,29 @@ Engine::~Engine() {
     context_.closeWorld();
 }
 
+namespace {
+
+std::string adEventName(AdStage stage) {
+    switch (stage) {
+        case AdStage::Requested:
+            return "ad_request";
+        case AdStage::Shown:
+            return "ad_impression";
+        case AdStage::Closed:
+            return "ad_close";
+        case AdStage::Rewarded:
+            return "ad_reward";
+    }
+    return "ad_request";
+}
+
+}  // namespace
+
 void Engine::provideServices() {
+    context_.provide<EventSink>(events_.get());
+    ads_->setListener([this](AdFormat format, AdStage stage) {
+        sendEvent(context_, adEventName(stage), {{"format", std::string(adFormatName(format))}});
+    });
     context_.provide<SettingsStore>(store_.get());
     context_.provide<AudioBackend>(audio_.get());
     context_.provide<AdMediation>(ads_.get());
@@ -90,6 +113,10 @@ void Engine::setDevice(std::unique_ptr<Device> device) {
 }
 void Engine::setShare(std::unique_ptr<ShareSheet> share) {
     share_ = std::move(share);
+    provideServices();
+}
+void Engine::setEvents(std::unique_ptr<EventSink> events) {
+    events_ = std::move(events);
     provideServices();
 }
 void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
@@ -141,7 +168,8 @@ void Engine::tick(float dt) {
     ContextScope scope(context_);
     Time& time = context_.mutableTime();
     World& world = context_.world();
-    time.countFrame();
+    // A tick while the app is away plays nothing and is not a frame of the run (nor of its exit line).
+    if (!paused_) time.countFrame();
     scenes_->applyPending();
     // A full-screen ad covers the game as on a phone: no steps, no game time.
     ads_->tick();
@@ -149,11 +177,16 @@ void Engine::tick(float dt) {
     halted_ = paused_ || ads_->showing();
     audio_->setSuspended(halted_);
     if (halted_) {
-        if (adOverlay_ && !paused_) {
-            // Under a full-screen ad only the ad hears the pointer.
+        if (!paused_) {
+            // Under a full-screen ad only the ad hears the pointer. The pointer
+            // is read whether or not an overlay draws the ad: a source that
+            // plays (the bot, scripted input) lives through these ticks in a
+            // headless run as in the window, so both play one race.
             input_->poll();
-            if (input_->tapped()) adOverlay_->press(*ads_, input_->position());
-            adOverlay_->sync(world, *ads_);
+            if (adOverlay_) {
+                if (input_->tapped()) adOverlay_->press(*ads_, input_->position());
+                adOverlay_->sync(world, *ads_);
+            }
             layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
         }
         world.runRemovals();

@@ -13,6 +13,7 @@ class AdMediation;
 class AdOverlay;
 class AudioBackend;
 class Device;
+class EventSink;
 class ShareSheet;
 class Renderer;
 class PhysicsWorld;
@@ -75,6 +76,11 @@ public:
     void setAds(std::unique_ptr<AdMediation> ads);
     void setDevice(std::unique_ptr<Device> device);
     void setShare(std::unique_ptr<ShareSheet> share);
+    /// Where the game's events go (`sendEvent`); none until one is set, and
+    /// then they go nowhere. The ad package's stages are sent as events too.
+    void setEvents(std::unique_ptr<EventSink> events);
+    /// The event sink, or null.
+    EventSink* events() { return events_.get(); }
     /// The renderer (draws nothing until a real one is set).
     Renderer& renderer() { return *renderer_; }
     void setRenderer(std::unique_ptr<Renderer> renderer);
@@ -137,6 +143,7 @@ private:
     std::unique_ptr<AdMediation> ads_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<ShareSheet> share_;
+    std::unique_ptr<EventSink> events_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AdOverlay> adOverlay_;
     std::unique_ptr<PhysicsWorld> physics_;

@@ -2,8 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
+#include "platform/core/user_folders.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_surface.h"
 
@@ -21,15 +20,10 @@ int SdlDevice::screenHeight() const {
 
 std::filesystem::path SdlDevice::cacheDir() const {
     if (cache_.empty()) {
-        // The XDG cache folder, as the share sheet's temporary files want.
-        std::filesystem::path base;
-        if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-            base = xdg;
-        else if (const char* home = std::getenv("HOME"); home && *home)
-            base = std::filesystem::path(home) / ".cache";
-        else
-            base = std::filesystem::temp_directory_path();
-        cache_ = base / appName_;
+        // The XDG cache folder, as the share sheet's temporary files want; with none at all, the
+        // working folder (a file written there fails with a line of its own, never an abort).
+        cache_ = userFolder(UserFolder::Cache, appName_).path;
+        if (cache_.empty()) cache_ = std::filesystem::path(".") / appName_;
     }
     std::error_code ec;
     std::filesystem::create_directories(cache_, ec);

@@ -70,4 +70,8 @@ std::unique_ptr<SettingsStore> memoryStore() {
     return std::make_unique<MemoryStore>();
 }
 
+std::unique_ptr<SettingsStore> unsavedStore() {
+    return std::make_unique<MemoryStore>(true);
+}
+
 }  // namespace bw

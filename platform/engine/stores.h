@@ -14,4 +14,8 @@ std::unique_ptr<SettingsStore> openProgressStore(const std::filesystem::path& da
 /// A store in memory only, for runs that must leave nothing behind.
 std::unique_ptr<SettingsStore> memoryStore();
 
+/// The stand-in for a progress store that has no folder: plays in memory, and reports every value
+/// written as unsaved.
+std::unique_ptr<SettingsStore> unsavedStore();
+
 }  // namespace bw

@@ -56,7 +56,7 @@ struct Window::Impl {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::open(const std::string& title, std::string& error) {
+std::unique_ptr<Window> Window::open(const std::string& title, std::string& error, int width, int height) {
     auto impl = std::make_unique<Impl>();
     // The sound device opens on its own thread while the driver loads: OpenAL
     // and its backend take some 10 ms that a window's start would otherwise
@@ -68,6 +68,10 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
     });
     gl::GlSurfaceDef def;
     def.title = title;
+    if (width > 0 && height > 0) {
+        def.width = width;
+        def.height = height;
+    }
     impl->surface = gl::GlSurface::create(def, error);
     if (!impl->surface) return nullptr;
     std::unique_ptr<Window> window(new Window(std::move(impl)));

@@ -21,9 +21,11 @@ class InputSource;
 class Window {
 public:
     /// Opens the window titled `title` and its GL context, or nullptr with the
-    /// reason in `error`. The sound device opens meanwhile on its own thread,
-    /// and the GL renderer is made at once (`attach` reports its failure).
-    static std::unique_ptr<Window> open(const std::string& title, std::string& error);
+    /// reason in `error`; `width` by `height` screen points, or the default
+    /// portrait size when either is 0. The sound device opens meanwhile on its
+    /// own thread, and the GL renderer is made at once (`attach` reports its failure).
+    static std::unique_ptr<Window> open(const std::string& title, std::string& error, int width = 0,
+                                        int height = 0);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -10,101 +10,12 @@
 
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
-#include "platform/physics/rigidbody.h"
+#include "platform/physics/physics_objects.h"
+#include "platform/physics/physics_triggers.h"
 
 namespace bw {
 class Context;
 }
-
-namespace bw::detail {
-
-struct BodyState;
-struct ColliderState;
-
-/// What one btCollisionObject stands for; it is the object's user pointer and
-/// all the broadphase filter and the ray filter look at.
-struct ObjectLink {
-    const Node* node = nullptr;         // whose layer the object has
-    BodyState* body = nullptr;          // the body it belongs to; nullptr: static
-    ColliderState* collider = nullptr;  // a collider's own object; nullptr for a body's
-    bool trigger = false;
-    bool dynamic = false;  // the object of a non-kinematic body
-    /// A body's own object, frozen at rest (not one of its colliders' objects).
-    bool frozenBody() const;
-};
-
-/// A collider while it is joined. It lives from onEnable to onDisable, so its
-/// join id names one continuous stay in the world (overlap pairs are keyed by it).
-struct ColliderState {
-    ColliderState(Collider& c, uint32_t id) : owner(c), joinId(id) {}
-    Collider& owner;
-    uint32_t joinId;
-    BodyState* body = nullptr;                // the body it belongs to (nearest joined one up the tree)
-    BodyState* inShape = nullptr;             // the body whose shape it is part of (child order:
-                                              // its place in the body's shapeColliders)
-    std::unique_ptr<btCollisionShape> shape;  // scaled to `scale`
-    Vec3 scale{1.f};
-    Vec3 offset{0.f};                           // scaled center
-    std::unique_ptr<btCollisionObject> object;  // its own object, when not in a shape
-    ObjectLink link;
-    size_t watchIndex = SIZE_MAX;
-    uint32_t version = 0;  // node listenedVersion the object last followed
-};
-
-/// A rigid body while it is joined.
-struct BodyState {
-    explicit BodyState(Rigidbody& r) : owner(r) {}
-    Rigidbody& owner;
-    /// Its node's listener while nothing else in the world follows that node
-    /// (see Impl::relisten): it lists the body itself, without a lookup, and
-    /// a parked body only when its layer changes; a parked brick rides its
-    /// runner every step, and nothing else about it needs looking at.
-    struct Listener final : TransformListener {
-        PhysicsWorld::Impl* impl = nullptr;
-        BodyState* body = nullptr;
-        void transformChanged(Node& node) override;
-    } listener;
-    bool noted = false;  // listed in Impl::changedBodies
-    std::unique_ptr<btRigidBody> rb;
-    std::unique_ptr<btCollisionShape> compound;  // when the shape is not one collider's own
-    btEmptyShape empty;                          // a body without colliders
-    std::vector<ColliderState*> shapeColliders;  // in child order
-    ObjectLink link;
-    uint32_t version = 0;  // node listenedVersion Bullet last agreed with
-    Vec3 scale{1.f};
-    btTransform written;     // pose last exchanged with the node
-    bool inWorld = false;    // added to the Bullet world
-    bool parked = false;     // joined, but held outside Bullet (see Impl::parkable)
-    int parkedLayer = -1;    // the layer it was parked on
-    bool moved = false;      // its node was moved by movePosition this step
-    bool moveNoted = false;  // listed in Impl::moving (a movePosition waits)
-    uint64_t joinOrder = 0;  // when it joined: its place in Impl::bodies
-    bool aloft = false;      // thrown with its siblings and not landed yet (see Impl::landAloft)
-    bool thrown = false;     // turned simulated with its siblings: aloft, or landed since
-    bool frozen = false;     // a landed thrown body at rest, held as a static object (see Impl::settle)
-    bool lost = false;       // frozen where it was stopped, far below everything (see Impl::stopLost)
-    bool waking = false;     // listed in Impl::waking
-    bool restless = false;   // touched a body still moving in this step (see Impl::settle)
-    float still = 0;         // seconds a settling body has kept still
-    size_t settleIndex = SIZE_MAX;  // its place in Impl::settling
-    /// Non-kinematic: simulated now, or frozen and woken by a touch.
-    bool simulated() const { return link.dynamic || frozen; }
-};
-
-inline bool ObjectLink::frozenBody() const {
-    return body && !collider && body->frozen;
-}
-
-/// A trigger enter waiting for dispatch; each side is valid only while the
-/// same stay in the world (join id) lasts.
-struct PendingEnter {
-    Ref<Collider> a, b;
-    uint32_t aJoin, bJoin;
-};
-
-}  // namespace bw::detail
 
 namespace bw {
 
@@ -156,7 +67,6 @@ struct PhysicsWorld::Impl {
     /// everything that nothing can ever catch it (see `floor`); called by
     /// `writeBack` for the bodies that moved.
     void stopLost(detail::BodyState& b);
-    void collectEnters();
     /// Simulated siblings (bodies turned simulated under one parent: a
     /// thrown stack) fly through each other while aloft, so a column in the
     /// air costs no contacts. A body lands when the broadphase pairs it with
@@ -166,7 +76,10 @@ struct PhysicsWorld::Impl {
     /// landed bricks pile up rather than sink into each other.
     void landAloft();
     void land(detail::BodyState& b);
-    void setAloft(detail::BodyState& b, bool on);
+    /// The one place a body's motion changes; it keeps what follows from
+    /// it (the aloft count, the settling list, the link the filter reads)
+    /// in step. The Bullet side (mass, the world's lists) is the caller's.
+    void setMotion(detail::BodyState& b, detail::Motion to);
     /// A landed thrown body that has kept still for a moment is frozen: it
     /// leaves the simulation as a static object, so a settled pile costs no
     /// contacts among its bricks, while bricks still moving meet it as they
@@ -178,6 +91,8 @@ struct PhysicsWorld::Impl {
     /// `lost`: stopped far below everything (see stopLost), it meets only
     /// what code moves there.
     void freeze(detail::BodyState& b, bool lost = false);
+    /// What a frozen body becomes when it thaws or leaves the world.
+    static detail::Motion thawed(const detail::BodyState& b);
     /// Makes a frozen body simulated again, at rest: something moving came
     /// to touch it, code moved it or pushed it, or what it rested on left.
     void thaw(detail::BodyState& b);
@@ -186,12 +101,6 @@ struct PhysicsWorld::Impl {
     /// step, before they meet in earnest.
     void touchFrozen(detail::BodyState& frozen, const detail::ObjectLink& other);
     void thawTouched();
-    void dispatchEnters();
-    /// True while `c` lives and is still in the stay `joinId` names.
-    static bool stillJoined(const Ref<Collider>& c, uint32_t joinId);
-    /// Calls onTriggerEnter(other) on every interested, active component of `node`.
-    static void tellNode(Node& node, const Ref<Collider>& self, uint32_t selfJoin, const Ref<Collider>& other,
-                         uint32_t otherJoin);
 
     // --- filtering ---
     bool wantsPair(const detail::ObjectLink& a, const detail::ObjectLink& b) const;
@@ -216,13 +125,11 @@ struct PhysicsWorld::Impl {
     void watch(detail::ColliderState& s);
     void unwatch(detail::ColliderState& s);
     btTransform colliderPose(const detail::ColliderState& s) const;
-    /// The collider a contact or ray hit names (`childIndex`: part of a body's shape).
-    detail::ColliderState* colliderOf(const detail::ObjectLink& l, int childIndex) const;
 
-    /// Trigger pairs skip Bullet's contact generation: only whether they
-    /// overlap matters, tested here and noted into `scratch`.
+    /// Every pair the broadphase keeps goes through here: trigger pairs to
+    /// `triggers`, pairs with a frozen body to `touchFrozen`, the rest to
+    /// Bullet's contacts while their bounds touch.
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
-    void testTriggerPair(const btCollisionObject& a, const btCollisionObject& b);
 
     struct Dispatcher final : btCollisionDispatcher {
         using btCollisionDispatcher::btCollisionDispatcher;
@@ -249,6 +156,23 @@ struct PhysicsWorld::Impl {
         const Impl* impl = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     } filter;
+    /// Bodies piled on one spot would pair each with every other, and a
+    /// pair with its contact cache costs a few kilobytes: a thousand boxes
+    /// in one place took 1.4 GB, three thousand 18 GB. So the world holds at
+    /// most kMaxBodyPairs pairs between bodies' objects; past that no new
+    /// one is made (those bodies pass through each other) until old ones
+    /// end. Pairs with what has no body (the ground under a heap) are not
+    /// counted. Bullet tells this of every pair its cache adds or removes.
+    struct PairBudget final : btOverlappingPairCallback {
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+        /// Whether a new pair of these objects may be made.
+        bool fits(const detail::ObjectLink& a, const detail::ObjectLink& b) const {
+            return !(a.budgeted && b.budgeted) || used < kMaxBodyPairs;
+        }
+        int used = 0;  // counted pairs in the cache
+    } pairBudget;
 
     std::array<uint32_t, 32> layerMatrix;  // bit b of entry a: layers a and b meet
     btVector3 gravity{0, -9.81f, 0};
@@ -257,7 +181,7 @@ struct PhysicsWorld::Impl {
     LayerMask parkedLayers = 0;              // layers with a parked body
     bool filterDirty = false;                // the layer matrix changed since the pairs were filtered
     int simulated = 0;   // non-kinematic bodies in the Bullet world (the ones that can sleep)
-    int aloftCount = 0;  // bodies with `aloft` set
+    int aloftCount = 0;  // bodies in motion Aloft
     std::vector<detail::BodyState*> settling;  // landed thrown bodies in the world, not frozen
     std::vector<detail::BodyState*> waking;    // frozen bodies touched in this step (`waking` set)
     /// The lowest point any collider or kinematic body has reached in this
@@ -321,14 +245,7 @@ struct PhysicsWorld::Impl {
     /// of bodies is done at once, the rest is listed in `due`.
     void consider(detail::BodyState& b, bool bounds);
 
-    struct Overlap {
-        uint64_t key;
-        detail::ColliderState* a;
-        detail::ColliderState* b;
-    };
-    std::vector<uint64_t> overlaps;  // sorted pair keys overlapping after the last step
-    std::vector<Overlap> scratch;    // trigger pairs found overlapping in this step
-    std::vector<detail::PendingEnter> pending;
+    detail::TriggerPairs triggers;
     std::vector<detail::ColliderState*> replace;  // colliders whose body changed, found while syncing
     btManifoldArray manifolds;                    // reused by nearCallback
 };

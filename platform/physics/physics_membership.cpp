@@ -12,6 +12,8 @@ namespace bw {
 
 using detail::BodyState;
 using detail::ColliderState;
+using detail::Hold;
+using detail::Motion;
 using detail::nodePose;
 using detail::toBt;
 
@@ -39,6 +41,7 @@ PhysicsWorld::Impl::Impl(Context& c) : context(c) {
     dispatcher.impl = this;
     dispatcher.setNearCallback(&Impl::nearCallback);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&pairBudget);
     world.setGravity(gravity);
     // Moving proxies' broadphase volumes reach ahead by their half size, so
     // a runner re-tests its neighbourhood every few steps, not every step.
@@ -184,6 +187,7 @@ void PhysicsWorld::Impl::makeStandalone(ColliderState& s, BodyState* body) {
     // of a body stay awake, so Bullet's contact tests never skip them.
     obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s.link = {&s.owner.node(), body, &s, s.owner.isTrigger, false};
+    s.link.budgeted = body != nullptr;
     obj->setUserPointer(&s.link);
     s.object = std::move(obj);
     insertObject(*s.object);
@@ -222,94 +226,6 @@ void PhysicsWorld::Impl::moveObject(btCollisionObject& o) {
     const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     noteFloorOf(o, lo);
     broadphase.setAabb(o.getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
-}
-
-void PhysicsWorld::Impl::watch(ColliderState& s) {
-    Node& n = s.owner.node();
-    s.watchIndex = watched.size();
-    s.version = n.listenedVersion();
-    watched.push_back({&n, &s});
-    auto at = followers.try_emplace(&n).first;
-    at->second.colliders.push_back(&s);
-    relisten(n, at);
-}
-
-void PhysicsWorld::Impl::unwatch(ColliderState& s) {
-    if (s.watchIndex == SIZE_MAX) return;
-    watched[s.watchIndex] = watched.back();
-    watched[s.watchIndex].state->watchIndex = s.watchIndex;
-    watched.pop_back();
-    s.watchIndex = SIZE_MAX;
-    Node& n = s.owner.node();
-    auto it = followers.find(&n);
-    if (it == followers.end()) return;
-    auto& list = it->second.colliders;
-    list.erase(std::remove(list.begin(), list.end(), &s), list.end());
-    relisten(n, it);
-}
-
-void PhysicsWorld::Impl::relisten(Node& n, std::unordered_map<const Node*, Followers>::iterator at) {
-    const Followers& f = at->second;
-    TransformListener* const now = n.transformListener();
-    BW_ASSERT(!now || now == &listener ||
-                  std::any_of(f.bodies.begin(), f.bodies.end(),
-                              [&](const BodyState* b) { return now == &b->listener; }),
-              "a node has one transform listener");
-    TransformListener* want = &listener;
-    bool moves = true;
-    if (f.colliders.empty() && f.bodies.size() == 1) {
-        want = &f.bodies[0]->listener;
-        moves = !f.bodies[0]->parked;
-    }
-    if (f.colliders.empty() && f.bodies.empty()) {
-        followers.erase(at);
-        want = nullptr;
-    }
-    n.setTransformListener(want, moves);
-}
-
-void PhysicsWorld::Impl::listenMoves(BodyState& b) {
-    // Riding its parent changes nothing of a parked body (see syncBody): its
-    // node tells it of layer changes only, and a move of the runner that
-    // carries it need not visit it at all.
-    Node& n = b.owner.node();
-    if (n.transformListener() == &b.listener) n.setTransformListener(&b.listener, !b.parked);
-}
-
-namespace {
-
-// Wakes the sleeping simulated bodies whose bounds a box touches; frozen
-// ones are listed, to be thawed once the tree walk is over.
-struct Waker final : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        const auto* l = static_cast<const detail::ObjectLink*>(o->getUserPointer());
-        if (l && l->frozenBody())
-            frozen.push_back(l->body);
-        else if (!o->isStaticOrKinematicObject() && !o->isActive())
-            o->activate(true);
-        return true;
-    }
-    std::vector<BodyState*> frozen;
-};
-
-}  // namespace
-
-void PhysicsWorld::Impl::wakeAround(const btVector3& lo, const btVector3& hi) {
-    if (simulated == 0) return;
-    Waker wake;
-    broadphase.aabbTest(lo, hi, wake);
-    for (BodyState* b : wake.frozen) thaw(*b);
-}
-
-void PhysicsWorld::Impl::wakeAll() {
-    for (BodyState* b : bodies) {
-        if (!b->inWorld) continue;
-        if (b->frozen)
-            thaw(*b);
-        else if (b->link.dynamic)
-            b->rb->activate(true);
-    }
 }
 
 // --- bodies ---
@@ -365,7 +281,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     if (!r.state_) return;
     BodyState& b = *r.state_;
     leaveWorld(b);
-    setAloft(b, false);
+    if (b.aloft()) setMotion(b, Motion::Landed);
     auto it = bodyByNode.find(&r.node());
     if (it != bodyByNode.end() && it->second == &b) bodyByNode.erase(it);
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
@@ -416,22 +332,17 @@ void PhysicsWorld::Impl::leaveWorld(BodyState& b) {
         b.waking = false;
         waking.erase(std::find(waking.begin(), waking.end(), &b));
     }
-    if (b.inWorld) {
+    if (b.inWorld()) {
+        b.hold = Hold::Out;
         // A frozen body leaves as the simulated body it stands for (it is
         // rebuilt or gone next); its static object must not wake itself.
-        if (b.frozen) {
-            b.frozen = false;
-            b.lost = false;
-            b.link.dynamic = true;
-        }
+        if (b.frozen()) setMotion(b, thawed(b));
         if (const btBroadphaseProxy* p = b.rb->getBroadphaseHandle()) wakeAround(p->m_aabbMin, p->m_aabbMax);
         world.removeRigidBody(b.rb.get());
-        if (b.link.dynamic) --simulated;
-    }
-    b.inWorld = false;
-    if (b.parked) {
+        if (b.simulated()) --simulated;
+    } else if (b.parked()) {
         if (--parkedCount[size_t(b.parkedLayer)] == 0) parkedLayers &= ~(1u << b.parkedLayer);
-        b.parked = false;
+        b.hold = Hold::Out;
         b.parkedLayer = -1;
         listenMoves(b);
     }
@@ -486,9 +397,13 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (r.freezeRotation) rb.setAngularFactor(0);
     if (!r.useGravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.link = {&n, &b, nullptr, false, !kinematic};
-    // A body turned simulated under a parent is thrown with its siblings.
-    setAloft(b, !kinematic && (wasSimulated ? b.aloft : n.parent() != nullptr));
-    b.thrown = !kinematic && (wasSimulated ? b.thrown : b.aloft);
+    b.link.budgeted = true;
+    // A body turned simulated under a parent is thrown with its siblings;
+    // one that stays simulated keeps how it moved. Out of the world here,
+    // nothing settles yet.
+    Motion to = Motion::Kinematic;
+    if (!kinematic) to = wasSimulated ? b.motion : n.parent() ? Motion::Aloft : Motion::Dynamic;
+    setMotion(b, to);
     rb.setUserPointer(&b.link);
     if (!kinematic) {
         rb.setLinearVelocity(lin);
@@ -496,7 +411,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     }
     rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
     if (parkable(b)) {
-        b.parked = true;
+        b.hold = Hold::Parked;
         b.parkedLayer = n.layer();
         listenMoves(b);
         ++parkedCount[size_t(b.parkedLayer)];
@@ -506,9 +421,9 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
         if (kinematic) noteFloor(rb.getBroadphaseHandle()->m_aabbMin);
         // Adding resets the gravity to the world's.
         rb.setGravity(r.useGravity ? gravity : btVector3(0, 0, 0));
-        b.inWorld = true;
+        b.hold = Hold::World;
         if (!kinematic) ++simulated;
-        if (b.thrown && !b.aloft) startSettling(b);
+        if (b.motion == Motion::Landed) startSettling(b);
     }
     b.written = rb.getWorldTransform();
     b.version = n.listenedVersion();

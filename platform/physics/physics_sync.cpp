@@ -40,9 +40,61 @@ void PhysicsWorld::Impl::applyMoves() {
     moving.clear();
 }
 
+void PhysicsWorld::Impl::watch(ColliderState& s) {
+    Node& n = s.owner.node();
+    s.watchIndex = watched.size();
+    s.version = n.listenedVersion();
+    watched.push_back({&n, &s});
+    auto at = followers.try_emplace(&n).first;
+    at->second.colliders.push_back(&s);
+    relisten(n, at);
+}
+
+void PhysicsWorld::Impl::unwatch(ColliderState& s) {
+    if (s.watchIndex == SIZE_MAX) return;
+    watched[s.watchIndex] = watched.back();
+    watched[s.watchIndex].state->watchIndex = s.watchIndex;
+    watched.pop_back();
+    s.watchIndex = SIZE_MAX;
+    Node& n = s.owner.node();
+    auto it = followers.find(&n);
+    if (it == followers.end()) return;
+    auto& list = it->second.colliders;
+    list.erase(std::remove(list.begin(), list.end(), &s), list.end());
+    relisten(n, it);
+}
+
+void PhysicsWorld::Impl::relisten(Node& n, std::unordered_map<const Node*, Followers>::iterator at) {
+    const Followers& f = at->second;
+    TransformListener* const now = n.transformListener();
+    BW_ASSERT(!now || now == &listener ||
+                  std::any_of(f.bodies.begin(), f.bodies.end(),
+                              [&](const BodyState* b) { return now == &b->listener; }),
+              "a node has one transform listener");
+    TransformListener* want = &listener;
+    bool moves = true;
+    if (f.colliders.empty() && f.bodies.size() == 1) {
+        want = &f.bodies[0]->listener;
+        moves = !f.bodies[0]->parked();
+    }
+    if (f.colliders.empty() && f.bodies.empty()) {
+        followers.erase(at);
+        want = nullptr;
+    }
+    n.setTransformListener(want, moves);
+}
+
+void PhysicsWorld::Impl::listenMoves(BodyState& b) {
+    // Riding its parent changes nothing of a parked body (see syncBody): its
+    // node tells it of layer changes only, and a move of the runner that
+    // carries it need not visit it at all.
+    Node& n = b.owner.node();
+    if (n.transformListener() == &b.listener) n.setTransformListener(&b.listener, !b.parked());
+}
+
 void BodyState::Listener::transformChanged(Node& node) {
     // A parked body follows nothing but its layer (see Impl::syncBody).
-    if (body->noted || (body->parked && node.layer() == body->parkedLayer)) return;
+    if (body->noted || (body->parked() && node.layer() == body->parkedLayer)) return;
     body->noted = true;
     impl->changedBodies.push_back(body);
 }
@@ -78,7 +130,7 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
     // A body held neither in Bullet nor parked keeps its move mark until it is.
     moved.erase(std::remove_if(moved.begin(), moved.end(),
                                [](BodyState* b) {
-                                   if (!b->inWorld && !b->parked) return false;
+                                   if (!b->inWorld() && !b->parked()) return false;
                                    b->moved = false;
                                    return true;
                                }),
@@ -88,13 +140,13 @@ void PhysicsWorld::Impl::syncBodies(bool bounds) {
 void PhysicsWorld::Impl::consider(BodyState& b, bool bounds) {
     const Node& n = b.owner.node();
     if (n.listenedVersion() == b.version) return;
-    if (b.parked) {
+    if (b.parked()) {
         // Riding its parent changes nothing of a parked body; its version
         // is left behind, so a later layer change still finds it changed.
         if (n.layer() != b.parkedLayer) due.push_back(&b);
         return;
     }
-    if (!b.inWorld) return;
+    if (!b.inWorld()) return;
     if (bounds || n.lossyScale() != b.scale || parkable(b)) {
         due.push_back(&b);
         return;
@@ -105,19 +157,19 @@ void PhysicsWorld::Impl::consider(BodyState& b, bool bounds) {
 void PhysicsWorld::Impl::syncBody(BodyState& b, bool bounds) {
     Node& n = b.owner.node();
     if (n.listenedVersion() == b.version) return;
-    if (b.parked) {
+    if (b.parked()) {
         // Nothing in Bullet follows a parked body; only a layer change
         // (which also moves the version) can bring it back.
         b.version = n.listenedVersion();
         if (n.layer() != b.parkedLayer || !parkable(b)) buildBody(b);
         return;
     }
-    if (!b.inWorld) return;
+    if (!b.inWorld()) return;
     if (n.lossyScale() != b.scale || parkable(b)) {
         buildBody(b);
         return;
     }
-    if (b.frozen) thaw(b);
+    if (b.frozen()) thaw(b);
     btRigidBody& rb = *b.rb;
     const btTransform t = nodePose(n);
     rb.setWorldTransform(t);
@@ -197,7 +249,7 @@ void PhysicsWorld::Impl::writeBack() {
     // Without any collider yet there is no floor: nothing is lost.
     const btScalar lost = floor == BT_LARGE_FLOAT ? -BT_LARGE_FLOAT : floor - kLostDepth;
     for (BodyState* b : bodies) {
-        if (!b->inWorld) continue;
+        if (!b->inWorld()) continue;
         const btTransform& t = b->rb->getWorldTransform();
         if (t == b->written) continue;
         if (b->link.dynamic && b->rb->getBroadphaseHandle()->m_aabbMax.y() < lost) stopLost(*b);
@@ -210,14 +262,4 @@ void PhysicsWorld::Impl::writeBack() {
         b->version = n.listenedVersion();
     }
 }
-
-void PhysicsWorld::Impl::stopLost(BodyState& b) {
-    // Falling on is all it could do; frozen at rest it costs nothing and
-    // meets nothing that falls after it (see wantsPair), and anything that
-    // moves it wakes it as usual.
-    if (b.rb->getLinearVelocity().y() > 0) return;
-    setAloft(b, false);
-    freeze(b, true);
-}
-
 }  // namespace bw

@@ -16,6 +16,10 @@ using LayerMask = uint32_t;
 inline constexpr LayerMask kAllLayers = 0xffffffffu;
 /// Layers 0..7 are the "default layers" a plain ray cast sees.
 inline constexpr LayerMask kDefaultLayers = 0x000000ffu;
+/// The most broadphase pairs between bodies (their own objects and their
+/// colliders') the world holds at once; a level's densest moment holds
+/// about 1,300.
+inline constexpr int kMaxBodyPairs = 1 << 14;
 
 /// What a ray cast hit.
 struct RayHit {
@@ -55,6 +59,9 @@ public:
 
     /// World gravity, default (0, −9.81, 0).
     void setGravity(Vec3 g);
+
+    /// Broadphase pairs between bodies' objects held now (at most kMaxBodyPairs).
+    int bodyPairs() const;
 
     /// Engine-internal, for the physics components.
     struct Impl;

@@ -78,7 +78,7 @@ Vec3 Rigidbody::velocity() const {
 
 bool Rigidbody::isSleeping() const {
     if (!state_ || isKinematic) return false;
-    return state_->frozen || (state_->inWorld && !state_->rb->isActive());
+    return state_->frozen() || (state_->inWorld() && !state_->rb->isActive());
 }
 
 void Rigidbody::setVelocity(Vec3 v) {

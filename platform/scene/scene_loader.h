@@ -9,70 +9,14 @@
 
 #include "platform/core/math.h"
 #include "platform/core/type_registry.h"
+#include "platform/scene/load_error.h"
+#include "platform/scene/node_desc.h"
+#include "platform/scene/templates.h"
 
 namespace bw {
 
 class Context;
 class Node;
-
-/// Deepest node tree a scene or template file may build, the nodes of the
-/// templates it contains included (shipped levels use fewer than ten).
-inline constexpr int kMaxNodeDepth = 64;
-/// Longest chain of templates that contain or name one another while loading.
-inline constexpr int kMaxTemplateChain = 32;
-/// Most nodes one open (or one template) may build, its templates' nodes
-/// included: templates that each hold several copies of the next would
-/// otherwise multiply without bound (shipped levels build about 600).
-inline constexpr int kMaxSceneNodes = 100000;
-
-/// Why a scene or template file could not be opened: the file, the node path
-/// within it, the field (or "type" / a node key) and the reason.
-struct LoadError {
-    std::string file;
-    std::string node;
-    std::string field;
-    std::string reason;
-    /// One line naming all four, for the log.
-    std::string message() const;
-};
-
-/// The parsed, checked form of one node of a scene or template file.
-struct NodeDesc {
-    std::string name;
-    std::string tag = "Untagged";
-    int layer = 0;
-    bool active = true;
-    bool keep = false;
-    Vec3 position{0.f};
-    Quat rotation{1.f, 0.f, 0.f, 0.f};
-    Vec3 scale{1.f};
-    std::string templateName;  ///< non-empty: this node is an instance of that template
-    /// Each field given, with its value inside the file's document (kept alive by its owner).
-    using Fields = std::vector<std::pair<const FieldOf<Component>*, const nlohmann::json*>>;
-    struct ComponentDesc {
-        const TypeInfo* type = nullptr;
-        Fields fields;
-    };
-    std::vector<ComponentDesc> components;
-    /// Fields a template copy sets on one of its template's components (`"set"`).
-    struct FieldSet {
-        std::string node;  ///< path within the copy, "" its root
-        const TypeInfo* type = nullptr;
-        Fields fields;
-    };
-    std::vector<FieldSet> sets;
-    std::vector<NodeDesc> children;
-};
-
-/// A node template from assets/templates/NAME.json: one root node, checked
-/// when first loaded and shared afterwards.
-class Template {
-public:
-    std::string name;
-    std::string file;
-    std::shared_ptr<const nlohmann::json> document;  ///< what `root`'s field values point into
-    NodeDesc root;
-};
 
 /// Scene and template files and the build list. Opening a scene is
 /// single-mode: the new file is built and checked completely before the open
@@ -113,8 +57,9 @@ public:
     /// The template NAME, loaded and checked on first use; nullptr and `error`
     /// if it fails (a template that includes itself reports the chain).
     TemplateRef findTemplate(std::string_view name, std::optional<LoadError>* error = nullptr);
-    /// Forgets every loaded template, so the next use reads its file again
-    /// (tools and the fuzzer rewrite template files). Nodes made from them keep theirs.
+    /// Forgets every loaded template, so the next use reads and checks its file
+    /// again (tools and the fuzzer rewrite template files); a file that still
+    /// holds the bytes last read is not parsed again. Nodes made from them keep theirs.
     void forgetTemplates() { templates_.clear(); }
     /// A new copy of `tmpl` as a root (or under `parent`) at world `position`
     /// and `rotation`; its components wake at once.
@@ -127,8 +72,6 @@ public:
 
 private:
     struct Build;
-    std::optional<LoadError> parseNodes(const std::string& file, const nlohmann::json& document,
-                                        std::vector<NodeDesc>& out);
     std::optional<LoadError> buildTree(const std::string& file, const std::vector<NodeDesc>& descs,
                                        std::vector<std::unique_ptr<Node>>& out);
     std::optional<LoadError> buildTemplate(const Template& t, std::unique_ptr<Node>& out);
@@ -138,6 +81,7 @@ private:
     std::filesystem::path assetDir_;
     std::vector<std::string> build_;
     std::map<std::string, TemplateRef, std::less<>> templates_;
+    TemplateDocuments documents_;
     std::vector<std::string> loading_;  // templates being checked, outermost first
     int buildDepth_ = 0;                // nodes being made, templates included
     int nodesBuilt_ = 0;                // by the open, template check or copy under way

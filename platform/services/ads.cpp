@@ -7,6 +7,18 @@
 
 namespace bw {
 
+std::string_view adFormatName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+    }
+    return "banner";
+}
+
 OfflineAds::OfflineAds(std::function<SettingsStore&()> store, OfflineAdsDef def)
     : store_(std::move(store)), def_(def) {}
 
@@ -30,13 +42,17 @@ void OfflineAds::initialize() {
 
 void OfflineAds::showBanner(BannerPosition position, BannerKind kind) {
     ++calls_.bannerShows;
+    report(AdFormat::Banner, AdStage::Requested);
     if (!initialized_ || !def_.bannerFill) return;
     // One banner view: a new request takes its place.
+    if (banner_) report(AdFormat::Banner, AdStage::Closed);
     banner_ = BannerState{position, kind};
+    report(AdFormat::Banner, AdStage::Shown);
 }
 
 void OfflineAds::hideBanner() {
     ++calls_.bannerHides;
+    if (banner_) report(AdFormat::Banner, AdStage::Closed);
     banner_.reset();
 }
 
@@ -55,21 +71,25 @@ bool OfflineAds::isRewardedVideoReady() const {
 
 void OfflineAds::showInterstitial() {
     ++calls_.interstitialRequests;
+    report(AdFormat::Interstitial, AdStage::Requested);
     if (initialized_ && def_.interstitialFill && !showing() && !paced()) ++calls_.interstitialsHeldBack;
     if (!isInterstitialReady()) return;
     ++calls_.interstitialsShown;
     const int frames = std::max(0, def_.adFrames);
     current_ = FullScreen{frames, false, false, {}, frames, false};
+    report(AdFormat::Interstitial, AdStage::Shown);
 }
 
 void OfflineAds::showRewardedVideo(RewardedCallback onClosed) {
     ++calls_.rewardedRequests;
+    report(AdFormat::Rewarded, AdStage::Requested);
     if (!isRewardedVideoReady()) return;
     ++calls_.rewardedShown;
     // The outcome is the viewer's, decided while the video shows: take it now.
     const int frames = std::max(0, def_.adFrames);
     current_ = FullScreen{frames, true, def_.rewardedOutcome == RewardedOutcome::Watched, std::move(onClosed),
                           frames, false};
+    report(AdFormat::Rewarded, AdStage::Shown);
 }
 
 void OfflineAds::tick() {
@@ -93,6 +113,9 @@ void OfflineAds::tick() {
     FullScreen closed = std::move(*current_);
     current_.reset();
     lastClosedAt_ = playFrames_;
+    const AdFormat format = closed.rewarded ? AdFormat::Rewarded : AdFormat::Interstitial;
+    if (closed.rewarded && closed.watched) report(format, AdStage::Rewarded);
+    report(format, AdStage::Closed);
     if (closed.rewarded && closed.onClosed) {
         ++calls_.callbacks;
         // Cleared first, so the callback may request the next ad.

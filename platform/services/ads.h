@@ -17,6 +17,15 @@ enum class BannerKind { Banner, Smart, Adaptive };
 /// end, false if it was closed early or failed.
 using RewardedCallback = std::function<void(bool completed)>;
 
+/// The kinds of ad a package shows.
+enum class AdFormat { Banner, Interstitial, Rewarded };
+/// What happened to one ad: asked for, on screen, off screen, paid out.
+enum class AdStage { Requested, Shown, Closed, Rewarded };
+/// "banner", "interstitial", "rewarded".
+std::string_view adFormatName(AdFormat format);
+/// Told each stage of each ad as it happens (the game's event log listens).
+using AdListener = std::function<void(AdFormat format, AdStage stage)>;
+
 /// What a stand-in package shows, for the engine to draw over the game. A
 /// real ad network draws its own views and leaves this empty.
 struct AdView {
@@ -72,6 +81,19 @@ public:
     /// ad takes it (its close button shows). The ad closes on the next tick, which
     /// delivers a rewarded video's callback.
     virtual bool closeFullScreen() { return false; }
+
+    /// Who is told each ad's stages from now on (nobody when empty): every
+    /// request, each ad shown and closed, and each reward earned.
+    void setListener(AdListener listener) { listener_ = std::move(listener); }
+
+protected:
+    /// Tells the listener, if any.
+    void report(AdFormat format, AdStage stage) const {
+        if (listener_) listener_(format, stage);
+    }
+
+private:
+    AdListener listener_;
 };
 
 /// How a rewarded video shown by OfflineAds ends.

@@ -34,6 +34,8 @@ public:
 
     /// The value under `key` if present; `nullptr` otherwise. Valid while the store lives.
     const int32_t* find(std::string_view key) const;
+    /// Every key and its value, in key order.
+    const std::map<std::string, int32_t, std::less<>>& values() const { return values_; }
     /// Number of keys held.
     std::size_t size() const { return values_.size(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "platform/core/settings_store.h"
 #include "platform/store/memory_store.h"
+#include "platform/store/owner_lock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,10 +23,12 @@ class Log;
 /// also held in memory, so `read` runs no SQL and is cheap enough for the main loop; `write` updates
 /// the memory copy and then the file, one transaction per call. Single-threaded, like the game loop.
 ///
-/// The store never blocks a frame for long: a lock held by another process is waited for a couple of
-/// milliseconds at most. A write the disk refuses (full, read-only, locked, failing) is kept in memory,
-/// one warning says so, and every later write and checkpoint tries again to save all that is waiting;
-/// `stored` tells what the file holds meanwhile. Nothing acknowledged by the file is ever given up.
+/// The store never blocks a frame for long: during play a lock held by another process is waited for a
+/// couple of milliseconds at most. Opening, before the first frame, waits up to a few seconds for a lock
+/// to pass, reading included, so the player sees their progress after a tool or a closing copy let go. A
+/// write the disk refuses (full, read-only, locked, failing) is kept in memory, one warning says so, and
+/// every later write and checkpoint tries again to save all that is waiting; `stored` tells what the file
+/// holds meanwhile. Nothing acknowledged by the file is ever given up.
 class SqliteStore final : public SettingsStore {
 public:
     /// Name of the database file inside the data folder.
@@ -33,9 +37,11 @@ public:
     /// Opens (creating `dir` and the file if needed) the store in `dir`. Only a file that is really
     /// damaged (not a database, corrupt, failing the integrity check, or of a foreign layout) is renamed
     /// aside and replaced by a fresh one. A healthy file that cannot be written now (read-only, disk
-    /// full, locked, I/O errors) is read and played from, and written once it can be. If no file can be
-    /// read at all, a MemoryStore is returned and the file is left as it is. Each of these says why in
-    /// one warning line in `log`. Never null. `log` must outlive the store.
+    /// full, locked, I/O errors) is read and played from, and written once it can be; in a place where not
+    /// even the log's index can be made (a read-only mount, another user's folder) a file with no log to
+    /// replay is read as it stands (immutable). If no file can be read at all, a MemoryStore is returned and
+    /// the file is left as it is. Each of these says why in one warning line in `log`. Never null. `log` must
+    /// outlive the store.
     static std::unique_ptr<SettingsStore> open(const std::filesystem::path& dir, Log& log);
 
     /// Runs a full checkpoint (saving what is still waiting, if it can) and closes the file.
@@ -60,6 +66,8 @@ public:
     const std::filesystem::path& file() const { return file_; }
     /// True while the file could only be opened for reading; each save attempt tries to reopen it.
     bool readOnly() const { return readOnly_; }
+    /// True when another running copy of the game owned the file at open: this store saves nothing.
+    bool guest() const { return guest_; }
 
 private:
     struct CloseDb {
@@ -70,8 +78,10 @@ private:
     };
     struct Handles;
 
-    SqliteStore(Log& log, std::filesystem::path file, Handles&& handles);
+    SqliteStore(Log& log, std::filesystem::path file, Handles&& handles, OwnerLock owner, bool guest);
     void adopt(Handles&& handles);
+    bool replaced() const;
+    void followReplacement();
     int upsert(std::string_view key, int32_t value);
     bool saveWaiting();
     bool reopenWritable(std::string& reason);
@@ -80,6 +90,12 @@ private:
 
     Log& log_;
     std::filesystem::path file_;
+    // Held until the file is closed, so no other copy starts writing while this one still does.
+    OwnerLock owner_;
+    // Another running copy owns the file: nothing is written to it.
+    bool guest_ = false;
+    // Which file `file_` named when it was opened; another one there means it was replaced.
+    uint64_t device_ = 0, inode_ = 0;
     MemoryStore cache_;    // what this run reads: the file's values and every write since
     MemoryStore durable_;  // what the file holds, as far as this store knows
     // Keys whose value in `cache_` the file has not acknowledged yet.

@@ -27,7 +27,7 @@ inline float degreesOf(Quat q) {
 }
 
 /// A clip of `length` seconds holding `target` at `rotation` (one key).
-inline std::shared_ptr<AnimationClip> holdClip(std::string name, std::string target, Quat rotation,
+inline std::shared_ptr<AnimationClip> holdClip(std::string name, const std::string& target, Quat rotation,
                                                float length = 1.f, bool loop = true) {
     auto c = std::make_shared<AnimationClip>();
     c->name = std::move(name);

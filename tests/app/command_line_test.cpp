@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/app/cli.h"
+#include "platform/services/events.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +21,8 @@ using ::testing::HasSubstr;
 
 TEST(CommandLine, ParsesEveryOption) {
     auto r = parseCommandLine({"--headless", "--scene", "3", "--autoplay", "--frames", "120", "--seed", "9",
-                               "--data-dir", "d", "--screenshot", "s.png", "--log", "l.txt"});
+                               "--data-dir", "d", "--screenshot", "s.png", "--log", "l.txt", "--events", "e.jsonl",
+                               "--window", "270x480"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, 3);
@@ -30,6 +32,11 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.dataDir, "d");
     EXPECT_EQ(r.options.screenshot, "s.png");
     EXPECT_EQ(r.options.logFile, "l.txt");
+    EXPECT_EQ(r.options.eventsFile, "e.jsonl");
+    ASSERT_TRUE(r.options.window);
+    EXPECT_EQ(r.options.window->width, 270);
+    EXPECT_EQ(r.options.window->height, 480);
+    EXPECT_EQ(parseCommandLine({"--events", "-"}).options.eventsFile, "-") << "stdout";
     auto timed = parseCommandLine({"--seconds", "2.5"});
     ASSERT_EQ(timed.error, "");
     EXPECT_EQ(timed.options.seconds, 2.5);
@@ -59,6 +66,20 @@ TEST(CommandLine, BadArgumentsSayWhat) {
         {{"--data-dir", ""}, "--data-dir takes a folder"},
         {{"--log", ""}, "--log takes a file name"},
         {{"--screenshot", ""}, "--screenshot takes a file name"},
+        {{"--events", ""}, "--events takes a file name or '-'"},
+        {{"--events"}, "--events needs a value"},
+        // A size is two whole numbers of points with an x between, each from 16 to 8192.
+        {{"--window", ""}, "--window takes a size WxH"},
+        {{"--window", "540"}, "--window takes a size WxH"},
+        {{"--window", "540x"}, "--window takes a size WxH"},
+        {{"--window", "x960"}, "--window takes a size WxH"},
+        {{"--window", "540X960"}, "--window takes a size WxH"},
+        {{"--window", "540x960x2"}, "--window takes a size WxH"},
+        {{"--window", "540x 960"}, "--window takes a size WxH"},
+        {{"--window", "-540x960"}, "--window takes a size WxH"},
+        {{"--window", "15x960"}, "--window takes a size WxH"},
+        {{"--window", "540x8193"}, "--window takes a size WxH"},
+        {{"--window", "99999999999x960"}, "--window takes a size WxH"},
     };
     for (const Case& c : cases) {
         ParseResult r = parseCommandLine(c.args);
@@ -67,6 +88,7 @@ TEST(CommandLine, BadArgumentsSayWhat) {
     // The largest accepted lengths still fit the frame counter.
     EXPECT_EQ(parseCommandLine({"--frames", "2147483647"}).error, "");
     EXPECT_EQ(parseCommandLine({"--seconds", "35791394"}).error, "");
+    EXPECT_EQ(parseCommandLine({"--window", "16x8192"}).error, "");
 }
 
 TEST(CommandLine, AnyPositiveLengthRunsWholeFrames) {
@@ -89,6 +111,16 @@ TEST(CommandLine, OptionsThatCannotRunAreRefusedBeforeStarting) {
     EXPECT_THAT(checkOptions(shot), HasSubstr("--screenshot needs a window"));
     shot.headless = false;
     EXPECT_EQ(checkOptions(shot), "");
+    Options sized;
+    sized.headless = true;
+    sized.window = WindowSize{270, 480};
+    EXPECT_THAT(checkOptions(sized), HasSubstr("--window needs a window"));
+
+    Options events;
+    events.eventsFile = dir.path().string();
+    EXPECT_THAT(checkOptions(events), HasSubstr("--events: cannot open"));
+    events.eventsFile = "-";
+    EXPECT_EQ(checkOptions(events), "");
 
     Options log;
     std::ofstream(dir.path() / "file") << "x";
@@ -133,6 +165,7 @@ TEST(Binary, RefusedOptionsExitTwoWithTheReason) {
         {"--headless --frames 4294967296" + data, "--frames takes a positive count"},
         {"--headless --screenshot s.png" + data, "--screenshot needs a window"},
         {"--headless --data-dir ''", "--data-dir takes a folder"},
+        {"--headless --events " + dir.path().string() + data, "--events: cannot open"},
     };
     std::ofstream(dir.path() / "file") << "x";
     for (const Case& c : cases) {
@@ -164,24 +197,24 @@ TEST(Binary, HeadlessDemoReportsOneJsonLine) {
 
 // The whole game headless: the bot wins the first level with seed 1, and the
 // stored balance is what the last finish step it touched pays on a fresh store.
+// Its events, on stdout among the run's other lines, say so too.
 TEST(Binary, AutoplayWinsTheFirstLevelAndTheLastStepDecidesTheCoins) {
     TempDir dir;
-    auto logFile = dir.path() / "run.log";
-    Outcome r = run("--headless --scene 2 --autoplay --seed 1 --data-dir " + (dir.path() / "data").string() +
-                    " --log " + logFile.string());
+    Outcome r = run("--headless --scene 2 --autoplay --seed 1 --events - --data-dir " +
+                    (dir.path() / "data").string());
     EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.out, HasSubstr(R"("outcome":"won")"));
-    // The log names each step touched on the line after "addPos!".
-    std::ifstream in(logFile);
-    std::string line, lastStep;
-    bool next = false;
-    while (std::getline(in, line)) {
-        if (next) lastStep = line.substr(line.find(']') + 2);
-        next = line.find("addPos!") != std::string::npos;
-    }
-    ASSERT_FALSE(lastStep.empty()) << "no finish step was touched";
-    int coins = 50 * std::stoi(lastStep);
+    const GameEvent* end = nullptr;
+    const std::vector<GameEvent> events = parseEventLines(r.out);
+    for (const GameEvent& e : events)
+        if (e.name == "level_end") end = &e;
+    ASSERT_TRUE(end) << r.out;
+    EXPECT_EQ(end->text("outcome"), "won");
+    ASSERT_GT(end->number("step"), 0) << "no finish step was touched";
+    const int64_t coins = 50 * end->number("step");
+    EXPECT_EQ(end->number("coins"), coins);
     EXPECT_THAT(r.out, HasSubstr("\"coins\":" + std::to_string(coins) + ","));
+    EXPECT_EQ(events.front().name, "level_start") << "the sink is open before the first scene starts";
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ struct GainCase {
     float gain, rate;
 };
 
+void PrintTo(const GainCase& c, std::ostream* os) {
+    *os << "volume " << c.volume << ", pitch " << c.pitch;
+    if (c.hasGroup) *os << ", group volume " << c.groupVolume;
+}
+
 class SourceLevels : public Sources, public ::testing::WithParamInterface<GainCase> {};
 
 TEST_P(SourceLevels, VolumePitchAndGroupReachTheBackendAtEachPlay) {

@@ -1,6 +1,8 @@
 // The OpenAL backend heard through OpenAL Soft's wave-file output: a known
-// sequence is played in real time, and the file must hold sound where the
-// sequence sounds (at the gain and pitch asked for) and silence elsewhere.
+// sequence is played as the device renders it, and the file must hold sound
+// where the sequence sounds (at the gain and pitch asked for) and silence
+// elsewhere. Each test runs in a process of its own: the library reads its
+// configuration once a process, from the environment these tests set.
 #include "platform/audio/openal_audio.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +12,14 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "support/own_process.h"
 #include "support/temp_dir.h"
 
 namespace bw {
@@ -119,11 +123,37 @@ std::vector<Region> soundingRegions(const std::vector<float>& s, int rate) {
     return regions;
 }
 
-void wait(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+// Waits until `done` holds, or ten seconds have passed; whether it held.
+bool waitFor(const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
-TEST(OpenAlAudio, TheWaveOutputHoldsTheSequencePlayedAndSilenceElsewhere) {
+// Seconds of sound (mono, 16-bit) in `wav` so far. The writer keeps up to 4 KiB
+// (46 ms) in its own buffer, so the file holds a little less than was rendered.
+double written(const std::filesystem::path& wav) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(wav, ec);
+    return ec ? 0 : double(bytes) / (2.0 * kRate);
+}
+
+// Waits until the device has rendered `seconds` more sound: each step of the
+// sequence lands that far into the file from the one before, however loaded
+// the machine, and the wait is no longer than the rendering takes.
+void renderFor(const std::filesystem::path& wav, double seconds) {
+    const double until = written(wav) + seconds;
+    EXPECT_TRUE(waitFor([&] { return written(wav) >= until; })) << "the device stopped writing";
+}
+
+// Silence between two stretches: well over the 50 ms that part them, with the
+// writer's buffer allowed for.
+constexpr double kGap = 0.15;
+
+void playTheSequenceIntoAWaveFile() {
     test::TempDir dir("brickway-openal");
     const auto wav = dir.path() / "out.wav";
     const auto conf = dir.path() / "alsoft.conf";
@@ -150,23 +180,24 @@ TEST(OpenAlAudio, TheWaveOutputHoldsTheSequencePlayedAndSilenceElsewhere) {
     audio->setGain(b, 0.5f);
     audio->setLoop(c, true);
 
-    wait(0.2);
+    renderFor(wav, kGap);
     audio->play(a);  // 1: 0.25 s at 440 Hz
     EXPECT_TRUE(audio->isPlaying(a));
-    wait(0.7);
-    EXPECT_FALSE(audio->isPlaying(a)) << "a clip that does not loop ends";
+    EXPECT_TRUE(waitFor([&] { return !audio->isPlaying(a); })) << "a clip that does not loop ends";
+    renderFor(wav, kGap);
     audio->play(b);  // 2: 0.125 s at 880 Hz, half as loud
-    wait(0.6);
+    EXPECT_TRUE(waitFor([&] { return !audio->isPlaying(b); }));
+    renderFor(wav, kGap);
     audio->play(c);  // 3: the loop sounds until the game is held...
-    wait(0.4);
+    renderFor(wav, 0.4);
     audio->setSuspended(true);  // ...is silent while it is (an ad, the background)...
     EXPECT_TRUE(audio->isPlaying(c)) << "a held voice still counts as playing";
-    wait(0.6);
+    renderFor(wav, 0.5);
     audio->setSuspended(false);  // 4: ...and goes on afterwards
-    wait(0.4);
+    renderFor(wav, 0.4);
     audio->stop(c);
     EXPECT_FALSE(audio->isPlaying(c));
-    wait(0.4);
+    renderFor(wav, 0.35);
     for (VoiceId v : {a, b, c}) audio->destroyVoice(v);
     audio.reset();  // closes the file
 
@@ -188,12 +219,18 @@ TEST(OpenAlAudio, TheWaveOutputHoldsTheSequencePlayedAndSilenceElsewhere) {
     EXPECT_GT(double(samples.size()) / rate - r[3].end, 0.3) << "stop silences the loop";
 }
 
+TEST(OpenAlAudio, TheWaveOutputHoldsTheSequencePlayedAndSilenceElsewhere) {
+    test::inOwnProcess(playTheSequenceIntoAWaveFile);
+}
+
 TEST(OpenAlAudio, NoDeviceGivesTheReasonInsteadOfABackend) {
-    // A driver list naming no driver that exists opens nothing.
-    setenv("ALSOFT_DRIVERS", "none-such", 1);
-    std::string error;
-    EXPECT_EQ(OpenAlAudio::open(error), nullptr);
-    EXPECT_FALSE(error.empty());
+    test::inOwnProcess([] {
+        // A driver list naming no driver that exists opens nothing.
+        setenv("ALSOFT_DRIVERS", "none-such", 1);
+        std::string error;
+        EXPECT_EQ(OpenAlAudio::open(error), nullptr);
+        EXPECT_FALSE(error.empty());
+    });
 }
 
 }  // namespace

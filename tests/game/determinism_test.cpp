@@ -1,7 +1,10 @@
 // The same seed and the same input give the same race. The game's single
 // instances are process-wide, so the two runs go one after the other, each on
 // an engine of its own.
+#include <memory>
 #include <vector>
+
+#include "platform/services/events.h"
 
 #include "game/game_fixture.h"
 
@@ -17,6 +20,7 @@ struct RaceState {
     std::vector<int32_t> store;
     std::string outcome;
     size_t logLines = 0;
+    std::vector<GameEvent> events;
     bool operator==(const RaceState&) const = default;
 };
 
@@ -25,11 +29,15 @@ RaceState runRace(uint64_t seed) {
     def.seed = seed;
     def.assetDir = dataDir();
     Engine engine(def);
+    ContextScope scope(engine.context());  // the button is pressed from here, not from a frame
     engine.log().capture(true);
     engine.log().setQuiet(true);
     auto scripted = std::make_unique<ScriptedInput>();
     ScriptedInput& input = *scripted;
     engine.setInputSource(std::move(scripted));
+    auto sink = std::make_unique<RecordingEvents>();
+    RecordingEvents& events = *sink;
+    engine.setEvents(std::move(sink));
     registerGameTypes(engine.types());
     registerGameFixtureAssets(engine.assets());
     auto e = engine.scenes().openFile(dataDir() / "scenes" / "game_level.json");
@@ -71,6 +79,7 @@ RaceState runRace(uint64_t seed) {
         s.store.push_back(engine.store().read(k, -1));
     s.outcome = currentOutcome(engine);
     s.logLines = engine.log().captured().size();
+    s.events = events.events;
     return s;
 }
 
@@ -87,6 +96,8 @@ TEST(GameDeterminism, TheSameSeedAndInputGiveTheSameRace) {
     EXPECT_EQ(a.store, b.store);
     EXPECT_EQ(a.outcome, b.outcome);
     EXPECT_EQ(a.logLines, b.logLines);
+    EXPECT_FALSE(a.events.empty());
+    EXPECT_EQ(a.events, b.events) << "the same events on the same ticks";
 }
 
 TEST(GameDeterminism, AnotherSeedDressesAndColoursDifferently) {

@@ -32,6 +32,8 @@ struct BotRun {
         engine = std::make_unique<Engine>(def);
         engine->log().capture(true);
         engine->log().setQuiet(true);
+        // The test reads the game's single instances through this engine.
+        scope = std::make_unique<ContextScope>(engine->context());
         registerGameTypes(engine->types());
         registerGameAssets(engine->assets());
         auto b = std::make_unique<AutoplayBot>(*engine, seed);
@@ -66,6 +68,7 @@ struct BotRun {
         return out;
     }
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<ContextScope> scope;  // ends before the engine
     AutoplayBot* bot = nullptr;
 };
 

@@ -3,13 +3,17 @@
 // the offline notice follows the device.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "levels/game.h"
 #include "levels/game_assets.h"
+#include "levels/progress_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/settings_store.h"
 #include "platform/services/device.h"
+#include "platform/services/events.h"
 #include "platform/services/share.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -99,6 +103,60 @@ TEST_P(ServicesUi, TheWinScreenSharesAndTheNoticeShowsOffline) {
     device().setReachability(Reachability::ViaCarrierData);
     frames(1);
     EXPECT_FALSE(notice.activeSelf());
+}
+
+// What the settings, the notice and the shop send as events, pressed as a
+// player would: each change once, the shop as a screen of its own.
+TEST_P(ServicesUi, TogglesTheNoticeAndTheShopSendTheirEvents) {
+    auto sink = std::make_unique<RecordingEvents>();
+    RecordingEvents& events = *sink;
+    engine->setEvents(std::move(sink));
+    auto line = [&] {
+        std::vector<std::string> out;
+        for (const GameEvent& e : events.events) {
+            std::string l = eventJson(e);
+            out.push_back(l.substr(l.find(",\"event\"") + 1));  // without the tick
+        }
+        events.events.clear();
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+
+    ASSERT_TRUE(press("GamePanel/PlayButton/SettingsButton"));
+    ASSERT_TRUE(press("SettingsPanel/Card/MusicButton"));
+    ASSERT_TRUE(press("SettingsPanel/Card/SoundButton"));
+    ASSERT_TRUE(press("SettingsPanel/Card/MusicButton"));
+    ASSERT_TRUE(press("SettingsPanel/Card/CloseButton"));
+    EXPECT_EQ(line(), (Lines{R"("event":"sound_change","channel":"music","on":false})",
+                             R"("event":"sound_change","channel":"effects","on":false})",
+                             R"("event":"sound_change","channel":"music","on":true})"}));
+
+    frames(3);
+    device().setReachability(Reachability::NotReachable);
+    frames(3);
+    device().setReachability(Reachability::ViaCarrierData);
+    frames(3);
+    EXPECT_EQ(line(), (Lines{R"("event":"offline_notice","shown":true})",
+                             R"("event":"offline_notice","shown":false})"}))
+        << "as the notice comes and goes, not every frame";
+
+    engine->store().write(keys::kCoins, 400);
+    ASSERT_TRUE(press("GamePanel/PlayButton/ShopButton"));
+    ASSERT_TRUE(press("ShopPanel/Sheet/UnlockButton"));
+    const std::vector<GameEvent> bought = events.events;
+    ASSERT_TRUE(press("ShopPanel/Sheet/CloseButton"));
+    const Lines shop = line();
+    ASSERT_EQ(shop.size(), 4u);
+    EXPECT_EQ(shop[0], R"("event":"screen_view","screen":"shop","previous":"start"})");
+    const int64_t slot = bought.at(1).number("slot", -1);
+    EXPECT_EQ(shop[1], R"("event":"spend_virtual_currency","currency":"coins","value":150,"slot":)" +
+                           std::to_string(slot) + "}");
+    EXPECT_EQ(shop[2], R"("event":"unlock","slot":)" + std::to_string(slot) + R"(,"price":150})");
+    Node* unlocked = at("ShopPanel/Sheet/Slots").child(int(slot));
+    ASSERT_NE(unlocked, nullptr);
+    EXPECT_EQ(engine->store().read(unlocked->name(), 0), 1) << "the slot the event names is the one unlocked";
+    EXPECT_EQ(shop[3], R"("event":"screen_view","screen":"start","previous":"shop"})");
+    EXPECT_EQ(engine->store().read(keys::kCoins, -1), 250);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ServicesUi, ::testing::Values("level1", "level2", "level3"));

@@ -762,6 +762,40 @@ TEST_F(Physics, ABodyFallenFarBelowEverythingStopsThere) {
     EXPECT_LT(lost.worldPosition().y, 4.5f);
 }
 
+// Boxes piled on one spot would pair each with every other, a few kilobytes
+// a pair: a thousand of them took over a gigabyte. The pairs between bodies
+// are held to a budget; pairs with what has no body are not, so the pile
+// still rests on the ground. Half the boxes carry a trigger of their own on a
+// child node, and some lose their body while their child stays: every pair
+// is let go of as it was counted, whichever way its objects leave.
+TEST_F(Physics, BodiesPiledOnOneSpotHoldNoMoreThanTheBudgetOfPairs) {
+    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
+    ground.setLocalScale({200, 1, 200});
+    constexpr int kPiled = 200;  // 19,900 pairs of their own objects alone
+    static_assert(kPiled * (kPiled - 1) / 2 > kMaxBodyPairs);
+    std::vector<Node*> pile;
+    for (int i = 0; i < kPiled; ++i)
+        pile.push_back(&node("box" + std::to_string(i), {0, 0.5f, 0}, [&](Node& n) {
+            n.addComponent<BoxCollider>();
+            n.addComponent<Rigidbody>();
+            if (i % 2 == 0)
+                node(
+                    "hit", {0, 0.5f, 0}, [](Node& c) { c.addComponent<BoxCollider>().isTrigger = true; }, &n);
+        }));
+    frames(1);
+    EXPECT_EQ(physics().bodyPairs(), kMaxBodyPairs) << "the pile fills the budget and goes no further";
+    frames(60);
+    EXPECT_LE(physics().bodyPairs(), kMaxBodyPairs);
+    for (Node* n : pile) EXPECT_GT(n->worldPosition().y, 0.f) << n->name() << " fell through the ground";
+
+    for (int i = 0; i < kPiled; i += 4) pile[size_t(i)]->getComponent<Rigidbody>()->destroySelf();
+    frames(2);
+    EXPECT_LE(physics().bodyPairs(), kMaxBodyPairs);
+    for (Node* n : pile) world().destroy(*n);
+    frames(1);
+    EXPECT_EQ(physics().bodyPairs(), 0) << "pairs counted that were never let go of";
+}
+
 TEST_F(Physics, WithoutAnyColliderNothingIsLost) {
     Node& body = node("body", {0, 0, 0}, [](Node& b) { b.addComponent<Rigidbody>(); });
     frames(240);

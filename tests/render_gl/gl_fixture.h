@@ -71,6 +71,8 @@ protected:
         engine = std::make_unique<Engine>(edef);
         engine->log().capture(true);
         engine->log().setQuiet(true);
+        // Test bodies read the game's single instances through this engine.
+        scope = std::make_unique<ContextScope>(engine->context());
         const glm::ivec2 size = surface->drawableSize();
         HeadlessDeviceDef ddef;
         ddef.width = size.x;
@@ -86,6 +88,7 @@ protected:
 
     void TearDown() override {
         // The renderer frees GL objects, so the engine ends before the context.
+        scope.reset();
         engine.reset();
         surface.reset();
         BW_LSAN_ON();
@@ -123,6 +126,7 @@ protected:
 
     std::unique_ptr<gl::GlSurface> surface;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<ContextScope> scope;  // ends before the engine
     GlRenderer* renderer = nullptr;
     RgbImage picture;
 };

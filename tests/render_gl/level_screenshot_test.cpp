@@ -19,13 +19,21 @@
 
 #include "gl_fixture.h"
 #include "levels/game_manager.h"
+#include "platform/engine/engine.h"
 #include "support/run_binary.h"
 
 namespace bw::test {
 namespace {
 
-Outcome run(const std::string& env, const std::string& args) {
-    return runBinary(env, args);
+// Runs the binary for `seconds` of game time. The game is the same at any
+// drawn rate, so the window draws as few frames as it may: the lowest rate at
+// which a frame's ticks stay within what one frame may run (8 a second, 7.5
+// ticks each). Six seconds of play then take 48 frames, not six seconds.
+constexpr int kFewestFramesPerSecond = (60 + Engine::kMaxTicksPerFrame - 1) / Engine::kMaxTicksPerFrame;
+
+Outcome run(const std::string& env, int seconds, const std::string& args) {
+    return runBinary(env, "--seconds " + std::to_string(seconds) + " --fps " +
+                              std::to_string(kFewestFramesPerSecond) + " " + args);
 }
 
 struct Image {
@@ -139,8 +147,9 @@ protected:
 // speed a bridge gives and the computer runners are behind the camera.
 TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
     const auto shot = dir / "level.png";
-    Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds 4 --screenshot " + shot.string() +
-                               " --data-dir " + (dir / "data").string());
+    Outcome r = run(env(), 4,
+                    "--scene 2 --autoplay --seed 2 --screenshot " + shot.string() + " --data-dir " +
+                        (dir / "data").string());
     if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) GTEST_SKIP() << r.out;
     ASSERT_EQ(r.status, 0) << r.out;
 
@@ -200,9 +209,9 @@ TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
 TEST_F(LevelScreenshot, TheBarFillsInPlayAndTheCounterCountsOnTheWinScreen) {
     auto shoot = [&](const char* name, int seconds, Image& img) {
         const auto shot = dir / name;
-        Outcome r = run(env(), "--scene 2 --autoplay --seed 2 --seconds " + std::to_string(seconds) +
-                                   " --screenshot " + shot.string() + " --data-dir " + (dir / name).string() +
-                                   "-data");
+        Outcome r = run(env(), seconds,
+                        "--scene 2 --autoplay --seed 2 --screenshot " + shot.string() + " --data-dir " +
+                            (dir / name).string() + "-data");
         if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos) return false;
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_TRUE(load(shot, img)) << r.out;

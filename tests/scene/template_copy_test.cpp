@@ -179,8 +179,8 @@ const Refused kRefused[] = {
 INSTANTIATE_TEST_SUITE_P(Files, RefusedCopy, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every engine of a process shares a template's parsed text while its file is
-// unchanged; a file rewritten in between is read again by the next engine.
+// Each engine reads a template file of its own: one rewritten in between is
+// read again by the next engine.
 TEST_F(TemplateCopies, ATemplateRewrittenOnDiskIsReadAgain) {
     ASSERT_FALSE(openText(R"({"nodes": [{"name": "UI", "template": "panel"}]})"));
     writeTemplate("panel",
@@ -196,6 +196,40 @@ TEST_F(TemplateCopies, ATemplateRewrittenOnDiskIsReadAgain) {
     EXPECT_EQ(copy.getComponent<Recorder>()->label, "new");
     // This engine keeps the template it checked until it is told to forget it.
     EXPECT_EQ(world().find("UI")->getComponent<Recorder>()->label, "default");
+}
+
+// A loader told to forget its templates reads each file again: a file with
+// the bytes it last read is not parsed again, and one rewritten since (here to
+// the same length, or broken) is never served from what was kept.
+TEST_F(TemplateCopies, AForgottenTemplateIsReadAgainAndOnlyAnUnchangedFileKeepsItsDocument) {
+    TemplateRef first = engine->scenes().findTemplate("spot");
+    ASSERT_TRUE(first);
+    engine->scenes().forgetTemplates();
+    TemplateRef again = engine->scenes().findTemplate("spot");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->document, first->document);
+
+    const std::string labelled =
+        R"({"nodes": [{"name": "Spot", "components": [{"type": "Recorder", "label": "AAA"}]}]})";
+    writeTemplate("spot", labelled);
+    engine->scenes().forgetTemplates();
+    ASSERT_TRUE(engine->scenes().findTemplate("spot"));
+    std::string same = labelled;
+    same.replace(same.find("AAA"), 3, "BBB");
+    writeTemplate("spot", same);
+    engine->scenes().forgetTemplates();
+    TemplateRef rewritten = engine->scenes().findTemplate("spot");
+    ASSERT_TRUE(rewritten);
+    Node& copy = engine->scenes().instantiate(*rewritten, Vec3(0.f), Quat(1.f, 0.f, 0.f, 0.f));
+    EXPECT_EQ(copy.getComponent<Recorder>()->label, "BBB");
+
+    writeTemplate("spot", same.substr(0, same.size() - 1));
+    engine->scenes().forgetTemplates();
+    std::optional<LoadError> error;
+    EXPECT_FALSE(engine->scenes().findTemplate("spot", &error));
+    ASSERT_TRUE(error);
+    EXPECT_THAT(error->reason, HasSubstr("bad JSON"));
 }
 
 }  // namespace

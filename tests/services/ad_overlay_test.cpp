@@ -150,6 +150,42 @@ TEST_F(AdOverlayTest, InterstitialsWaitForTheFirstLevelAndKeepTheirDistance) {
 namespace bw::test {
 namespace {
 
+// Counts the ticks that read it; plays nothing.
+class CountingInput final : public InputSource {
+public:
+    explicit CountingInput(int& polls) : polls_(polls) {}
+    PointerState poll() override {
+        ++polls_;
+        return {};
+    }
+
+private:
+    int& polls_;
+};
+
+// Whether an overlay draws the ad or not (the window, a headless run), the
+// input source lives through the ad's ticks alike: a bot that played on in
+// one and stood still in the other would play two races from the same seed.
+TEST(AdTicks, TheInputIsReadUnderAnAdWithOrWithoutAnOverlay) {
+    int polls[2] = {0, 0};
+    for (bool overlay : {false, true}) {
+        EngineDef def;
+        def.assetDir = dataDir();
+        Engine engine(def);
+        engine.log().setQuiet(true);
+        engine.setInputSource(std::make_unique<CountingInput>(polls[overlay]));
+        engine.setAdOverlay(overlay);
+        auto& ads = dynamic_cast<OfflineAds&>(engine.ads());
+        ads.settings().adFrames = 30;
+        ads.initialize();
+        ads.showInterstitial();
+        for (int i = 0; i < 60; ++i) engine.frame(Engine::kTick);
+        EXPECT_FALSE(ads.showing()) << "overlay " << overlay;
+    }
+    EXPECT_EQ(polls[0], 60) << "every tick reads the pointer, the ad's included";
+    EXPECT_EQ(polls[1], polls[0]);
+}
+
 SDL_Event keyDown(SDL_Keycode key) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

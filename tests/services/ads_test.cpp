@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/store/memory_store.h"
+#include "support/case_name.h"
 #include "support/fixture.h"
 
 namespace bw::test {
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, Rewarded,
                          ::testing::Values(RewardCase{"watched", true, RewardedOutcome::Watched, {true}},
                                            RewardCase{
                                                "closed early", true, RewardedOutcome::ClosedEarly, {false}},
-                                           RewardCase{"none ready", false, RewardedOutcome::Watched, {}}));
+                                           RewardCase{"none ready", false, RewardedOutcome::Watched, {}}),
+                         CaseName());
 
 TEST_F(Ads, NoSecondAdWhileOneShowsAndTheCallbackMayAskForTheNext) {
     OfflineAds ads = make({.adFrames = 0});

@@ -4,8 +4,8 @@
 // is spent (a full disk), writes and syncs that fail outright (a failing
 // disk), database files that open read-only (a file without write
 // permission, which root would otherwise ignore), and a shared-memory index
-// that cannot be made. It also adds up the time SQLite asks to sleep, which is
-// how long a busy handler held up its caller.
+// that cannot be made, and a lock another process holds for a while. It also adds up the time SQLite asks to
+// sleep, which is how long a busy handler held up its caller.
 //
 // While a FaultVfs lives it is SQLite's default VFS, so code that opens files
 // with no VFS named (the store) goes through it. Single-threaded, like the store.
@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace bw::test {
 
@@ -31,6 +33,17 @@ struct FaultPlan {
     /// Mapping the write-ahead log's shared-memory index fails, as it does on a full disk when the
     /// index file cannot grow.
     bool failShm = false;
+    /// The index cannot be made at all, as in a read-only place (a read-only mount, another user's
+    /// folder): mapping it fails as opening its file there does.
+    bool noShmFile = false;
+    /// Another process holds the file's lock (as `locking_mode=EXCLUSIVE` does) for this many
+    /// microseconds of SQLite's own sleeping: every lock is refused as busy until the waits add up to
+    /// it, so a lock that passes is modelled without a clock.
+    int64_t lockHeldMicros = 0;
+
+    /// Size of the disk that holds the files, in bytes (0: unbounded). A write that would make the files
+    /// opened through this VFS (the database and its log) together larger fails as a full disk does.
+    int64_t diskBytes = 0;
 
     /// Clears every fault.
     void heal() { *this = FaultPlan{}; }
@@ -47,6 +60,7 @@ public:
         vfs_.pAppData = this;
         vfs_.xOpen = &FaultVfs::open;
         vfs_.xDelete = [](sqlite3_vfs* v, const char* name, int syncDir) {
+            self(v).sizes_.erase(name);
             return self(v).real_->xDelete(self(v).real_, name, syncDir);
         };
         vfs_.xAccess = [](sqlite3_vfs* v, const char* name, int flags, int* out) {
@@ -70,6 +84,11 @@ public:
         };
         vfs_.xSleep = [](sqlite3_vfs* v, int micros) {
             self(v).sleptMicros_ += micros;
+            // Waiting out a modelled lock takes no real time: the test runs at full speed.
+            if (int64_t& held = self(v).plan.lockHeldMicros; held > 0) {
+                held = held > micros ? held - micros : 0;
+                return micros;
+            }
             return self(v).real_->xSleep(self(v).real_, micros);
         };
         vfs_.xCurrentTime = [](sqlite3_vfs* v, double* out) {
@@ -96,6 +115,17 @@ public:
     void resetSleep() { sleptMicros_ = 0; }
     /// Writes refused so far.
     int refusedWrites() const { return refusedWrites_; }
+    /// Bytes the named files opened through this VFS take on the disk now.
+    int64_t diskUsed() const {
+        int64_t total = 0;
+        for (const auto& [name, size] : sizes_) total += size;
+        return total;
+    }
+    /// The size of one file as this VFS saw it last (0 if it never opened it or it was deleted).
+    int64_t sizeOf(const std::string& name) const {
+        auto it = sizes_.find(name);
+        return it == sizes_.end() ? 0 : it->second;
+    }
 
 private:
     // Our file, with the default VFS's file right behind it in the same allocation.
@@ -103,6 +133,7 @@ private:
         sqlite3_file base;
         FaultVfs* owner;
         int flags;
+        const char* name;  // SQLite keeps it valid until the file is closed; null for temporary files
         sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
     };
     // The default VFS's file must start on its natural alignment.
@@ -118,6 +149,7 @@ private:
         File& ours = file(f);
         ours.base.pMethods = nullptr;
         ours.owner = &me;
+        ours.name = nullptr;
         int openFlags = flags;
         if (me.plan.readOnlyDatabases && (flags & SQLITE_OPEN_MAIN_DB))
             openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
@@ -129,19 +161,40 @@ private:
             return rc;
         }
         ours.base.pMethods = &kMethods;
+        ours.name = name;
+        if (name) {
+            sqlite3_int64 size = 0;
+            ours.real()->pMethods->xFileSize(ours.real(), &size);
+            me.sizes_[name] = size;
+        }
         return SQLITE_OK;
     }
 
     static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
         FaultPlan& plan = planOf(f);
+        FaultVfs& me = *file(f).owner;
         if (plan.writeFault != SQLITE_OK) {
             if (amount > plan.writeBudget) {
-                ++file(f).owner->refusedWrites_;
+                ++me.refusedWrites_;
                 return plan.writeFault;
             }
             plan.writeBudget -= amount;
         }
-        return real(f)->pMethods->xWrite(real(f), data, amount, offset);
+        const char* name = file(f).name;
+        const int64_t size = name ? me.sizeOf(name) : 0;
+        const int64_t grows = name && offset + amount > size ? offset + amount - size : 0;
+        if (plan.diskBytes > 0 && me.diskUsed() + grows > plan.diskBytes) {
+            ++me.refusedWrites_;
+            return SQLITE_FULL;
+        }
+        const int rc = real(f)->pMethods->xWrite(real(f), data, amount, offset);
+        if (rc == SQLITE_OK && grows > 0) me.sizes_[name] = size + grows;
+        return rc;
+    }
+    static int truncate(sqlite3_file* f, sqlite3_int64 size) {
+        const int rc = real(f)->pMethods->xTruncate(real(f), size);
+        if (rc == SQLITE_OK && file(f).name) file(f).owner->sizes_[file(f).name] = size;
+        return rc;
     }
     static int sync(sqlite3_file* f, int flags) {
         if (planOf(f).failSync) return SQLITE_IOERR_FSYNC;
@@ -149,6 +202,7 @@ private:
     }
     static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
         if (planOf(f).failShm) return SQLITE_IOERR_SHMSIZE;
+        if (planOf(f).noShmFile) return SQLITE_CANTOPEN;
         return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
     }
 
@@ -159,10 +213,12 @@ private:
             return real(f)->pMethods->xRead(real(f), out, amount, offset);
         },
         &FaultVfs::write,
-        [](sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
+        &FaultVfs::truncate,
         &FaultVfs::sync,
         [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
-        [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+        [](sqlite3_file* f, int lock) {
+            return planOf(f).lockHeldMicros > 0 ? SQLITE_BUSY : real(f)->pMethods->xLock(real(f), lock);
+        },
         [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
         [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
         [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
@@ -186,6 +242,7 @@ private:
     sqlite3_vfs* real_;
     int64_t sleptMicros_ = 0;
     int refusedWrites_ = 0;
+    std::map<std::string, int64_t> sizes_;  // what each named file takes on the modelled disk
 };
 
 }  // namespace bw::test

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "bench/spawn.h"
 #include "store/store_support.h"
+#include "support/spawn.h"
 
 extern char** environ;
 
@@ -64,8 +64,8 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
     using Clock = std::chrono::steady_clock;
     const auto calibrationStart = Clock::now();
     const pid_t calibration =
-        bench::spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--frames", "5400",
-                           "--data-dir", (dir.path() / "calibration").string()});
+        spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--frames", "5400",
+                    "--data-dir", (dir.path() / "calibration").string()});
     ASSERT_GT(calibration, 0);
     int calibrationStatus = 0;
     ASSERT_EQ(waitpid(calibration, &calibrationStatus, 0), calibration);
@@ -87,9 +87,9 @@ TEST(KilledGame, EveryReopenedStoreHoldsWhatTheGameLoggedAsSaved) {
         SCOPED_TRACE("kill " + std::to_string(k));
         std::filesystem::remove(log);
         // A kill falls in start-up, in the middle of a level, on the stairs or in the move to the next.
-        const pid_t pid = bench::spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2",
-                                             "--seed", std::to_string(k + 1), "--frames", "100000",
-                                             "--data-dir", data.string(), "--log", log.string()});
+        const pid_t pid = spawnQuiet({BRICKWAY_BINARY, "--headless", "--autoplay", "--scene", "2", "--seed",
+                                      std::to_string(k + 1), "--frames", "100000", "--data-dir",
+                                      data.string(), "--log", log.string()});
         ASSERT_GT(pid, 0);
         const uint64_t span = uint64_t(window.count());
         if (k % 2) {

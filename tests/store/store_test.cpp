@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -238,6 +239,39 @@ TEST(SqliteStore, DamagedFileIsSetAsideAndAFreshOneStarts) {
                     "DROP TABLE settings; CREATE TABLE settings(key TEXT, value INTEGER);"
                     "INSERT INTO settings VALUES('coins', 500)");
          }},
+        // Tables of the right name that read but refuse every write, or find keys the store never wrote.
+        {"an extra column that must be filled",
+         [](const fs::path& db) {
+             tamper(
+                 db,
+                 "DROP TABLE settings; CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL, "
+                 "owner TEXT NOT NULL) WITHOUT ROWID");
+         }},
+        {"an integer key",
+         [](const fs::path& db) {
+             tamper(db, "DROP TABLE settings; CREATE TABLE settings(key INTEGER PRIMARY KEY, value INTEGER)");
+         }},
+        {"a check no value passes",
+         [](const fs::path& db) {
+             tamper(db,
+                    "DROP TABLE settings; CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL "
+                    "CHECK(value < 0)) WITHOUT ROWID");
+         }},
+        {"a trigger that refuses inserts",
+         [](const fs::path& db) {
+             tamper(db,
+                    "CREATE TRIGGER refuse BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'no'); END");
+         }},
+        {"keys without case",
+         [](const fs::path& db) {
+             tamper(db,
+                    "DROP TABLE settings; CREATE TABLE settings(key TEXT COLLATE NOCASE PRIMARY KEY, "
+                    "value INTEGER NOT NULL) WITHOUT ROWID; INSERT INTO settings VALUES('Coins', 2800)");
+         }},
+        {"a view in its place",
+         [](const fs::path& db) {
+             tamper(db, "DROP TABLE settings; CREATE VIEW settings AS SELECT 1 AS key");
+         }},
         {"broken page",
          [](const fs::path& db) {
              {
@@ -294,6 +328,46 @@ TEST(SqliteStore, DamagedFileIsSetAsideAndAFreshOneStarts) {
         auto reopened = SqliteStore::open(dir.path(), reopenLog);
         EXPECT_EQ(reopened->read("coins", -1), 9);
         EXPECT_TRUE(warnings(reopenLog).empty());
+    }
+}
+
+// None of these may be opened as a file: a FIFO blocks the first read for good.
+TEST(SqliteStore, AStoreFileThatIsNoRegularFileIsSetAsideWithoutBlocking) {
+    struct Case {
+        const char* name;
+        const char* suffix;  // which of the store's files it is
+        bool folder;         // a folder, else a FIFO
+    };
+    const Case cases[] = {
+        {"a FIFO as the store", "", false},
+        {"a FIFO as its log", "-wal", false},
+        {"a FIFO as its log's index", "-shm", false},
+        {"a folder as the store", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path odd = dir.db().string() + c.suffix;
+        if (*c.suffix) {
+            QuietLog log;
+            SqliteStore::open(dir.path(), log)->write("coins", 500);
+        }
+        if (c.folder)
+            fs::create_directory(odd);
+        else
+            ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0);
+        QuietLog log;
+        {
+            auto store = SqliteStore::open(dir.path(), log);
+            ASSERT_TRUE(isOnDisk(*store));
+            store->write("coins", 9);
+            EXPECT_EQ(store->unsaved(), 0u);
+        }
+        ASSERT_EQ(warnings(log).size(), 1u);
+        EXPECT_NE(warnings(log)[0].find("not a regular file"), std::string::npos) << warnings(log)[0];
+        EXPECT_FALSE(fs::is_fifo(odd) || fs::is_directory(odd)) << "the odd file was moved aside";
+        QuietLog reopenLog;
+        EXPECT_EQ(SqliteStore::open(dir.path(), reopenLog)->read("coins", -1), 9);
     }
 }
 

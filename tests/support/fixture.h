@@ -29,6 +29,9 @@ protected:
         auto in = std::make_unique<ScriptedInput>();
         input = in.get();
         engine->setInputSource(std::move(in));
+        // The test body reads the game's single instances as the game's own
+        // code does inside a frame: through this engine's scope.
+        scope = std::make_unique<ContextScope>(engine->context());
     }
     /// Runs `n` frames of `dt` seconds.
     void frames(int n, float dt = 1.f / 60.f) {
@@ -44,6 +47,7 @@ protected:
 
     std::unique_ptr<Engine> engine;
     ScriptedInput* input = nullptr;
+    std::unique_ptr<ContextScope> scope;  // ends before the engine
 };
 
 }  // namespace bw::test

@@ -64,10 +64,21 @@ public:
     }
 };
 
+/// Reads the first two of its `ends`, as a runner reads its bridge points.
+class EndPair final : public Component {
+public:
+    std::vector<Ref<Node>> ends;
+    std::vector<Ref<Node>> extra;  ///< indexed by nothing
+    static void describe(TypeBuilder<EndPair>& b) {
+        b.name("EndPair").field("ends", &EndPair::ends).minCount(2).field("extra", &EndPair::extra);
+    }
+};
+
 /// Registers the test components; call before opening fixture scenes.
 inline void registerTestTypes(TypeRegistry& types) {
     types.add<Recorder>();
     types.add<RefHolder>();
+    types.add<EndPair>();
 }
 
 }  // namespace bw::test

@@ -6,6 +6,7 @@
 
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "support/case_name.h"
 #include "support/fixture.h"
 #include "ui/ui_tree.h"
 
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeadPress{"operation names match exactly", "alpha", true, true, false, true},
                       DeadPress{"target removed", "Alpha", true, true, true, true},
                       DeadPress{"not interactable", "Alpha", false, true, false, false},
-                      DeadPress{"hidden with its screen", "Alpha", true, false, false, false}));
+                      DeadPress{"hidden with its screen", "Alpha", true, false, false, false}),
+    CaseName());
 
 class HitTest : public Buttons {
 protected:

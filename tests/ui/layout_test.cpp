@@ -8,6 +8,7 @@
 #include "platform/services/device.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "support/case_name.h"
 #include "support/fixture.h"
 #include "ui/ui_tree.h"
 
@@ -78,7 +79,7 @@ TEST_P(Layout, ElementLandsOnItsPivotInScreenPixelsOnAnyScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Anchors, Layout, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Anchors, Layout, ::testing::ValuesIn(kCases), CaseName());
 
 class LayoutTree : public EngineFixture {};
 
@@ -125,6 +126,10 @@ struct ScaleCase {
     float match;
     float scale;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.w << "x" << c.h << " matching " << c.match;
+}
 
 class CanvasScale : public ::testing::TestWithParam<ScaleCase> {};
 

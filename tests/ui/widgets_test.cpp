@@ -19,6 +19,10 @@ struct SliderCase {
     float normalized;
 };
 
+void PrintTo(const SliderCase& c, std::ostream* os) {
+    *os << c.set << " on " << c.min << ".." << c.max << (c.whole ? " in whole numbers" : "");
+}
+
 class SliderValues : public EngineFixture, public ::testing::WithParamInterface<SliderCase> {};
 
 TEST_P(SliderValues, ValueIsClampedToTheRangeAndRoundedForWholeNumbers) {

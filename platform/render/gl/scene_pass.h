@@ -6,6 +6,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/gl/render_stats.h"
+#include "platform/render/gl/shadow_pass.h"
 
 namespace bw {
 class Mesh;
@@ -40,13 +41,6 @@ struct SceneLook {
     float shadowReach = 18;            ///< half the side of the square the shadow map covers, scene units
 };
 
-/// The triangles of `mesh` with every vertex moved onto the first vertex of
-/// its cell (cells `cell` units wide in the mesh's own frame, apart for each
-/// different set of bones and weights, so parts that bend apart never share a
-/// corner), less those that fold to a line or a point: the same shape to
-/// within a cell, as index triples into the mesh's own vertices.
-std::vector<uint32_t> foldedIndices(const Mesh& mesh, float cell);
-
 /// Draws a DrawList: the shadow map, opaque meshes batched by mesh, material
 /// textures and shader into instanced draws (nearest batches first, so the
 /// depth test spares shading), the sky, blended meshes, particles and world labels.
@@ -63,12 +57,7 @@ public:
               FontAtlas& font, const std::function<unsigned()>& fontTexture, UiBatch& ui, RenderStats& stats);
 
 private:
-    struct Group {
-        size_t lead = 0;          // the first draw of the batch (DrawList::meshes index)
-        size_t count = 0;         // instances
-        size_t instanceBase = 0;  // first instance in instances_
-        float nearest = 0;
-    };
+    using Group = DrawGroup;
     static constexpr int kParticleFloats = 8;  // a particle on the GPU: centre, size, colour
     struct Instance {
         float model[16];
@@ -76,8 +65,6 @@ private:
     };
     void buildGroups(const DrawList& list, const Mat4* lightViewProj);
     void appendGroups(const DrawList& list, std::vector<size_t>& order, bool shadowPass);
-    void drawShadowMap(const DrawList& list, const Mat4& lightViewProj, const SceneLook& look,
-                       RenderStats& stats);
     void drawGroup(const DrawList& list, const Group& g, uint32_t extraVariant, RenderStats& stats);
     void bindInstances(size_t base);
     bool firstUseThisFrame(Program& p);
@@ -87,20 +74,6 @@ private:
     void drawParticles(const DrawList& list, RenderStats& stats);
     void drawLabels(const DrawList& list, FontAtlas& font, const std::function<unsigned()>& fontTexture,
                     UiBatch& ui, RenderStats& stats);
-    Mat4 lightMatrix(const DrawList& list, const SceneLook& look) const;
-    void ensureShadowMap(int size);
-    // A caster drawn into the shadow map with its vertices folded onto a grid
-    // of one map texel: what the map can show of it with fewer triangles.
-    struct ShadowShape {
-        std::weak_ptr<Mesh> mesh;
-        uint32_t version = 0;
-        float cell = 0;        // mesh units
-        unsigned indices = 0;  // element buffer over the mesh's own vertices; 0: not worth one
-        int indexCount = 0;
-    };
-    const ShadowShape* shadowShape(const std::shared_ptr<Mesh>& mesh, const MeshDraw& d, float texel);
-    /// Frees the folded shapes of meshes that are gone (once a shadow pass).
-    void dropDeadShadowShapes();
 
     ShaderLibrary& shaders_;
     GpuCache& cache_;
@@ -110,9 +83,7 @@ private:
     unsigned instanceVbo_ = 0;
     unsigned particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
     unsigned emptyVao_ = 0;
-    unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 0;
-    std::unordered_map<const Mesh*, ShadowShape> shadowShapes_;
+    ShadowPass shadows_;
     unsigned target_ = 0;
     // Per-frame values every mesh program receives.
     Mat4 viewProj_{1.f}, shadowMatrix_{1.f};

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "anim_bed.h"
+#include "anim/anim_bed.h"
 #include "levels/camera_rig.h"
 #include "runners/clips.h"
 #include "runners/humanoid.h"

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the game binary as a child process for the benchmarks that measure a
-// whole process (start-up time, peak memory).
+// Runs the game binary as a child process with its output discarded: for the
+// benchmarks that measure a whole process (start-up time, peak memory) and the
+// tests that kill one.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -12,7 +13,7 @@
 
 extern char** environ;
 
-namespace bw::bench {
+namespace bw::test {
 
 /// What a finished child left behind.
 struct ChildRun {
@@ -47,4 +48,4 @@ inline std::optional<ChildRun> runQuiet(const std::vector<std::string>& args) {
     return ChildRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, use.ru_maxrss};
 }
 
-}  // namespace bw::bench
+}  // namespace bw::test
