@@ -21,8 +21,8 @@ using ::testing::HasSubstr;
 
 TEST(CommandLine, ParsesEveryOption) {
     auto r = parseCommandLine({"--headless", "--scene", "3", "--autoplay", "--frames", "120", "--seed", "9",
-                               "--data-dir", "d", "--screenshot", "s.png", "--log", "l.txt", "--events", "e.jsonl",
-                               "--window", "270x480"});
+                               "--data-dir", "d", "--screenshot", "s.png", "--log", "l.txt", "--events",
+                               "e.jsonl", "--window", "270x480"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, 3);
