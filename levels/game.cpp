@@ -3,12 +3,17 @@
 #include <fmt/format.h>
 
 #include "levels/autoplay_bot.h"
+#include "levels/bonus_brick.h"
 #include "levels/camera_follow.h"
 #include "levels/final_end.h"
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
+#include "levels/platform_mover.h"
 #include "levels/progress_keys.h"
+#include "levels/side_push.h"
+#include "levels/speed_pad.h"
 #include "levels/splash_screen.h"
+#include "levels/theme_place.h"
 #include "platform/core/node.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/type_registry.h"
@@ -51,6 +56,11 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<LoadingBricks>();
     types.add<GameManager>();
     types.add<finalEnd>();
+    types.add<SpeedPad>();
+    types.add<BonusBrick>();
+    types.add<SidePush>();
+    types.add<PlatformMover>();
+    types.add<ThemePlace>();
     types.add<PlayerScript>();
     types.add<CameraFollow>();
     types.add<aiScript>();
