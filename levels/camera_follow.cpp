@@ -96,8 +96,10 @@ void CameraFollow::place(float dt) {
     const PlayerScript* r = runner.get();
     if (shot_ == CameraShot::fall && was != CameraShot::fall && r) {
         // Where it went down, at the height of the course: the edge and the
-        // gap, not the sea below.
-        const Vec3 at = r->node().worldPosition();
+        // gap, not the sea below. A runner that hops off with an empty stack
+        // comes down a dozen units out, so the shot is taken from the last
+        // ground or bridge step it stood on.
+        const Vec3 at = r->lastFooting.value_or(r->node().worldPosition());
         fellAt_ = {at.x, 0.f, at.z};
     }
     Vec3 goal = shot_ == CameraShot::fall || !r ? fellAt_ : r->node().worldPosition();

@@ -123,7 +123,10 @@ void PlayerScript::update() {
     HandleInput();
     // A hop off the steps with an empty stack ends the climb: the next step
     // touched is the last.
-    if (bricks::checkGround(*this, stack) == bricks::Ground::hopped && finishReached) stairsEnded = true;
+    const bricks::Ground ground = bricks::checkGround(*this, stack);
+    if (ground == bricks::Ground::hopped && finishReached) stairsEnded = true;
+    if (isRunning && (ground == bricks::Ground::walking || ground == bricks::Ground::bridging))
+        lastFooting = node().worldPosition();
     bricks::updateLook(*this, stack);
 }
 

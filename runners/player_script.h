@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -31,7 +32,10 @@ public:
     std::vector<std::shared_ptr<Mesh>> characters;  ///< the available characters (scene data)
     Ref<SkinnedMeshRenderer> orginalSkin;           ///< the character's skinned mesh (scene data)
     Ref<GameManager> gameManager;                   ///< the level manager, read for the start flag
-    bool celebrating = false;                    ///< the win's celebration has begun (the camera frames it)
+    bool celebrating = false;  ///< the win's celebration has begun (the camera frames it)
+    /// Where it last stood on the course or its own bridge in the race (none
+    /// before it runs); a fall is framed from there.
+    std::optional<Vec3> lastFooting;
     float holdTime = 0;                          ///< seconds the current touch has been held without steering
     BrickStack stack{BrickStack::Kind::player};  ///< the stack, the bridges and the body they move
 
