@@ -13,6 +13,12 @@ start and in the race (SHEET_RACE_SECONDS, seed 1), each shrunk to a sixth and
 laid out six to a row in levels_start.png and levels_race.png.
 
     scripts/doc_screenshots.py --sheet [BINARY]
+
+With --race it makes the race sheets: levels 1, 10, 20 and 30 in the race, on
+the finish steps, on the win and on the lose (a seed the bot loses with), at
+each of RACE_SIZES, laid out by ImageMagick's montage in race_WxH.png.
+
+    scripts/doc_screenshots.py --race [BINARY]
 """
 import os
 import concurrent.futures
@@ -36,6 +42,19 @@ LEVELS = 30
 SHEET_RACE_SECONDS = 6
 SHEET_SHRINK = 6
 SHEET_COLUMNS = 6
+RACE_SIZES = ["540x960", "412x915"]
+RACE_MOMENTS = ["race", "finish", "win", "lose"]
+# Level: the (game seconds, bot seed) of each of RACE_MOMENTS. The finish is a
+# second after the player crossed the line, the win the celebration well in;
+# the lose is a seed the bot loses with, under a second after it fell (or was
+# beaten to the line), before it presses "Try again".
+RACE_SHOTS = {
+    1: [(4, 1), (7, 1), (10, 1), (7.8, 10)],
+    10: [(8, 1), (12, 2), (15.2, 2), (10.9, 1)],
+    20: [(12, 1), (17.2, 1), (22.2, 1), (6.6, 3)],
+    30: [(8, 1), (24.8, 1), (30.5, 1), (5.5, 3)],
+}
+RACE_TILE_SHRINK = 3
 
 
 def theme_after(starts):
@@ -124,15 +143,42 @@ def shrunk(src, k):
     return w, h, out
 
 
-def shot(binary, env, level, seconds, seed, k):
-    """One level after `seconds` of play, shrunk by k."""
+def capture(binary, env, level, seconds, seed, out, size=None):
+    """The full-size screenshot of one level after `seconds` of play."""
     with tempfile.TemporaryDirectory() as data_dir:
         seed_progress(data_dir, level)
-        full = os.path.join(data_dir, "full.png")
         subprocess.run([binary, "--scene", str(level - 1 + FIRST_LEVEL_SCENE), "--autoplay", "--seed", str(seed),
-                        "--seconds", str(seconds), "--screenshot", full, "--data-dir", data_dir],
+                        "--seconds", str(seconds), "--screenshot", out, "--data-dir", data_dir] +
+                       (["--size", size] if size else []),
                        env=env, check=True, stdout=subprocess.DEVNULL)
+
+
+def shot(binary, env, level, seconds, seed, k):
+    """One level after `seconds` of play, shrunk by k."""
+    with tempfile.TemporaryDirectory() as work:
+        full = os.path.join(work, "full.png")
+        capture(binary, env, level, seconds, seed, full)
         return shrunk(full, k)
+
+
+def race_sheets(binary, env):
+    """One sheet per size: a row per level, a column per moment."""
+    for size in RACE_SIZES:
+        width, height = (int(v) for v in size.split("x"))
+        with tempfile.TemporaryDirectory() as work:
+            jobs = [(level, moment, seconds, seed, os.path.join(work, f"l{level}_{moment}.png"))
+                    for level, moments in RACE_SHOTS.items()
+                    for moment, (seconds, seed) in zip(RACE_MOMENTS, moments)]
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                list(pool.map(lambda j: capture(binary, env, j[0], j[2], j[3], j[4], size), jobs))
+            labelled = []
+            for level, moment, seconds, seed, path in jobs:
+                labelled += ["-label", f"level {level}, {moment}", path]
+            out = os.path.join(OUT, f"race_{size}.png")
+            subprocess.run(["montage", *labelled, "-tile", f"{len(RACE_MOMENTS)}x",
+                            "-geometry", f"{width // RACE_TILE_SHRINK}x{height // RACE_TILE_SHRINK}+3+3",
+                            "-pointsize", "11", "-colors", "256", f"PNG8:{out}"], check=True)
+            print(os.path.basename(out))
 
 
 def sheet(binary, env):
@@ -151,10 +197,13 @@ def sheet(binary, env):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "--sheet"]
+    args = [a for a in sys.argv[1:] if a not in ("--sheet", "--race")]
     binary = args[0] if args else os.path.join(ROOT, "build", "release", "brickway")
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", MESA_GLES_VERSION_OVERRIDE="3.0", ALSOFT_DRIVERS="null")
     env.pop("DISPLAY", None)
+    if "--race" in sys.argv[1:]:
+        race_sheets(binary, env)
+        return
     if "--sheet" in sys.argv[1:]:
         sheet(binary, env)
         return
