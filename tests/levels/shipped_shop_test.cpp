@@ -80,6 +80,38 @@ TEST_P(ShippedShop, TheFreePickIsOfferedOnEveryThirdWinOnceAndNotWhenNothingIsLe
     }
 }
 
+TEST_P(ShippedShop, TheFreePickAlwaysGivesALockedCharacterAndNeverCharges) {
+    // The rules' reward pick draws among every slot and, landing on an owned
+    // character, bought one for 150: "Free character!" took a player's coins.
+    struct Case {
+        const char* what;
+        int owned;  // slots 0 .. owned-1 are unlocked before the win
+        int32_t coins;
+    };
+    for (const Case c : {Case{"only the last character left", 11, 1000}, Case{"a new player, rich", 1, 150},
+                         Case{"half the shop owned", 6, 5000}}) {
+        for (uint64_t seed = 1; seed <= 6; ++seed) {
+            // The store outlives the scene: what the last pick unlocked is locked again.
+            for (int i = 1; i < 12; ++i) engine->store().write("char_" + std::to_string(i), 0);
+            SetUp();
+            for (int i = 1; i < c.owned; ++i) slot(i).BuyButton();
+            engine->store().write(keys::kCoins, c.coins);
+            engine->context().random().reseed(seed);
+            win(3);
+            ASSERT_TRUE(offer().activeInHierarchy()) << c.what;
+            // The balance the win leaves, counted in as the coins land.
+            const int32_t balance = engine->store().read(keys::kCoins, -1);
+            ASSERT_TRUE(offer().getComponent<Button>()->click());
+            int owned = 0;
+            for (int i = 0; i < 12; ++i) owned += slot(i).isUnlocked;
+            EXPECT_EQ(owned, c.owned + 1) << c.what << ", seed " << seed;
+            EXPECT_EQ(engine->store().read(keys::kCoins, -1), balance) << c.what << ", seed " << seed;
+            const int32_t worn = engine->store().read(keys::kCharNo, -1);
+            EXPECT_GE(worn, c.owned) << c.what << ": the new character is worn";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedShop, ::testing::Values("level1", "level2"));
 
 // A fresh progress opened straight on a level (`--scene N`) shows that

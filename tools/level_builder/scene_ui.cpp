@@ -323,7 +323,7 @@ NodeOut winPanel() {
     p.child(top);
     p.child(captioned("ContinueButton", {0.5, 0, 0, 40, 620, 160}, "NextLevel", "Continue", goGreen()));
     // A free pick every few levels (RewardOffer shows it), above Continue.
-    NodeOut gift = captioned("RewardButton", {0.5, 0, 0, 236, 620, 150}, "RewardButton", "", shopOrange());
+    NodeOut gift = captioned("RewardButton", {0.5, 0, 0, 236, 620, 150}, "FreeCharacter", "", shopOrange());
     gift.active = false;
     gift.children.clear();
     gift.child(label("Label", {0.5, 1, 0, -12, 600, 76}, "Free character!", 56));
