@@ -130,6 +130,34 @@ void LoseAdvice::onEnable() {
     if (advice) advice->text = adviceFor(cause());
 }
 
+void BuyReadiness::describe(TypeBuilder<BuyReadiness>& b) {
+    b.name("BuyReadiness");
+}
+
+void BuyReadiness::start() {
+    image_ = Ref<Image>(node().getComponent<Image>());
+    caption_ = Ref<Text>(node().getComponentInChildren<Text>());
+    if (image_) imageAlpha_ = image_->color.a;
+    if (caption_) captionAlpha_ = caption_->color.a;
+}
+
+bool BuyReadiness::ready() const {
+    const canvasManager* screens = canvasManager::Instance.get();
+    if (!screens || screens->coins < canvasManager::kUnlockPrice || !screens->shopParent) return false;
+    // The shop is open while its button shows, so its slots have started and know their state.
+    for (int i = 0; i < screens->shopParent->childCount(); ++i)
+        if (auto* s = screens->shopParent->child(i)->getComponent<shopScript>(); s && !s->isUnlocked)
+            return true;
+    return false;
+}
+
+void BuyReadiness::update() {
+    const float k = ready() ? 1.f : kFaded;
+    // Only the opacity: the pressed look darkens the colour and must be left to undo itself.
+    if (image_) image_->color.a = imageAlpha_ * k;
+    if (caption_) caption_->color.a = captionAlpha_ * k;
+}
+
 void PressFeedback::describe(TypeBuilder<PressFeedback>& b) {
     b.name("PressFeedback");
 }

@@ -10,6 +10,7 @@
 #include "levels/progress_keys.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "screens/canvas_manager.h"
 #include "screens/shop_script.h"
@@ -48,6 +49,38 @@ TEST_P(ShippedShop, TheStartingCharacterIsUnlockedAndCanBeWornAgain) {
     slot(0).SelectButton();
     EXPECT_EQ(engine->store().read(keys::kCharNo, -1), 0);
     EXPECT_EQ(GameManager::Instance->playerCharNo, 0);
+}
+
+TEST_P(ShippedShop, TheBuyButtonLooksPressableOnlyWhenAPressWouldBuy) {
+    // A new player tapped a full-colour "Unlock 150" with no coins and nothing
+    // happened: the button did not say it could not buy.
+    struct Case {
+        const char* what;
+        int32_t coins;
+        bool allOwned;
+        bool ready;
+    };
+    for (const Case c :
+         {Case{"no coins", 0, false, false}, Case{"one coin short", 149, false, false},
+          Case{"the price", 150, false, true}, Case{"every character owned", 5000, true, false}}) {
+        SetUp();
+        engine->store().write(keys::kCoins, c.coins);
+        canvasManager::Instance->CoinUpdate();
+        ASSERT_TRUE(at("GamePanel/PlayButton/ShopButton").getComponent<Button>()->click());
+        frames(1);
+        if (c.allOwned)
+            for (int i = 0; i < 12; ++i) slot(i).BuyButton();
+        frames(1);
+        const float alpha = at("ShopPanel/Sheet/UnlockButton").getComponent<Image>()->color.a;
+        const float caption = at("ShopPanel/Sheet/UnlockButton/Label").getComponent<Text>()->color.a;
+        EXPECT_EQ(alpha == 1.f, c.ready) << c.what << ": the button's opacity is " << alpha;
+        EXPECT_EQ(caption == 1.f, c.ready) << c.what << ": the caption's opacity is " << caption;
+        if (!c.ready) continue;
+        // The last 150 spent: the next press could not buy, and the button says so at once.
+        canvasManager::Instance->UnlockRandom();
+        frames(1);
+        EXPECT_LT(at("ShopPanel/Sheet/UnlockButton").getComponent<Image>()->color.a, 1.f) << c.what;
+    }
 }
 
 TEST_P(ShippedShop, TheShopHasNoFreeButtonToPressOverAndOver) {

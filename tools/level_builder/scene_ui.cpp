@@ -297,7 +297,8 @@ NodeOut shopPanel() {
     // The offers: a random character for coins, coins for a video. The free
     // pick is a reward, offered on the win screen (winPanel).
     sheet.child(
-        captioned("UnlockButton", {0, 0, 30, 36, 420, 124}, "UnlockRandom", "Unlock 150", goGreen(), 50));
+        captioned("UnlockButton", {0, 0, 30, 36, 420, 124}, "UnlockRandom", "Unlock 150", goGreen(), 50)
+            .with(component("BuyReadiness")));
     NodeOut video = captioned("VideoButton", {1, 0, -30, 36, 380, 124}, "VideoUnlock", "", videoViolet());
     video.children.clear();
     video.child(label("RewardCoins", {0.5, 1, 0, -8, 360, 64}, "", 46));
