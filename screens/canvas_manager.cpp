@@ -1,5 +1,6 @@
 #include "screens/canvas_manager.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,8 @@
 #include "platform/engine/engine.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/services/events.h"
 #include "platform/services/device.h"
+#include "platform/services/events.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "runners/player_script.h"
@@ -68,7 +69,11 @@ void canvasManager::awake() {
 void canvasManager::start() {
     sceneIndex = engine().scenes().activeIndex();
     if (AudioManager::instance) AudioManager::instance->Play("bg");
-    levelShow = engine().store().read(keys::kLevelShow, keys::kLevelShowFallback);
+    // Nothing stored yet: the level's own number, so a level opened directly
+    // (a fresh progress on `--scene N`) is not called level 1; the first
+    // level scene gives the stored fallback, 1.
+    levelShow = engine().store().read(
+        keys::kLevelShow, keys::kLevelShowFallback + std::max(0, sceneIndex - keys::kFirstLevelScene));
     if (levelText) levelText->text = "Level " + std::to_string(levelShow);
     CoinUpdate();
     showScreen("start");

@@ -99,7 +99,7 @@ private:
 
     std::string screen_;
     std::string underPanel_;  // the screen an open panel covers
-    bool ended_ = false;  // this level's end was sent
+    bool ended_ = false;      // this level's end was sent
 };
 
 }  // namespace bw

@@ -15,16 +15,16 @@ struct WindowSize {
 /// The command line of `brickway`, parsed.
 struct Options {
     bool headless = false;
-    int scene = 0;                  ///< build index to open first
-    bool autoplay = false;          ///< a bot plays the player's side
-    std::optional<int64_t> frames;  ///< stop after this many frames
-    std::optional<double> seconds;  ///< stop after this much game time
-    uint64_t seed = 1;              ///< seed of the engine's random source
-    std::string dataDir;            ///< progress store folder (empty: the user's data folder)
-    std::string screenshot;         ///< PNG of the last frame (empty: none)
-    std::string logFile;            ///< copy of the log (empty: none)
-    std::optional<int> fps;         ///< window frames a second of game time (empty: as the display runs)
-    std::string eventsFile;         ///< JSON Lines of the game's events ("-": stdout; empty: none)
+    int scene = 0;                     ///< build index to open first
+    bool autoplay = false;             ///< a bot plays the player's side
+    std::optional<int64_t> frames;     ///< stop after this many frames
+    std::optional<double> seconds;     ///< stop after this much game time
+    uint64_t seed = 1;                 ///< seed of the engine's random source
+    std::string dataDir;               ///< progress store folder (empty: the user's data folder)
+    std::string screenshot;            ///< PNG of the last frame (empty: none)
+    std::string logFile;               ///< copy of the log (empty: none)
+    std::optional<int> fps;            ///< window frames a second of game time (empty: as the display runs)
+    std::string eventsFile;            ///< JSON Lines of the game's events ("-": stdout; empty: none)
     std::optional<WindowSize> window;  ///< the window's size (empty: the default portrait window)
     bool help = false;
 };

@@ -117,8 +117,8 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
     });
 
     std::string error;
-    std::unique_ptr<Window> window =
-        Window::open(game.title, error, opt.window ? opt.window->width : 0, opt.window ? opt.window->height : 0);
+    std::unique_ptr<Window> window = Window::open(game.title, error, opt.window ? opt.window->width : 0,
+                                                  opt.window ? opt.window->height : 0);
     if (!window) {
         std::fprintf(stderr, "%s: no window could be opened (%s); run with --headless to play without one\n",
                      game.name.c_str(), error.c_str());

@@ -1,5 +1,6 @@
 #include "platform/services/events.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/context.h"
@@ -36,13 +37,23 @@ std::string eventJson(const GameEvent& event) {
     return line.dump();
 }
 
+namespace {
+
+// A whole number an event can hold: one that fits int64 (the parser reads
+// larger ones as unsigned).
+bool wholeNumber(const nlohmann::ordered_json& v) {
+    if (!v.is_number_integer()) return false;
+    return !v.is_number_unsigned() || v.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max());
+}
+
+}  // namespace
+
 std::optional<GameEvent> parseEventJson(std::string_view line) {
     const nlohmann::ordered_json j = nlohmann::ordered_json::parse(line, nullptr, false);
     if (!j.is_object()) return std::nullopt;
     const auto tick = j.find("tick");
     const auto name = j.find("event");
-    if (tick == j.end() || !tick->is_number_integer() || name == j.end() || !name->is_string())
-        return std::nullopt;
+    if (tick == j.end() || !wholeNumber(*tick) || name == j.end() || !name->is_string()) return std::nullopt;
     GameEvent e;
     e.tick = tick->get<int64_t>();
     e.name = name->get<std::string>();
@@ -50,7 +61,7 @@ std::optional<GameEvent> parseEventJson(std::string_view line) {
         if (key == "tick" || key == "event") continue;
         if (value.is_boolean())
             e.fields.emplace_back(key, value.get<bool>());
-        else if (value.is_number_integer())
+        else if (wholeNumber(value))
             e.fields.emplace_back(key, value.get<int64_t>());
         else if (value.is_string())
             e.fields.emplace_back(key, value.get<std::string>());

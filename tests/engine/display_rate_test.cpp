@@ -100,7 +100,8 @@ TEST_P(DisplayRate, SameSeedSameRaceAtFramesOfAnyLength) {
     });
     EXPECT_EQ(paced.outcome, headless.outcome);
     EXPECT_EQ(paced.coins, headless.coins);
-    EXPECT_NEAR(double(paced.decidedAtTick), double(headless.decidedAtTick), double(Engine::kMaxTicksPerFrame));
+    EXPECT_NEAR(double(paced.decidedAtTick), double(headless.decidedAtTick),
+                double(Engine::kMaxTicksPerFrame));
 }
 
 // Seed 1 wins the first level, seed 4 loses it.
@@ -169,15 +170,16 @@ std::vector<GameEvent> levelEnds(const std::vector<GameEvent>& trace) {
 // of `fps`, and fails on any difference in the events up to it: the level's
 // start, every screen, every ad, its end with outcome, step, coins and tick.
 // `ends` gets the headless run's first level end.
-void expectTheSameRace(int scene, uint64_t seed, const std::string& windowArgs, std::initializer_list<int> fps,
-                       GameEvent* end = nullptr) {
+void expectTheSameRace(int scene, uint64_t seed, const std::string& windowArgs,
+                       std::initializer_list<int> fps, GameEvent* end = nullptr) {
     TempDir dir;
-    const std::string args = "--scene " + std::to_string(scene) + " --autoplay --seed " + std::to_string(seed);
+    const std::string args =
+        "--scene " + std::to_string(scene) + " --autoplay --seed " + std::to_string(seed);
     const GameRun headless = runGame("", "--headless " + args, dir.path() / "headless");
     ASSERT_EQ(headless.exit.status, 0) << headless.exit.out;
     const std::vector<GameEvent> ends = levelEnds(headless.events);
     ASSERT_FALSE(ends.empty()) << "the level was never decided\n" << headless.exit.out;
-    const GameEvent decided = ends.front();
+    const GameEvent& decided = ends.front();
     if (end) *end = decided;
     // What the window must have sent by then (the headless run settles on after it).
     std::vector<GameEvent> expected;
@@ -198,25 +200,28 @@ void expectTheSameRace(int scene, uint64_t seed, const std::string& windowArgs, 
     }
 }
 
-// Every level scene of the build list, the first level scene on.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Every level scene of the build list, the first level scene on. Under a
+// sanitizer, which looks for faults of memory and threads and not of play,
+// every sixth of them and one seed each: five levels of the curve.
 std::vector<int> levelScenes() {
     std::ifstream in(std::filesystem::path(BRICKWAY_ASSET_DIR) / "build.json");
     const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
     const int count = list.is_object() && list["scenes"].is_array() ? int(list["scenes"].size()) : 0;
     std::vector<int> scenes;
-    for (int i = keys::kFirstLevelScene; i < count; ++i) scenes.push_back(i);
+    for (int i = keys::kFirstLevelScene; i < count; i += kSanitized ? 6 : 1) scenes.push_back(i);
     return scenes;
 }
 
 // Two seeds a level scene, other ones from scene to scene, so the build list
 // as a whole meets every temper of the twenty seeds (scene 2 plays the
-// reference player, seed 1). Under a sanitizer, which looks for faults of
-// memory and threads and not of play, one seed a scene.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSeedsPerScene = 1;
-#else
-constexpr int kSeedsPerScene = 2;
-#endif
+// reference player, seed 1).
+constexpr int kSeedsPerScene = kSanitized ? 1 : 2;
 constexpr int kSeedCycle = 20;
 
 uint64_t seedFor(int scene, int k) {

@@ -4,9 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/services/events.h"
-
 #include "game/game_fixture.h"
+#include "platform/services/events.h"
 
 namespace bw::test {
 namespace {

@@ -1,8 +1,9 @@
 // Every level scene opens without error and gives the game code what it
 // relies on: numbered and labelled finish steps, the three computer runners,
 // dressed runners, a brick under every spawner, runners built in the agreed
-// child order, a chained track with a fall-out zone under all of it, paths
-// that end past the finish line, the collision matrix and working buttons.
+// child order, a chained track with a fall-out zone under all of it and a
+// landing past the steps, paths that end past the finish line beside the steps, the collision matrix and
+// working buttons.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -130,18 +131,32 @@ TEST_P(LevelScene, TheTrackIsChainedWithGapsAndAFallOutZoneUnderAllOfIt) {
     ASSERT_GE(plats.size(), 3u);
     Box dead = box(root("Dead"));
     EXPECT_EQ(root("Dead").tag(), "dead");
-    float lastEnd = -1e9f;
+    // The chain comes first, in track order; islands are numbered after it
+    // and each lies inside one of the chain's gaps.
+    std::vector<Box> chain;
     for (Node* p : plats) {
         Box b = box(*p);
-        EXPECT_NEAR(b.hi.y, 0.f, 1e-4f) << p->name() << ": walking surface at y = 0";
-        EXPECT_GT(b.lo.z, lastEnd) << p->name() << " overlaps the one before";
-        lastEnd = b.hi.z;
         EXPECT_LT(dead.lo.x, b.lo.x);
         EXPECT_GT(dead.hi.x, b.hi.x);
         EXPECT_LT(dead.hi.y, b.lo.y);
+        if (chain.empty() || b.lo.z > chain.back().hi.z) {
+            // A runner steps down off a bridge (the probe reaches 0.5 below
+            // the feet) but never climbs.
+            if (!chain.empty()) {
+                EXPECT_LE(b.hi.y, chain.back().hi.y + 1e-4f) << p->name() << " is higher than the one before";
+                EXPECT_GE(b.hi.y, chain.back().hi.y - 0.45f) << p->name() << " drops too far";
+            }
+            chain.push_back(b);
+            continue;
+        }
+        bool inGap = false;
+        for (size_t k = 0; k + 1 < chain.size(); ++k)
+            inGap = inGap || (b.lo.z > chain[k].hi.z && b.hi.z < chain[k + 1].lo.z);
+        EXPECT_TRUE(inGap) << p->name() << " overlaps the chain instead of lying in a gap";
     }
+    EXPECT_NEAR(chain.back().hi.y, 0.f, 1e-4f) << "the last platform meets the finish steps at y = 0";
     Box line = box(root("FinishLine"));
-    Box last = box(*plats.back());
+    Box last = chain.back();
     EXPECT_GT(line.lo.z, last.lo.z);
     EXPECT_LT(line.hi.z, last.hi.z);
     EXPECT_FALSE(root("FinishLine").child(0)->activeSelf()) << "the finish marker shows only once reached";
@@ -157,6 +172,20 @@ TEST_P(LevelScene, TheTrackIsChainedWithGapsAndAFallOutZoneUnderAllOfIt) {
         stepEnd = b.hi.z;
     }
     EXPECT_GT(dead.hi.z, stepEnd + 10.f) << "a runner hopping off the last step still falls into the zone";
+    // Past the top step, over one more gap, a block to stand on whose top is
+    // a "dead" trigger: a runner that bridges there is stopped by the touch.
+    Node& landing = root("Landing");
+    EXPECT_EQ(landing.tag(), "dead");
+    Box zone = box(landing), top = box(*landing.findChild("Block"));
+    const Box lastStep = box(*steps.child(steps.childCount() - 1)->child(0));
+    EXPECT_GT(top.lo.z, stepEnd + 0.5f) << "no gap before the landing";
+    EXPECT_NEAR(top.hi.y, 0.f, 1e-4f);
+    EXPECT_LE(top.lo.x, lastStep.lo.x);
+    EXPECT_GE(top.hi.x, lastStep.hi.x);
+    EXPECT_LE(zone.lo.z, top.lo.z + 1e-3f) << "a runner could step onto the block before the trigger";
+    EXPECT_LE(zone.lo.y, 0.f);
+    EXPECT_GT(zone.hi.y, 1.f);
+    EXPECT_TRUE(landing.getComponent<BoxCollider>()->isTrigger);
     EXPECT_NEAR(root("End").worldPosition().z, root("FinishLine").worldPosition().z, 1e-4f);
 }
 
@@ -172,6 +201,14 @@ TEST_P(LevelScene, EachComputerRunnersPathEndsJustPastTheFinishLine) {
         const float end = path.child(path.childCount() - 1)->worldPosition().z;
         EXPECT_GT(end, finish) << name;
         EXPECT_LT(end, stepsStart) << name << " would walk onto the steps";
+        // The line throws the stack straight ahead: from beside the steps, or
+        // from as far out as the platform lets the runner go.
+        const Box steps = box(*gm().finalParent->child(0)->child(0));
+        const Box last = box(*platforms().back());
+        const float x = path.child(path.childCount() - 1)->worldPosition().x;
+        const bool beside = x < steps.lo.x - 0.5f || x > steps.hi.x + 0.5f;
+        const bool farOut = std::min(x - last.lo.x, last.hi.x - x) < 0.8f + 1e-3f;
+        EXPECT_TRUE(beside || farOut) << name << " throws its stack onto the steps from x = " << x;
     }
 }
 

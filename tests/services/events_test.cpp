@@ -41,8 +41,7 @@ TEST(EventLines, EveryValueReadsBackAsSent) {
         ASSERT_TRUE(back) << line;
         EXPECT_EQ(*back, e) << line;
     }
-    EXPECT_EQ(eventJson(events[1]),
-              R"({"tick":1,"event":"level_end","outcome":"won","step":9,"coins":450})")
+    EXPECT_EQ(eventJson(events[1]), R"({"tick":1,"event":"level_end","outcome":"won","step":9,"coins":450})")
         << "tick and name first, then the fields in the order sent";
 }
 
@@ -54,6 +53,8 @@ TEST(EventLines, LinesThatAreNoEventAreNoneAndTheRestAreKept) {
         R"({"tick":"3","event":"x"})",
         R"({"tick":3})",
         R"({"tick":3.5,"event":"x"})",
+        R"({"tick":18446744073709551615,"event":"x"})",  // past int64: not read as -1
+        R"({"tick":3,"event":"x","v":9223372036854775808})",
         R"({"tick":3,"event":"x","v":1.5})",
         R"({"tick":3,"event":"x","v":{"a":1}})",
         R"([{"tick":3,"event":"x"}])",
@@ -61,8 +62,9 @@ TEST(EventLines, LinesThatAreNoEventAreNoneAndTheRestAreKept) {
     };
     for (const char* line : notEvents) EXPECT_FALSE(parseEventJson(line)) << line;
 
-    const std::string text = std::string(notEvents[0]) + "\n" + R"({"tick":1,"event":"a"})" + "\n" + notEvents[1] +
-                             "\n" + R"({"tick":2,"event":"b"})";  // the last line without its newline
+    const std::string text = std::string(notEvents[0]) + "\n" + R"({"tick":1,"event":"a"})" + "\n" +
+                             notEvents[1] + "\n" +
+                             R"({"tick":2,"event":"b"})";  // the last line without its newline
     const std::vector<GameEvent> read = parseEventLines(text);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].name, "a");
@@ -119,13 +121,14 @@ TEST_F(AdEvents, EachAdIsRequestedShownAndClosedAndAWatchedVideoRewards) {
     ads().showBanner(BannerPosition::Top, BannerKind::Smart);
     ads().hideBanner();
     ads().hideBanner();
-    EXPECT_EQ(taken(), (Names{"ad_request banner", "ad_impression banner", "ad_request banner", "ad_close banner",
-                              "ad_impression banner", "ad_close banner"}))
+    EXPECT_EQ(taken(), (Names{"ad_request banner", "ad_impression banner", "ad_request banner",
+                              "ad_close banner", "ad_impression banner", "ad_close banner"}))
         << "a banner in another's place closes that one; hiding none closes nothing";
 
     ads().showInterstitial();
     frames(5);
-    EXPECT_EQ(taken(), (Names{"ad_request interstitial", "ad_impression interstitial", "ad_close interstitial"}));
+    EXPECT_EQ(taken(),
+              (Names{"ad_request interstitial", "ad_impression interstitial", "ad_close interstitial"}));
 
     ads().showRewardedVideo([](bool) {});
     frames(5);
@@ -145,7 +148,8 @@ TEST_F(AdEvents, EventsCarryTheTickTheyHappenedOnAndStopWithTheirSink) {
     frames(5);
     ASSERT_EQ(events->events.size(), 3u);
     EXPECT_EQ(events->events[0].tick, 4);
-    EXPECT_EQ(events->events[2].tick, 8) << "the ad is up for three ticks and goes at the start of the fourth";
+    EXPECT_EQ(events->events[2].tick, 8)
+        << "the ad is up for three ticks and goes at the start of the fourth";
     engine->setEvents(nullptr);
     ads().showInterstitial();  // no sink: sent nowhere, and nothing breaks
     frames(5);
