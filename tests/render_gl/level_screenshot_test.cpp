@@ -233,10 +233,10 @@ TEST_F(LevelScreenshot, TheBarFillsInPlayAndTheCounterCountsOnTheWinScreen) {
     EXPECT_GT(play.share(0.74, 0.137, 0.77, 0.145, barDark), 0.8) << play.at(410, 136);
 
     // The win screen: the gold title at the top, the green Continue button
-    // low down.
+    // low down (above the banner while one shows, lower while it is hidden).
     EXPECT_GT(win.share(0.1, 0.09, 0.9, 0.15, gold), 0.08) << win.at(270, 115);
     auto green = [](Rgb c) { return c.g > c.r + 60 && c.g > c.b + 60; };
-    EXPECT_GT(win.share(0.3, 0.91, 0.7, 0.96, green), 0.5) << win.at(200, 900);
+    EXPECT_GT(win.share(0.3, 0.75, 0.7, 0.96, green), 0.2) << win.at(200, 815);
     // The counter's digits, right-aligned in the top bar: "0" before the
     // race, the three digits of the balance once the coins have landed.
     int before = 0, after = 0;
