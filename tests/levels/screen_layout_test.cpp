@@ -245,9 +245,9 @@ const Screen kScreens[] = {
     {"lose: fell", [](PhoneLevel&) { canvasManager::Instance->FailMethod(); }},
     {"lose: beaten",
      [](PhoneLevel& l) {
-         // The runner shows the lose screen itself; the in-play screen stays.
+         // As the runner does when it stops short of the line; the in-play screen stays.
          l.press("GamePanel/PlayButton");
-         canvasManager::Instance->LoosePanel->setActive(true);
+         canvasManager::Instance->BeatenMethod();
      }},
     {"interstitial at the retry",
      [](PhoneLevel& l) {

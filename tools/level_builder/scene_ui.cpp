@@ -297,7 +297,8 @@ NodeOut shopPanel() {
     // The offers: a random character for coins, coins for a video. The free
     // pick is a reward, offered on the win screen (winPanel).
     sheet.child(
-        captioned("UnlockButton", {0, 0, 30, 36, 420, 124}, "UnlockRandom", "Unlock 150", goGreen(), 50));
+        captioned("UnlockButton", {0, 0, 30, 36, 420, 124}, "UnlockRandom", "Unlock 150", goGreen(), 50)
+            .with(component("BuyReadiness")));
     NodeOut video = captioned("VideoButton", {1, 0, -30, 36, 380, 124}, "VideoUnlock", "", videoViolet());
     video.children.clear();
     video.child(label("RewardCoins", {0.5, 1, 0, -8, 360, 64}, "", 46));
@@ -323,7 +324,7 @@ NodeOut winPanel() {
     p.child(top);
     p.child(captioned("ContinueButton", {0.5, 0, 0, 40, 620, 160}, "NextLevel", "Continue", goGreen()));
     // A free pick every few levels (RewardOffer shows it), above Continue.
-    NodeOut gift = captioned("RewardButton", {0.5, 0, 0, 236, 620, 150}, "RewardButton", "", shopOrange());
+    NodeOut gift = captioned("RewardButton", {0.5, 0, 0, 236, 620, 150}, "FreeCharacter", "", shopOrange());
     gift.active = false;
     gift.children.clear();
     gift.child(label("Label", {0.5, 1, 0, -12, 600, 76}, "Free character!", 56));
