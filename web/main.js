@@ -15,12 +15,19 @@ Object.defineProperty(window, 'devicePixelRatio', {
 });
 
 // Times are milliseconds since navigation began.
-const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], errors: [], exited: null, times: {},
-                                  saves: 0, saveMs: 0 });
+const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], log: [], errors: [], exited: null, times: {},
+                                  saves: 0, saveMs: 0, unsavedNotices: 0 });
 const loading = document.getElementById('loading');
 const fill = document.getElementById('fill');
 const message = document.getElementById('message');
 const canvas = document.getElementById('canvas');
+const notice = document.getElementById('notice');
+const kNoticeMs = 8000;
+let noticeTimer = null;
+notice.addEventListener('pointerdown', (e) => {
+  e.stopPropagation();
+  notice.hidden = true;
+});
 
 function fail(text) {
   page.errors.push(text);
@@ -30,16 +37,43 @@ function fail(text) {
 
 // Parameters for the page itself, not the game.
 const kPageParameters = new Set(['no-sw']);
+// The game's own command line (its --help lists the same; the browser test
+// holds the two together). Anything else in a URL (a sharing site's or a
+// messenger's tracking tag) is left out, so every shared link opens.
+const kGameParameters = new Set(['headless', 'scene', 'autoplay', 'frames', 'seconds', 'seed', 'data-dir',
+                                 'screenshot', 'log', 'fps', 'events', 'window', 'help']);
+page.gameParameters = [...kGameParameters];
 
 // `?autoplay&seed=3` becomes `--autoplay --seed 3`.
 function commandLine() {
   const args = [];
+  const ignored = [];
   for (const [key, value] of new URLSearchParams(location.search)) {
     if (kPageParameters.has(key)) continue;
+    if (!kGameParameters.has(key)) {
+      ignored.push(key);
+      continue;
+    }
     args.push('--' + key);
     if (value !== '') args.push(value);
   }
+  if (ignored.length) console.info('brickway: ignored the link\'s parameters the game does not know: ' + ignored.join(', '));
+  page.ignored = ignored;
   return args;
+}
+
+// The engine's log reaches the page on stderr, each line led by its level
+// ("[info] ", "[warning] "); the game's own complaints ("brickway: ...") carry
+// none. Info lines are the console's info, the rest its warnings.
+const kInfoPrefix = '[info] ';
+function printErr(line) {
+  if (line.startsWith(kInfoPrefix)) {
+    page.log.push(line);
+    console.info(line);
+    return;
+  }
+  page.errors.push(line);
+  console.warn(line);
 }
 
 // Fetches `url`, reporting each chunk as it arrives. The body is handed on as
@@ -94,7 +128,7 @@ async function start() {
     canvas,
     arguments: commandLine(),
     print: (line) => { page.lines.push(line); console.log(line); },
-    printErr: (line) => { page.errors.push(line); console.warn(line); },
+    printErr,
     // The packed assets were fetched above; the loader takes them from here.
     getPreloadedPackage: () => packed,
     onRuntimeInitialized: () => { page.times.main = performance.now(); },
@@ -119,6 +153,15 @@ async function start() {
     onProgressSaved: (ok, sync) => {
       page.saves = sync.saves;
       page.saveMs = sync.lastMs;
+    },
+    // The progress store cannot save (a full quota, refused site data, ...):
+    // said on the game's screen once, a while or until tapped, and taken back
+    // when saving works again.
+    onProgressUnsaved: (unsaved) => {
+      page.unsavedNotices += unsaved ? 1 : 0;
+      notice.hidden = !unsaved;
+      clearTimeout(noticeTimer);
+      if (unsaved) noticeTimer = setTimeout(() => { notice.hidden = true; }, kNoticeMs);
     },
     onAbort: (what) => fail('The game stopped: ' + what),
     // The game ended (a bad parameter, or a run with a length): say so when

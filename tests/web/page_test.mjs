@@ -20,6 +20,10 @@ const kPhone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, 
 const kMaxPixelRatio = 2;  // the page's cap (web/main.js)
 const kStartTimeoutMs = 30000;
 
+// WebGL 2 on the CPU; no background traffic to a network the test does not need.
+const kBrowserArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+                      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
+
 // --- a static server for the page -------------------------------------------
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
@@ -111,9 +115,11 @@ async function startPage(browser, base, query, contextOptions = {}) {
   const context = await browser.newContext({ ...kPhone, ...contextOptions });
   const page = await context.newPage();
   const problems = [];
+  const said = [];  // the console, as { type, text }
   page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => said.push({ type: m.type(), text: m.text() }));
   await page.goto(base + query);
-  return { context, page, problems };
+  return { context, page, problems, said };
 }
 
 const state = (page) => page.evaluate(() => ({ ...window.brickway, message: document.getElementById('message').textContent }));
@@ -242,7 +248,7 @@ const outcomeOf = (line) => {
   return JSON.stringify(r);
 };
 
-test('a headless autoplay run in the page ends as the native one with the same seed', async (browser, base) => {
+test('a headless autoplay run in the page ends as the native one with the same seed, its log by level', async (browser, base) => {
   const native = process.env.BRICKWAY_NATIVE || path.join(here, '../../build/release/brickway');
   check(fs.existsSync(native), `no native binary at ${native} (build the release preset, or set BRICKWAY_NATIVE)`);
   const args = ['--headless', '--autoplay', '--seed', '11', '--scene', '2'];
@@ -255,10 +261,16 @@ test('a headless autoplay run in the page ends as the native one with the same s
     fs.rmSync(dataDir, { recursive: true, force: true });
   }
   // The page's progress store starts empty, like the fresh folder above.
-  const { context, page } = await startPage(browser, base, '?no-sw&headless&autoplay&seed=11&scene=2');
+  const { context, page, said } = await startPage(browser, base, '?no-sw&headless&autoplay&seed=11&scene=2');
   await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
   const s = await state(page);
   check(s.exited === 0, 'exit status ' + s.exited);
+  // The engine's log by level: a coin's info line is the console's info, and
+  // no info line is a warning.
+  const coins = said.filter((m) => m.text === '[info] addPos!');
+  check(coins.length > 0 && coins.every((m) => m.type === 'info'), 'the coin lines: ' + JSON.stringify(coins.slice(0, 2)));
+  const warned = said.filter((m) => m.type === 'warning' && m.text.startsWith('[info]'));
+  check(warned.length === 0, 'info lines as warnings: ' + JSON.stringify(warned.slice(0, 2)));
   const webLine = s.lines.at(-1);
   check(JSON.parse(nativeLine).outcome !== 'running', 'the native run was not decided: ' + nativeLine);
   check(outcomeOf(webLine) === outcomeOf(nativeLine), `page ${webLine}, native ${nativeLine}`);
@@ -323,6 +335,87 @@ test('an autoplay run in the page plays to its won or lost screen, and the page 
   check(JSON.stringify(found) === JSON.stringify(kept), `loaded again ${JSON.stringify(found)}, played ${JSON.stringify(kept)}`);
   figures.played = `${report.outcome} in ${report.frames} frames, kept ${JSON.stringify(kept)}`;
   await context.close();
+});
+
+// --- progress a browser will not keep ----------------------------------------
+const kLevel = '?no-sw&headless&autoplay&seed=11&scene=2';  // plays the first level to its end, writing as it goes
+
+// The page's state of its store and notice, once the write-backs asked for have ended.
+async function unsavedState(page) {
+  await page.waitForFunction(() => typeof progressSync !== 'undefined' && !progressSync.running && !progressSync.again &&
+                                   (progressSync.unsaved || progressSync.saves > 0), null, { timeout: kStartTimeoutMs });
+  return page.evaluate(() => ({ ...progressSync, retry: undefined, notices: window.brickway.unsavedNotices,
+                                shown: !document.getElementById('notice').hidden,
+                                text: document.getElementById('notice').textContent.trim() }));
+}
+
+// The player is told once, on the game's screen, and the game plays on.
+function checkTold(s, said, what) {
+  check(s.unsaved && s.failures > 0, `${what}: the store says nothing failed: ${JSON.stringify(s)}`);
+  check(s.shown && s.text.startsWith("Progress can't be saved on this device"), `${what}: the notice: ${s.shown} '${s.text}'`);
+  check(s.notices === 1, `${what}: the notice came ${s.notices} times`);
+  const warned = said.filter((m) => m.text.includes('progress store:') && m.type === 'warning');
+  check(warned.length === 1, `${what}: ${warned.length} console warnings about the store`);
+}
+
+test('a full quota: the game plays on, says once that progress is not saved, and saves when room is back', async (browser, base) => {
+  const context = await browser.newContext(kPhone);
+  const page = await context.newPage();
+  const said = [];
+  page.on('console', (m) => said.push({ type: m.type(), text: m.text() }));
+  const cdp = await context.newCDPSession(page);
+  const origin = base.replace(/\/$/, '');
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 2048 });
+  await page.goto(base + kLevel);
+  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
+  const played = (await state(page)).lines.at(-1);
+  check(['won', 'lost'].includes(JSON.parse(played).outcome), 'the level was not decided: ' + played);
+  const s = await unsavedState(page);
+  checkTold(s, said, '2 KB quota');
+  check(/quota/i.test(s.error), 'the failure is not the quota: ' + s.error);
+  // Room again: the page's own retry saves what was played, and the notice goes.
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+  await page.waitForFunction(() => progressSync.saves > 0 && !progressSync.unsaved, null, { timeout: kStartTimeoutMs });
+  check(await page.evaluate(() => document.getElementById('notice').hidden), 'the notice stays after a save');
+  const found = keptOf(await runToEnd(page, base, kProbe, kStartTimeoutMs));
+  check(JSON.stringify(found) === JSON.stringify(keptOf(played)), `loaded again ${JSON.stringify(found)}, played ${played}`);
+  figures.quota = `${s.failures} failed write-backs, then saved by the retry`;
+  await context.close();
+});
+
+test('blocked site data and an IndexedDB that throws: the game plays on and says once that progress is not saved', async (browser, base) => {
+  // Site data blocked as a player blocks it, in the browser's own settings.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brickway-web-profile-'));
+  fs.mkdirSync(path.join(profile, 'Default'));
+  fs.writeFileSync(path.join(profile, 'Default', 'Preferences'),
+                   JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  const blocked = await chromium.launchPersistentContext(profile, { executablePath: findChromium(), args: kBrowserArgs, ...kPhone });
+  // Every write refused with an exception, as a broken or locked-down IndexedDB does.
+  const throwing = await browser.newContext(kPhone);
+  await throwing.addInitScript(() => {
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+      if (mode === 'readwrite') throw new DOMException('refused by the test', 'UnknownError');
+      return transaction.call(this, names, mode, ...rest);
+    };
+  });
+  try {
+    for (const [what, context, query] of [['blocked site data', blocked, kLevel], ['a throwing IndexedDB', throwing, kLevel]]) {
+      const page = await context.newPage();
+      const said = [];
+      page.on('console', (m) => said.push({ type: m.type(), text: m.text() }));
+      await page.goto(base + query);
+      await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
+      const played = (await state(page)).lines.at(-1);
+      check(['won', 'lost'].includes(JSON.parse(played).outcome), `${what}: the level was not decided: ${played}`);
+      checkTold(await unsavedState(page), said, what);
+      await page.close();
+    }
+  } finally {
+    await blocked.close();
+    await throwing.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });
 
 test('the page device reads reachability from the browser: offline, then online again', async (browser, base) => {
@@ -403,12 +496,43 @@ test('Escape does not end the game in a page', async (browser, base) => {
   await context.close();
 });
 
-test('a bad parameter is said on the page', async (browser, base) => {
-  const { context, page } = await startPage(browser, base, '?no-sw&bogus');
-  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: kStartTimeoutMs });
-  const s = await state(page);
-  check(s.exited === 2, 'exit status ' + s.exited);
-  check(s.message.includes("unknown argument '--bogus'"), 'message: ' + s.message);
+// A parameter the game knows with a value it refuses is the player's mistake
+// (or a broken link) and is said; a parameter it does not know is someone
+// else's and is passed over.
+test('a bad value of a game parameter is said on the page', async (browser, base) => {
+  for (const [query, said] of [['?no-sw&seed=abc', "--seed takes a whole number, got 'abc'"],
+                               ['?no-sw&scene=-1', '--scene takes a build index'],
+                               ['?no-sw&utm_source=x&frames', '--frames needs a value']]) {
+    const { context, page } = await startPage(browser, base, query);
+    await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: kStartTimeoutMs });
+    const s = await state(page);
+    check(s.exited === 2, `${query}: exit status ${s.exited}`);
+    check(s.message.includes(said), `${query}: message: ${s.message}`);
+    await context.close();
+  }
+});
+
+test('a shared link opens: parameters the game does not know are passed over with one info line', async (browser, base) => {
+  const { context, page, said } = await startPage(browser, base, '?utm_source=share&fbclid=abc123&no-sw&scene=2&bogus');
+  const s = await firstFrame(page);
+  check(s.exited === null, 'the game ended: ' + s.message);
+  check(JSON.stringify(s.ignored) === JSON.stringify(['utm_source', 'fbclid', 'bogus']), 'ignored ' + s.ignored);
+  const lines = said.filter((m) => m.text.includes('utm_source'));
+  check(lines.length === 1 && lines[0].type === 'info', 'the console said ' + JSON.stringify(lines));
+  await context.close();
+});
+
+test('the page knows each parameter of the game\'s command line', async (browser, base) => {
+  const native = process.env.BRICKWAY_NATIVE || path.join(here, '../../build/release/brickway');
+  const usage = execFileSync(native, ['--help'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  const options = new Set([...usage.matchAll(/--([a-z][a-z-]*)/g)].map((m) => m[1]));
+  options.add('help');  // not in its own list
+  const { context, page } = await startPage(browser, base, '?no-sw');
+  const known = new Set(await page.evaluate(() => window.brickway.gameParameters));
+  const missing = [...options].filter((o) => !known.has(o));
+  const extra = [...known].filter((o) => !options.has(o));
+  check(options.size > 5 && missing.length === 0 && extra.length === 0,
+        `the page misses ${missing}, knows ${extra} the game does not`);
   await context.close();
 });
 
@@ -435,12 +559,7 @@ if (!fs.existsSync(path.join(site, 'index.html'))) {
 }
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  // WebGL 2 on the CPU; no background traffic to a network the test does not need.
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
-});
+const browser = await chromium.launch({ executablePath: findChromium(), args: kBrowserArgs });
 let passed = 0, failed = 0;
 // BRICKWAY_WEB_TESTS=word runs only the tests whose names hold it.
 const only = process.env.BRICKWAY_WEB_TESTS || '';
@@ -465,6 +584,7 @@ if (figures.firstFrameMs !== undefined) {
 if (figures.fps !== undefined) console.log(`autoplay ${figures.fps.toFixed(1)} fps`);
 if (figures.progress !== undefined) console.log(`progress: ${figures.progress}`);
 if (figures.played !== undefined) console.log(`played in the page: ${figures.played}`);
+if (figures.quota !== undefined) console.log(`2 KB quota: ${figures.quota}`);
 if (figures.share !== undefined) console.log(`share: ${figures.share}`);
 if (figures.touch !== undefined) console.log(`view change: ${figures.touch}`);
 console.log(`${passed} passed, ${failed} failed`);
