@@ -16,7 +16,15 @@ Object.defineProperty(window, 'devicePixelRatio', {
 
 // Times are milliseconds since navigation began.
 const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], log: [], errors: [], exited: null, times: {},
-                                  saves: 0, saveMs: 0, unsavedNotices: 0 });
+                                  saves: 0, saveMs: 0, unsavedNotices: 0, work: [], shown: 0 });
+// A few minutes of frames; a test empties the list to measure a stretch.
+const kMaxWorkSamples = 20000;
+// The frames the browser shows (requestAnimationFrame), whatever the game
+// does in them: the rate a player sees.
+requestAnimationFrame(function shown() {
+  ++page.shown;
+  requestAnimationFrame(shown);
+});
 const loading = document.getElementById('loading');
 const fill = document.getElementById('fill');
 const message = document.getElementById('message');
@@ -122,6 +130,7 @@ async function start() {
   page.times.wasm = performance.now();
   message.textContent = 'Starting…';
 
+  let passStart = 0;
   let lastCount = 0;
   let lastAt = performance.now();
   window.Module = {
@@ -137,8 +146,14 @@ async function start() {
                                                     (e) => fail('The game could not start: ' + e));
       return {};
     },
+    // The game's own work in a frame: its ticks and its draw submission, the
+    // main loop's pass between these two calls (the GPU's work is not in it).
+    preMainLoop() {
+      passStart = performance.now();
+    },
     postMainLoop() {
       const now = performance.now();
+      if (page.work.length < kMaxWorkSamples) page.work.push(now - passStart);
       if (page.frames++ === 0) {
         page.firstFrameMs = now;
         loading.classList.add('done');

@@ -21,3 +21,9 @@ set_property(TARGET bw_engine APPEND PROPERTY INTERFACE_LINK_DEPENDS ${BRICKWAY_
 # is meant to look at the object).
 target_compile_options(brickway_warnings INTERFACE
   -Wno-deprecated-experimental-coroutine -Wno-potentially-evaluated-expression)
+
+# The page is downloaded before it plays: the game's own code is built for
+# size (after the build type's -O3, so this one counts), and the link's
+# wasm-opt pass shrinks the whole module the same way.
+target_compile_options(brickway_warnings INTERFACE -Oz)
+target_link_options(bw_engine PUBLIC -Oz)

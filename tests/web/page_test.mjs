@@ -8,11 +8,11 @@
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+import { serve } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, '../../build/web/site'));
@@ -23,33 +23,6 @@ const kStartTimeoutMs = 30000;
 // WebGL 2 on the CPU; no background traffic to a network the test does not need.
 const kBrowserArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
                       '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
-
-// --- a static server for the page -------------------------------------------
-const kTypes = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
-};
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, body) => {
-      if (error) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                           'Content-Length': body.length, 'Cache-Control': 'no-cache' });
-      res.end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // --- PNG screenshots to pixels (8-bit RGB or RGBA, not interlaced) -----------
 function decodePng(png) {
@@ -187,6 +160,39 @@ test('the canvas shows the level: sky above, ground below, the HUD text at the t
   await context.close();
 });
 
+// What a phone downloads on a first visit, as the browser received it.
+const kMaxDownload = 1024 * 1024;
+test('the page arrives compressed, with cache rules, in at most 1 MB, and a second visit revalidates', async (browser, base) => {
+  const context = await browser.newContext(kPhone);
+  const page = await context.newPage();
+  const got = [];
+  page.on('response', (r) => got.push(r));
+  await page.goto(base + '?no-sw');
+  await firstFrame(page);
+  const files = {};
+  for (const r of got) {
+    const name = new URL(r.url()).pathname.split('/').pop() || 'index.html';
+    const sizes = await r.request().sizes();
+    files[name] = { status: r.status(), bytes: sizes.responseBodySize, headers: await r.allHeaders() };
+  }
+  const total = Object.values(files).reduce((n, f) => n + f.bytes, 0);
+  figures.download = `${(total / 1024).toFixed(0)} KB (` +
+    Object.entries(files).map(([n, f]) => `${n} ${(f.bytes / 1024).toFixed(0)}`).join(', ') + ')';
+  for (const name of ['index.html', 'main.js', 'brickway.js', 'brickway.wasm', 'brickway.data']) {
+    const f = files[name];
+    check(f, `${name} was not downloaded`);
+    check(f.headers['content-encoding'] === 'br', `${name} came as ${f.headers['content-encoding'] || 'itself'}`);
+    check(f.headers['cache-control'] === 'no-cache' && f.headers.etag, `${name}: cache rule ${f.headers['cache-control']}, ETag ${f.headers.etag}`);
+  }
+  check(total <= kMaxDownload, `the page downloads ${total} bytes`);
+  // A browser asking again for an unchanged file gets a 304, not the file.
+  const tag = files['brickway.wasm'].headers.etag;
+  const again = await fetch(base + 'brickway.wasm', { headers: { 'If-None-Match': tag, 'Accept-Encoding': 'br' } });
+  const wasm = { tag, status: again.status };
+  check(wasm.tag && wasm.status === 304, `an unchanged wasm asked again: ${JSON.stringify(wasm)}`);
+  await context.close();
+});
+
 // The share of sample points whose colour differs clearly between two shots.
 function changed(a, b) {
   let n = 0, all = 0;
@@ -237,8 +243,37 @@ test('a timed autoplay run ends with its report line', async (browser, base) => 
   check(s.exited === 0, 'exit status ' + s.exited);
   const report = JSON.parse(s.lines.at(-1));
   check(typeof report.outcome === 'string' && report.frames > 0, 'report line ' + s.lines.at(-1));
-  figures.fps = report.frames / 3;  // game seconds run at real-time pace
   await context.close();
+});
+
+// The game's work per frame (its ticks and draw submission, timed in the page)
+// over the first level played to its won screen, at the machine's speed and
+// with the CPU slowed 4× as a mid phone's is; and the frame rate the browser
+// shows meanwhile. Reported, not checked: a speed is a figure of the machine.
+test('the game\'s work per frame over a level to its finish, at full speed and the CPU slowed 4×', async (browser, base) => {
+  figures.work = [];
+  for (const rate of [1, 4]) {
+    const context = await browser.newContext(kPhone);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await page.goto(base + `?no-sw&autoplay&seed=11&scene=2&frames=${kPlayFrames}`);
+    await firstFrame(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    const from = await page.evaluate(() => {
+      window.brickway.work.length = 0;
+      return { shown: window.brickway.shown, at: performance.now() };
+    });
+    await page.waitForFunction(() => window.brickway.exited !== null, null, { timeout: 180000 });
+    const s = await page.evaluate((f) => ({ work: window.brickway.work, shown: window.brickway.shown - f.shown,
+                                            ms: performance.now() - f.at, line: window.brickway.lines.at(-1) }), from);
+    check(JSON.parse(s.line).outcome === 'won', `at ${rate}× the level did not end won: ${s.line}`);
+    const work = [...s.work].sort((a, b) => a - b);
+    check(work.length > 100, `only ${work.length} frames measured`);
+    const at = (q) => work[Math.min(work.length - 1, Math.floor(q * work.length))];
+    figures.work.push(`game work per frame, CPU ${rate}×: median ${at(0.5).toFixed(2)} ms, 99% ${at(0.99).toFixed(2)} ms, ` +
+                      `worst ${work.at(-1).toFixed(2)} ms over ${work.length} frames; shown ${(1000 * s.shown / s.ms).toFixed(1)} fps`);
+    await context.close();
+  }
 });
 
 // The report line without its wall time, which is the one field allowed to differ.
@@ -581,9 +616,10 @@ if (figures.firstFrameMs !== undefined) {
               `(data ${t.data.toFixed(0)}, wasm compiled ${t.wasm.toFixed(0)}, main ${t.main.toFixed(0)}, ` +
               `of it the progress read ${figures.readMs.toFixed(0)})`);
 }
-if (figures.fps !== undefined) console.log(`autoplay ${figures.fps.toFixed(1)} fps`);
+for (const line of figures.work || []) console.log(line);
 if (figures.progress !== undefined) console.log(`progress: ${figures.progress}`);
 if (figures.played !== undefined) console.log(`played in the page: ${figures.played}`);
+if (figures.download !== undefined) console.log(`download: ${figures.download}`);
 if (figures.quota !== undefined) console.log(`2 KB quota: ${figures.quota}`);
 if (figures.share !== undefined) console.log(`share: ${figures.share}`);
 if (figures.touch !== undefined) console.log(`view change: ${figures.touch}`);
