@@ -67,6 +67,7 @@ rm -rf "$site"
 mkdir -p "$site"
 cp web/index.html web/main.js web/manifest.webmanifest web/icon.svg "$site/"
 cp build/web/brickway.js build/web/brickway.wasm build/web/brickway.data "$site/"
+node web/icons.mjs "$site"
 # The service worker's cache is named after the files it keeps.
 version=$(cat "$site"/* | sha256sum | cut -c1-16)
 sed "s/@BRICKWAY_WEB_VERSION@/$version/" web/sw.js >"$site/sw.js"

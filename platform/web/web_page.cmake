@@ -25,5 +25,8 @@ target_compile_options(brickway_warnings INTERFACE
 # The page is downloaded before it plays: the game's own code is built for
 # size (after the build type's -O3, so this one counts), and the link's
 # wasm-opt pass shrinks the whole module the same way.
-target_compile_options(brickway_warnings INTERFACE -Oz)
-target_link_options(bw_engine PUBLIC -Oz)
+option(BRICKWAY_WEB_FOR_SIZE "build the page's game for size (-Oz)" ON)
+if(BRICKWAY_WEB_FOR_SIZE)
+  target_compile_options(brickway_warnings INTERFACE -Oz)
+  target_link_options(bw_engine PUBLIC -Oz)
+endif()

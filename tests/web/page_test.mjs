@@ -587,6 +587,42 @@ test('once loaded, the page plays offline', async (browser, base) => {
   await context.close();
 });
 
+test('installable: a manifest with 192 and 512 PNG icons, maskable ones full-bleed with the bricks in the safe circle', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '');
+  await firstFrame(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    return { json: await (await fetch(link.href)).json(), theme: document.querySelector('meta[name=theme-color]').content };
+  });
+  const m = manifest.json;
+  check(m.orientation === 'portrait' && ['fullscreen', 'standalone'].includes(m.display), `orientation ${m.orientation}, display ${m.display}`);
+  check(m.theme_color === manifest.theme && m.background_color && m.name && m.short_name, 'colours and names: ' + JSON.stringify(m));
+  for (const [size, purpose] of [[192, 'any'], [512, 'any'], [192, 'maskable'], [512, 'maskable']]) {
+    const icon = m.icons.find((i) => i.sizes === `${size}x${size}` && i.type === 'image/png' && i.purpose.split(' ').includes(purpose));
+    check(icon, `no ${purpose} ${size} PNG icon`);
+    const bytes = Buffer.from(await page.evaluate(async (src) => [...new Uint8Array(await (await fetch(src)).arrayBuffer())], icon.src));
+    const shot = decodePng(bytes);
+    check(shot.width === size && shot.height === size, `${icon.src} is ${shot.width}x${shot.height}`);
+    if (purpose !== 'maskable') continue;
+    // A launcher may cut a maskable icon to any shape holding the middle circle
+    // of 40% of its size: outside it there is sky alone, to the corners.
+    const sky = shot.at(0.01, 0.01).join();
+    let strays = 0;
+    for (let x = 0.01; x < 1; x += 0.02)
+      for (let y = 0.01; y < 1; y += 0.02)
+        if (Math.hypot(x - 0.5, y - 0.5) > 0.4 && shot.at(x, y).join() !== sky) ++strays;
+    check(strays === 0 && shot.at(0.5, 0.5).join() !== sky, `${icon.src}: ${strays} samples outside the safe circle are not sky`);
+  }
+  // The browser's own verdict on "Add to home screen".
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  // The test's browser contexts are incognito ones, which the browser never installs from.
+  const errors = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  check(errors.length === 0, 'the browser says: ' + JSON.stringify(errors));
+  await context.close();
+});
+
 // --- run ------------------------------------------------------------------------
 if (!fs.existsSync(path.join(site, 'index.html'))) {
   console.error(`no page in ${site}: build it with scripts/web.sh`);
