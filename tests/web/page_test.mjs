@@ -283,33 +283,37 @@ const outcomeOf = (line) => {
   return JSON.stringify(r);
 };
 
-test('a headless autoplay run in the page ends as the native one with the same seed, its log by level', async (browser, base) => {
+// The first two levels, each with a seed its bot plays to a result.
+const kSameRuns = [{ scene: 2, seed: 11 }, { scene: 3, seed: 5 }];
+test('headless autoplay runs in the page end as the native ones with the same seeds, the log by level', async (browser, base) => {
   const native = process.env.BRICKWAY_NATIVE || path.join(here, '../../build/release/brickway');
   check(fs.existsSync(native), `no native binary at ${native} (build the release preset, or set BRICKWAY_NATIVE)`);
-  const args = ['--headless', '--autoplay', '--seed', '11', '--scene', '2'];
-  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'brickway-web-test-'));
-  let nativeLine;
-  try {
-    const out = execFileSync(native, [...args, '--data-dir', dataDir], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-    nativeLine = out.trim().split('\n').at(-1);
-  } finally {
-    fs.rmSync(dataDir, { recursive: true, force: true });
+  for (const { scene, seed } of kSameRuns) {
+    const args = ['--headless', '--autoplay', '--seed', String(seed), '--scene', String(scene)];
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'brickway-web-test-'));
+    let nativeLine;
+    try {
+      const out = execFileSync(native, [...args, '--data-dir', dataDir], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+      nativeLine = out.trim().split('\n').at(-1);
+    } finally {
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    }
+    // The page's progress store starts empty, like the fresh folder above.
+    const { context, page, said } = await startPage(browser, base, `?no-sw&headless&autoplay&seed=${seed}&scene=${scene}`);
+    await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
+    const s = await state(page);
+    check(s.exited === 0, `scene ${scene}: exit status ${s.exited}`);
+    // The engine's log by level: a coin's info line is the console's info, and
+    // no info line is a warning.
+    const coins = said.filter((m) => m.text === '[info] addPos!');
+    check(coins.length > 0 && coins.every((m) => m.type === 'info'), `scene ${scene}: the coin lines: ${JSON.stringify(coins.slice(0, 2))}`);
+    const warned = said.filter((m) => m.type === 'warning' && m.text.startsWith('[info]'));
+    check(warned.length === 0, `scene ${scene}: info lines as warnings: ${JSON.stringify(warned.slice(0, 2))}`);
+    const webLine = s.lines.at(-1);
+    check(JSON.parse(nativeLine).outcome !== 'running', `scene ${scene}: the native run was not decided: ${nativeLine}`);
+    check(outcomeOf(webLine) === outcomeOf(nativeLine), `scene ${scene}: page ${webLine}, native ${nativeLine}`);
+    await context.close();
   }
-  // The page's progress store starts empty, like the fresh folder above.
-  const { context, page, said } = await startPage(browser, base, '?no-sw&headless&autoplay&seed=11&scene=2');
-  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
-  const s = await state(page);
-  check(s.exited === 0, 'exit status ' + s.exited);
-  // The engine's log by level: a coin's info line is the console's info, and
-  // no info line is a warning.
-  const coins = said.filter((m) => m.text === '[info] addPos!');
-  check(coins.length > 0 && coins.every((m) => m.type === 'info'), 'the coin lines: ' + JSON.stringify(coins.slice(0, 2)));
-  const warned = said.filter((m) => m.type === 'warning' && m.text.startsWith('[info]'));
-  check(warned.length === 0, 'info lines as warnings: ' + JSON.stringify(warned.slice(0, 2)));
-  const webLine = s.lines.at(-1);
-  check(JSON.parse(nativeLine).outcome !== 'running', 'the native run was not decided: ' + nativeLine);
-  check(outcomeOf(webLine) === outcomeOf(nativeLine), `page ${webLine}, native ${nativeLine}`);
-  await context.close();
 });
 
 // What a restart would find, as the report line says it.
