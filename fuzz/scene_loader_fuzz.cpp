@@ -1,15 +1,19 @@
 // libFuzzer harness for the scene loader: each input is written as a scene
 // file and, under the name "input", as a template too, so an input can
 // contain or name itself. A headless engine opens it with every engine
-// and game component type known, and when it opens, runs a few frames so the
-// loaded values reach awake, start, update and the physics step; when the
-// text is a valid template, a copy of it is made as game code makes one.
+// and game component type known, and when it opens, the autoplay bot plays
+// it: up to kPlaySeconds of game time, or until its race has been decided a
+// second ago, so the loaded values reach awake, start, update, the physics
+// step and the game's play (the runners' bricks and bridges, the finish, the
+// result screens), not only its first frames. When the text is a valid
+// template, a copy of it is made as game code makes one.
 //
 // A crash, sanitizer report or hang here is a fault to mend; each one found
 // becomes a case of the normal test suite (tests/scene/scene_input_test.cpp).
 // Reproduce one with `build/fuzz/fuzz/brickway_scene_fuzz CRASH_FILE`.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,17 +23,24 @@
 #include <memory>
 #include <string>
 
+#include "levels/autoplay_bot.h"
 #include "levels/game.h"
 #include "levels/game_assets.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/ads.h"
 #include "platform/store/memory_store.h"
 #include "support/recorder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The first level's race is decided at about 8.5 s, its bridges laid from
+// about 3 s; a scene that decides nothing costs this much play at most.
+constexpr double kPlaySeconds = 10.0;
+constexpr int kTicksAfterDecided = 60;
 
 // A fresh engine per input costs more than most inputs (its physics world
 // alone is several milliseconds under the sanitizers), so one engine serves
@@ -78,6 +89,28 @@ void reset(bw::Engine& engine) {
     for (int a = 0; a < 32; ++a)
         for (int b = a; b < 32; ++b) engine.physics().setLayersCollide(a, b, true);
     engine.random().reseed(1);
+    // Ads and a bot of their own for each input (an interstitial the last
+    // input's finish showed would hold this one's first frames), so a crash
+    // reproduces from its file alone.
+    engine.setAds(
+        std::make_unique<bw::OfflineAds>([&engine]() -> bw::SettingsStore& { return engine.store(); }));
+    engine.setInputSource(bw::makeAutoplayBot(engine, 1));
+}
+
+// Plays the open scene with the bot until the budget is spent or the race
+// has been decided a second ago; the ticks it ran.
+int play(bw::Engine& engine) {
+    const int ticks = int(std::lround(kPlaySeconds / double(bw::Engine::kTick)));
+    int afterDecided = -1;
+    int t = 0;
+    for (; t < ticks && afterDecided < kTicksAfterDecided; ++t) {
+        engine.frame(bw::Engine::kTick);
+        if (afterDecided >= 0)
+            ++afterDecided;
+        else if (bw::currentOutcome(engine) != "running")
+            afterDecided = 0;
+    }
+    return t;
 }
 
 void write(const fs::path& file, const uint8_t* data, size_t size) {
@@ -97,8 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // BRICKWAY_FUZZ_VERBOSE=1 prints why an input did not open (checking seeds, triage).
     static const bool verbose = std::getenv("BRICKWAY_FUZZ_VERBOSE") != nullptr;
     if (verbose) std::fprintf(stderr, "%s\n", e ? e->message().c_str() : "opened");
-    if (!e)
-        for (int i = 0; i < 3; ++i) engine.frame(1.f / 60.f);
+    if (!e) {
+        const int ticks = play(engine);
+        if (verbose) std::fprintf(stderr, "played %d ticks: %s\n", ticks, bw::currentOutcome(engine).c_str());
+    }
     // The same text as a template, copied in the way game code spawns one.
     if (bw::TemplateRef t = engine.scenes().findTemplate("input")) {
         bw::Node* parent = engine.world().roots().empty() ? nullptr : engine.world().roots().front().get();

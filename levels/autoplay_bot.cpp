@@ -90,15 +90,10 @@ void AutoplayBot::resetForScene() {
     platforms_.clear();
     if (!player_) return;
     startZ_ = player_->worldPosition().z;
-    // The track as seen from above: every platform's slab, by depth.
-    for (const auto& root : world.roots()) {
-        if (root->name().rfind("Platform_", 0) != 0) continue;
-        auto* box = root->getComponent<BoxCollider>();
-        if (!box) continue;
-        Vec3 c = root->worldPosition(), half = root->lossyScale() * box->size * 0.5f;
-        platforms_.push_back({c.x - half.x, c.x + half.x, c.z - half.z, c.z + half.z});
-    }
-    std::sort(platforms_.begin(), platforms_.end(), [](const Slab& a, const Slab& b) { return a.z0 < b.z0; });
+    for (const auto& root : world.roots())
+        if (root->name().rfind("Platform_", 0) == 0 && root->getComponent<BoxCollider>())
+            platforms_.push_back({0, 0, 0, 0, Ref<Node>(root.get())});
+    lookAtPlatforms();
     Node* end = rootNamed(world, "End");
     finishZ_ = end ? end->worldPosition().z : (platforms_.empty() ? 0.f : platforms_.back().z1);
     std::vector<Node*> steps = world.findWithTag("final");
@@ -116,6 +111,27 @@ void AutoplayBot::resetForScene() {
     });
     Device& device = engine_.device();
     holdAt_ = Vec2(float(device.screenWidth()) * 0.5f, float(device.screenHeight()) * 0.08f);
+}
+
+void AutoplayBot::lookAtPlatforms() {
+    // The track as seen from above: every platform's slab, by depth.
+    for (Slab& s : platforms_) {
+        if (!s.node) continue;
+        auto* box = s.node->getComponent<BoxCollider>();
+        Vec3 c = s.node->worldPosition(), half = s.node->lossyScale() * box->size * 0.5f;
+        s.x0 = c.x - half.x, s.x1 = c.x + half.x, s.z0 = c.z - half.z, s.z1 = c.z + half.z;
+    }
+    std::sort(platforms_.begin(), platforms_.end(), [](const Slab& a, const Slab& b) { return a.z0 < b.z0; });
+}
+
+int AutoplayBot::slabUnder(Vec3 p) const {
+    // Over a gap beside an island the island's depth is no ground.
+    int cur = -1;
+    for (size_t i = 0; i < platforms_.size(); ++i) {
+        const Slab& s = platforms_[i];
+        if (p.z >= s.z0 - 0.3f && p.z <= s.z1 + 0.3f && p.x >= s.x0 - 1.f && p.x <= s.x1 + 1.f) cur = int(i);
+    }
+    return cur;
 }
 
 void AutoplayBot::queueTap(Vec2 at) {
@@ -240,17 +256,31 @@ Vec3 AutoplayBot::chooseTarget() {
     const int stack = stackNode ? stackNode->childCount() : 0;
     if (platforms_.empty() || p.z > finishZ_ - 0.5f) return Vec3(stepsX_, 0, p.z + 30);  // up the steps
 
-    int cur = -1;
-    for (size_t i = 0; i < platforms_.size(); ++i)
-        if (p.z >= platforms_[i].z0 - 0.3f && p.z <= platforms_[i].z1 + 0.3f) cur = int(i);
+    lookAtPlatforms();
+    const int cur = slabUnder(p);
     if (cur < 0) return p + f * 20.f;  // over a gap: hold the line
     const Slab& here = platforms_[size_t(cur)];
     const bool last = cur + 1 == int(platforms_.size());
 
+    // Bricks a crossing onto `to` takes, on the diagonal where it lies to the side.
+    auto bricksFor = [&](const Slab& to) {
+        const float lo = std::max(here.x0, to.x0), hi = std::min(here.x1, to.x1);
+        const float across =
+            hi - lo >= 2.4f ? 0.f : std::abs((to.x0 + to.x1) / 2 - p.x) - (to.x1 - to.x0) / 2 + 1.2f;
+        const float gap = std::hypot(to.z0 - here.z1, std::max(0.f, across));
+        return int(std::ceil(temper_.margin * gap / brickDepth_));
+    };
+    // A fork: the next platform is an island inside the gap before the one
+    // after it. The long way round (two short gaps) is the safe one; a runner
+    // who already holds what the wide gap takes goes straight over it.
+    int nextIndex = cur + 1;
+    if (!last && cur + 2 < int(platforms_.size())) {
+        const Slab &island = platforms_[size_t(cur) + 1], &after = platforms_[size_t(cur) + 2];
+        if (island.z1 < after.z0 && stack >= bricksFor(after)) nextIndex = cur + 2;
+    }
     int want = temper_.stairsBricks;
     if (!last) {
-        const float gap = platforms_[size_t(cur) + 1].z0 - here.z1;
-        want = int(std::ceil(temper_.margin * gap / brickDepth_));
+        want = bricksFor(platforms_[size_t(nextIndex)]);
     } else {
         // Someone about to finish first: no time for the steps' bricks.
         for (Node* r : world.findWithTag("ai"))
@@ -262,7 +292,11 @@ Vec3 AutoplayBot::chooseTarget() {
         const float zEnd = last ? finishZ_ - 0.8f : here.z1 - 0.6f;
         float best = 1e9f, fallback = 1e9f;
         Vec3 pick{0.f}, back{0.f};
-        for (Node* b : world.findWithTag("brick")) {
+        // A bonus brick is worth a longer way than a field brick.
+        std::vector<std::pair<Node*, float>> seen;
+        for (Node* b : world.findWithTag("brick")) seen.emplace_back(b, 1.f);
+        for (Node* b : world.findWithTag("bonus")) seen.emplace_back(b, 0.3f);
+        for (auto [b, weight] : seen) {
             Vec3 q = b->worldPosition(), d = q - p;
             if (q.z > zEnd || q.z < here.z0 || q.x < here.x0 || q.x > here.x1) continue;
             const float dist = std::sqrt(d.x * d.x + d.z * d.z);
@@ -271,7 +305,7 @@ Vec3 AutoplayBot::chooseTarget() {
             if (dist < 2.5f && angle > 40.f) continue;  // inside the turning circle
             // Ahead means further down the track, whatever way the runner faces now.
             if (angle <= 75.f && d.z > 0.8f) {
-                const float cost = dist * (1.f + (angle / 90.f) * (angle / 90.f));
+                const float cost = weight * dist * (1.f + (angle / 90.f) * (angle / 90.f));
                 if (cost < best) best = cost, pick = q;
             } else if (dist + angle * 0.05f < fallback) {
                 fallback = dist + angle * 0.05f, back = q;
@@ -280,9 +314,15 @@ Vec3 AutoplayBot::chooseTarget() {
         if (best < 1e9f) return pick;
         if (fallback < 1e9f && !last && stack < want * 2 / 3) return back;
     }
+    // A speed pad a little way ahead is worth the small turn onto it.
+    for (Node* pad : world.findWithTag("pad")) {
+        Vec3 q = pad->worldPosition(), d = q - p;
+        if (q.z > here.z1 || q.x < here.x0 || q.x > here.x1 || d.z < 1.5f) continue;
+        if (std::abs(d.x) < 0.6f * d.z) return q + Vec3(0, 0, 1);
+    }
     if (last) return Vec3(std::clamp(p.x, stepsX_ - 2.f, stepsX_ + 2.f), 0, finishZ_ + 6);
     // Enough bricks: straight over the gap where the two platforms overlap most.
-    const Slab& next = platforms_[size_t(cur) + 1];
+    const Slab& next = platforms_[size_t(nextIndex)];
     const float lo = std::max(here.x0, next.x0) + 1.2f, hi = std::min(here.x1, next.x1) - 1.2f;
     const float x = lo <= hi ? std::clamp(p.x, lo, hi) : (next.x0 + next.x1) / 2;
     if (p.z < here.z1 - 3.f) return Vec3(x, 0, here.z1 - 0.5f);

@@ -1,9 +1,10 @@
 #pragma once
 // The autoplay bot: plays the player's side through pointer input alone, as a
 // reasonably good person would. It looks at what is on screen (platforms and
-// gaps, the field bricks still showing, the finish line and steps, the other
-// runners, its own stack and the screens' buttons) and never at any
-// component's inner state or the computer runners' paths.
+// gaps, islands and where moving ones are now, the field and bonus bricks
+// still showing, speed pads, the finish line and steps, the other runners,
+// its own stack and the screens' buttons) and never at any component's inner
+// state or the computer runners' paths.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -63,6 +64,7 @@ private:
 
     struct Slab {  // a platform as seen from above
         float x0, x1, z0, z1;
+        Ref<Node> node;  // looked at again on every look: some platforms move
     };
 
     void resetForScene();
@@ -73,6 +75,8 @@ private:
     bool resultShowing() const;
     void queueTap(Vec2 at);
     Vec3 chooseTarget();
+    void lookAtPlatforms();
+    int slabUnder(Vec3 p) const;
 
     Engine& engine_;
     BotTemper temper_;

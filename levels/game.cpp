@@ -3,16 +3,22 @@
 #include <fmt/format.h>
 
 #include "levels/autoplay_bot.h"
+#include "levels/bonus_brick.h"
 #include "levels/final_end.h"
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
+#include "levels/platform_mover.h"
 #include "levels/progress_keys.h"
+#include "levels/side_push.h"
+#include "levels/speed_pad.h"
 #include "levels/splash_screen.h"
+#include "levels/theme_place.h"
 #include "platform/core/node.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/type_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game.h"
+#include "platform/services/ads.h"
 #include "runners/ai_script.h"
 #include "runners/platform_spawner.h"
 #include "runners/player_script.h"
@@ -49,6 +55,11 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<LoadingBricks>();
     types.add<GameManager>();
     types.add<finalEnd>();
+    types.add<SpeedPad>();
+    types.add<BonusBrick>();
+    types.add<SidePush>();
+    types.add<PlatformMover>();
+    types.add<ThemePlace>();
     types.add<PlayerScript>();
     types.add<aiScript>();
     types.add<PlatformSpawner>();
@@ -56,6 +67,12 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<shopScript>();
     types.add<SliderScript>();
     types.add<PanelSwitch>();
+    types.add<RewardOffer>();
+    types.add<LoseAdvice>();
+    types.add<ScreenSounds>();
+    types.add<CountUp>();
+    types.add<DragHint>();
+    types.add<UnlockReveal>();
     types.add<PressFeedback>();
     types.add<PlayerMarker>();
     types.add<ParticleControlScript>();
@@ -72,9 +89,24 @@ void registerGameTypes(TypeRegistry& types) {
     for (const auto& [type, field] : kUnreadFields) types.keepUnread(type, field);
 }
 
+void applyAdPolicy(OfflineAdsDef& def) {
+    // Interstitials at natural breaks only, as ad networks advise: one asked
+    // for at a fall or the finish shows when the player moves on (Continue,
+    // Try again), never over the reward; a minute of play before the first
+    // (a new player's first level runs without one) and between any two,
+    // which also makes it at most one a level.
+    constexpr int kTicksPerSecond = 60;
+    def.atBreaksOnly = true;
+    def.firstInterstitialAfter = 60 * kTicksPerSecond;
+    def.interstitialInterval = 60 * kTicksPerSecond;
+}
+
 void installGame(Engine& engine) {
     registerGameTypes(engine.types());
     registerGameAssets(engine.assets());
+    // Headless, under a bot and in the window alike, so a bot's session
+    // meets the ads a player's would.
+    if (auto* ads = dynamic_cast<OfflineAds*>(&engine.ads())) applyAdPolicy(ads->settings());
 }
 
 std::string currentOutcome(Engine& engine) {

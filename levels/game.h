@@ -7,6 +7,7 @@ namespace bw {
 class Engine;
 class TypeRegistry;
 struct GameDef;
+struct OfflineAdsDef;
 
 /// Registers every component type of the game.
 void registerGameTypes(TypeRegistry& types);
@@ -14,6 +15,9 @@ void registerGameTypes(TypeRegistry& types);
 /// Registers the game's types and assets in `engine`: what every engine that
 /// plays the game's scenes needs.
 void installGame(Engine& engine);
+/// The game's interstitial policy on the offline ad stand-in: shown only at
+/// natural breaks, a minute of play apart (`installGame` applies it).
+void applyAdPolicy(OfflineAdsDef& def);
 
 /// How the open level stands, as its screens show it: "won", "lost" or "running".
 std::string currentOutcome(Engine& engine);

@@ -69,6 +69,17 @@ const Theme kThemes[assets::kThemeCount] = {
      {0.35f, 0.82f, 0.85f, 1}},
 };
 
+// Each place's props in two colours: the main one (leaves, rock, buoy,
+// flag) and the second (trunks, stripes, poles).
+const Color kPropColours[assets::kThemeCount][2] = {
+    {{0.25f, 0.6f, 0.25f, 1}, {0.45f, 0.3f, 0.18f, 1}},  // meadow: round trees
+    {{0.85f, 0.62f, 0.4f, 1}, {0.95f, 0.3f, 0.25f, 1}},  // sand: sandstone and red buoys
+    {{0.2f, 0.42f, 0.35f, 1}, {0.95f, 0.97f, 1.f, 1}},   // snow: pines and ice
+    {{0.95f, 0.55f, 0.3f, 1}, {0.3f, 0.22f, 0.35f, 1}},  // dusk: flags
+    {{0.5f, 0.52f, 0.48f, 1}, {0.18f, 0.4f, 0.2f, 1}},   // moss: rocks and pines
+    {{1.f, 0.5f, 0.55f, 1}, {1.f, 0.95f, 0.85f, 1}},     // coral: coral and buoys
+};
+
 // Runner colours, also the stacked bricks' colours: blue, red, green, gold.
 const Color kStackColours[assets::kStackColourCount] = {
     {0.2f, 0.55f, 1.0f, 1}, {1.0f, 0.35f, 0.3f, 1}, {0.3f, 0.85f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1}};
@@ -120,6 +131,12 @@ const Shared& shared() {
         out.meshes.push_back(makeRing(assets::kRingMesh, 2.5f, 0.14f));
         out.meshes.push_back(makeArrowhead(assets::kMarkerMesh, 0.32f, 0.55f));
         out.meshes.push_back(makeIsland(assets::kIslandMesh));
+        // Down the outside from the apex, then the base.
+        out.meshes.push_back(makeLathe(
+            assets::kConeMesh,
+            {{0, 1, 0.894f, 0.447f}, {0.5f, 0, 0.894f, 0.447f}, {0.5f, 0, 0, -1}, {0, 0, 0, -1}}, 10));
+        out.meshes.push_back(makeCylinder(assets::kCylinderMesh, 0.5f, 1.f, 10));
+        out.meshes.push_back(makeSphere(assets::kBallMesh, 0.5f, 8, 5));
         for (int t = 0; t < assets::kThemeCount; ++t) {
             const Theme& th = kThemes[t];
             const uint32_t seed = 101u + uint32_t(t) * 7u;
@@ -185,6 +202,16 @@ void registerGameAssets(AssetLibrary& library) {
     library.add<Material>(assets::kFinishMaterial, finish);
     library.add<Material>(assets::kMarkerMaterial,
                           material(assets::kMarkerMaterial, {1, 0.85f, 0.2f, 1}, "unlit"));
+    library.add<Material>(assets::kPadMaterial, material(assets::kPadMaterial, {0.3f, 0.95f, 1, 1}, "unlit"));
+    library.add<Material>(assets::kBonusMaterial, material(assets::kBonusMaterial, {1, 0.78f, 0.1f, 1}));
+    library.add<Material>(assets::kPushMaterial,
+                          material(assets::kPushMaterial, {1, 0.3f, 0.55f, 1}, "unlit"));
+    for (int t = 0; t < assets::kThemeCount; ++t) {
+        const std::string a = "prop_" + std::to_string(t) + "_a", b = "prop_" + std::to_string(t) + "_b";
+        library.add<Material>(a, material(a.c_str(), kPropColours[t][0]));
+        library.add<Material>(b, material(b.c_str(), kPropColours[t][1]));
+    }
+    library.add<Material>(assets::kCloudMaterial, material(assets::kCloudMaterial, {1, 1, 1, 1}, "unlit"));
     library.add<Material>(assets::kCharacterMaterial, material(assets::kCharacterMaterial, {1, 1, 1, 1}));
     library.add<Material>(assets::kEffectMaterial,
                           material(assets::kEffectMaterial, {1, 1, 1, 1}, "particle"));

@@ -23,6 +23,10 @@ inline constexpr const char* kMarkerMaterial = "marker";
 inline constexpr const char* kCharacterMaterial = "character";
 inline constexpr const char* kEffectMaterial = "effect";
 inline constexpr const char* kCoinMaterial = "coin";
+// The track's pieces, each in a colour of its own that no runner wears.
+inline constexpr const char* kPadMaterial = "pad";
+inline constexpr const char* kBonusMaterial = "bonus";
+inline constexpr const char* kPushMaterial = "push";
 
 // Meshes. Platforms and steps are unit cubes scaled by their node.
 inline constexpr const char* kCubeMesh = "cube";
@@ -32,6 +36,13 @@ inline constexpr const char* kRingMesh = "ring";
 inline constexpr const char* kMarkerMesh = "marker";
 /// A low dome: the distant islands around the water.
 inline constexpr const char* kIslandMesh = "island";
+/// Props around the track: a unit cone (base radius 0.5, height 1, base at
+/// the origin), an upright cylinder and a faceted ball, each of unit size.
+inline constexpr const char* kConeMesh = "cone";
+inline constexpr const char* kCylinderMesh = "cylinder";
+inline constexpr const char* kBallMesh = "ball";
+/// Props' materials: "prop_0_a", "prop_0_b" … two per theme, and the clouds'.
+inline constexpr const char* kCloudMaterial = "cloud";
 
 /// The coin sprite of the coin counter and of the coins the win burst sends to it.
 inline constexpr const char* kCoinTexture = "coin_icon";

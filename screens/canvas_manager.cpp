@@ -1,5 +1,6 @@
 #include "screens/canvas_manager.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +69,11 @@ void canvasManager::awake() {
 void canvasManager::start() {
     sceneIndex = engine().scenes().activeIndex();
     if (AudioManager::instance) AudioManager::instance->Play("bg");
-    levelShow = engine().store().read(keys::kLevelShow, keys::kLevelShowFallback);
+    // Nothing stored yet: the level's own number, so a level opened directly
+    // (a fresh progress on `--scene N`) is not called level 1; the first
+    // level scene gives the stored fallback, 1.
+    levelShow = engine().store().read(
+        keys::kLevelShow, keys::kLevelShowFallback + std::max(0, sceneIndex - keys::kFirstLevelScene));
     if (levelText) levelText->text = "Level " + std::to_string(levelShow);
     CoinUpdate();
     showScreen("start");

@@ -7,11 +7,13 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/image.h"
 #include "screens/canvas_manager.h"
+#include "screens/screen_widgets.h"
 
 namespace bw {
 
 void shopScript::describe(TypeBuilder<shopScript>& b) {
     b.name("shopScript")
+        .field("unlockedAtFirst", &shopScript::unlockedAtFirst)
         .operation("SelectButton", &shopScript::SelectButton)
         .operation("BuyButton", &shopScript::BuyButton)
         .operation("DeactiveScene", &shopScript::DeactiveScene);
@@ -32,7 +34,9 @@ void shopScript::showLocked() {
 }
 
 void shopScript::start() {
-    if (engine().store().read(node().name(), 0) == 1) {
+    // The character every player starts in is theirs: without this its slot
+    // showed locked, and a player who switched away could never wear it again.
+    if (storedUnlocked()) {
         isUnlocked = true;
         showChild(0, true);
         showChild(2, true);
@@ -44,6 +48,10 @@ void shopScript::start() {
     const int32_t index = slotIndex();
     if (charimage && screens && index >= 0 && size_t(index) < screens->charIcons.size())
         charimage->sprite = screens->charIcons[size_t(index)];
+}
+
+bool shopScript::storedUnlocked() const {
+    return engine().store().read(node().name(), unlockedAtFirst ? 1 : 0) == 1;
 }
 
 void shopScript::DeactiveScene() {
@@ -70,6 +78,7 @@ void shopScript::BuyButton() {
     showChild(2, true);
     showLocked();
     SelectButton();
+    if (auto* moment = node().getComponent<UnlockReveal>()) moment->reveal();
 }
 
 }  // namespace bw

@@ -14,8 +14,14 @@ class shopScript final : public Component {
 public:
     Ref<Image> charimage;     ///< the icon image (child 2), set at start
     bool isUnlocked = false;  ///< the slot is unlocked
+    /// The character every player starts in: its slot counts as unlocked
+    /// while nothing is stored under its key (scene data).
+    bool unlockedAtFirst = false;
 
     static void describe(TypeBuilder<shopScript>& b);
+    /// Whether the slot is unlocked by the store, before or after its start
+    /// (a slot starts only when the shop first opens).
+    bool storedUnlocked() const;
     void start() override;
 
     /// Takes every selection marker away, then selects this slot when it is

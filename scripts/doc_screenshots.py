@@ -7,8 +7,15 @@ Each run gets a progress file of a player who won every level before the
 one shown, so its label and theme are the ones that player sees.
 
     scripts/doc_screenshots.py [BINARY]     (default build/release/brickway)
+
+With --sheet it makes the contact sheets instead: all thirty levels at the
+start and in the race (SHEET_RACE_SECONDS, seed 1), each shrunk to a sixth and
+laid out six to a row in levels_start.png and levels_race.png.
+
+    scripts/doc_screenshots.py --sheet [BINARY]
 """
 import os
+import concurrent.futures
 import sqlite3
 import struct
 import subprocess
@@ -25,6 +32,10 @@ FIRST_LEVEL_SCENE = 2  # build index of level 1
 SHOTS = [(1, 4, 1), (10, 8, 1), (20, 16, 2), (30, 8, 1)]
 START_SECONDS = 1
 SHRINK = 3
+LEVELS = 30
+SHEET_RACE_SECONDS = 6
+SHEET_SHRINK = 6
+SHEET_COLUMNS = 6
 
 
 def theme_after(starts):
@@ -98,10 +109,10 @@ def write_png(path, width, height, rows):
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def shrink(src, dst):
-    """Each pixel of the result is the mean of a SHRINK x SHRINK block."""
+def shrunk(src, k):
+    """Each pixel of the result is the mean of a k x k block."""
     width, height, rows = read_png(src)
-    w, h, k = width // SHRINK, height // SHRINK, SHRINK
+    w, h = width // k, height // k
     out = []
     for y in range(h):
         block = rows[y * k:(y + 1) * k]
@@ -110,23 +121,47 @@ def shrink(src, dst):
             px, ch = divmod(x, 3)
             line.append(sum(r[(px * k + dx) * 3 + ch] for r in block for dx in range(k)) // (k * k))
         out.append(line)
-    write_png(dst, w, h, out)
+    return w, h, out
+
+
+def shot(binary, env, level, seconds, seed, k):
+    """One level after `seconds` of play, shrunk by k."""
+    with tempfile.TemporaryDirectory() as data_dir:
+        seed_progress(data_dir, level)
+        full = os.path.join(data_dir, "full.png")
+        subprocess.run([binary, "--scene", str(level - 1 + FIRST_LEVEL_SCENE), "--autoplay", "--seed", str(seed),
+                        "--seconds", str(seconds), "--screenshot", full, "--data-dir", data_dir],
+                       env=env, check=True, stdout=subprocess.DEVNULL)
+        return shrunk(full, k)
+
+
+def sheet(binary, env):
+    for moment, seconds in (("start", START_SECONDS), ("race", SHEET_RACE_SECONDS)):
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            tiles = list(pool.map(lambda lv: shot(binary, env, lv, seconds, 1, SHEET_SHRINK), range(1, LEVELS + 1)))
+        w, h = tiles[0][0], tiles[0][1]
+        rows_n = (LEVELS + SHEET_COLUMNS - 1) // SHEET_COLUMNS
+        out = [bytearray(w * SHEET_COLUMNS * 3) for _ in range(h * rows_n)]
+        for i, (_, _, rows) in enumerate(tiles):
+            r, c = divmod(i, SHEET_COLUMNS)
+            for y in range(h):
+                out[r * h + y][c * w * 3:(c + 1) * w * 3] = rows[y]
+        write_png(os.path.join(OUT, f"levels_{moment}.png"), w * SHEET_COLUMNS, h * rows_n, out)
+        print(f"levels_{moment}.png")
 
 
 def main():
-    binary = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release", "brickway")
+    args = [a for a in sys.argv[1:] if a != "--sheet"]
+    binary = args[0] if args else os.path.join(ROOT, "build", "release", "brickway")
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", MESA_GLES_VERSION_OVERRIDE="3.0", ALSOFT_DRIVERS="null")
     env.pop("DISPLAY", None)
+    if "--sheet" in sys.argv[1:]:
+        sheet(binary, env)
+        return
     for level, race_seconds, seed in SHOTS:
         for moment, seconds in (("start", START_SECONDS), ("race", race_seconds)):
-            with tempfile.TemporaryDirectory() as data_dir:
-                seed_progress(data_dir, level)
-                full = os.path.join(data_dir, "full.png")
-                subprocess.run([binary, "--scene", str(level - 1 + FIRST_LEVEL_SCENE), "--autoplay", "--seed", str(seed),
-                                "--seconds", str(seconds), "--screenshot", full, "--data-dir", data_dir],
-                               env=env, check=True, stdout=subprocess.DEVNULL)
-                shrink(full, os.path.join(OUT, f"level{level}_{moment}.png"))
-                print(f"level{level}_{moment}.png")
+            write_png(os.path.join(OUT, f"level{level}_{moment}.png"), *shot(binary, env, level, seconds, seed, SHRINK))
+            print(f"level{level}_{moment}.png")
 
 
 if __name__ == "__main__":

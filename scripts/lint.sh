@@ -10,6 +10,12 @@ jobs=${JOBS:-$(nproc)}
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 clang-format-14 --dry-run -Werror "${files[@]}"
 echo "   clang-format: ${#files[@]} files laid out as .clang-format says"
+# The build keeps each module to the headers it may include; a path up out of
+# a folder would step around that.
+if git grep -n '#include "\.\./' -- platform levels runners screens services main.cpp; then
+  echo "lint: an include climbs out of its folder (name the header from the root)" >&2
+  exit 1
+fi
 # Only the files that changed (or whose headers did) since they last passed
 # (scripts/lib/tidy_todo.sh; BRICKWAY_TIDY_CACHE names another cache folder).
 source scripts/lib/tidy_todo.sh

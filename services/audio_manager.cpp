@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/node.h"
 #include "platform/engine/engine.h"
+#include "platform/services/haptics.h"
 
 namespace bw {
 
@@ -51,9 +52,28 @@ Sound* AudioManager::lookup(std::string_view sound) {
     return nullptr;
 }
 
+namespace {
+
+// The runner's actions that the hand feels too, with their sound: a light
+// tick for a brick collected or laid and a finish step, a soft buzz for a fall.
+struct Tap {
+    std::string_view sound;
+    int milliseconds;
+    float strength;
+};
+constexpr Tap kTaps[] = {{"collect", 12, 0.3f}, {"brick", 15, 0.4f}, {"final", 20, 0.5f}, {"dead", 60, 0.5f}};
+
+void feel(Haptics& haptics, std::string_view sound) {
+    for (const Tap& t : kTaps)
+        if (t.sound == sound) haptics.pulse(t.milliseconds, t.strength);
+}
+
+}  // namespace
+
 void AudioManager::Play(std::string_view sound) {
     Sound* s = lookup(sound);
     if (!s || !s->source) return;
+    feel(engine().haptics(), sound);
     Random& rng = engine().random();
     const float on = (s->loop ? musicOn : effectsOn) ? 1.f : 0.f;
     s->source->setVolume(on * s->volume *

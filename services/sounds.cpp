@@ -60,6 +60,62 @@ std::shared_ptr<AudioClip> coinReleaseClip() {
     return synthClip("coinRelease", notes, 0.34f);
 }
 
+std::shared_ptr<AudioClip> clickClip() {
+    return synthClip("click",
+                     {{tone(Wave::Triangle, 1400.f, 900.f, 0.035f, 0.35f, 0.025f), 0.f},
+                      {tone(Wave::Sine, 2600.f, 2600.f, 0.02f, 0.12f, 0.015f), 0.f}},
+                     0.04f);
+}
+
+// The win: a rising major arpeggio and a held chord over a bass, about 1.6 s.
+std::shared_ptr<AudioClip> fanfareClip() {
+    std::vector<Note> notes;
+    const int run[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+    for (int i = 0; i < 4; ++i) {
+        const float hz = midiHz(run[i]);
+        notes.push_back({tone(Wave::Square, hz, hz, 0.14f, 0.16f, 0.06f), 0.11f * i});
+        notes.push_back({tone(Wave::Triangle, hz, hz, 0.14f, 0.3f, 0.06f), 0.11f * i});
+    }
+    for (int n : {72, 76, 79, 84, 88}) {
+        const float hz = midiHz(n);
+        notes.push_back({tone(Wave::Triangle, hz, hz, 1.1f, 0.22f, 0.6f), 0.48f});
+        notes.push_back({tone(Wave::Sine, hz * 1.003f, hz * 1.003f, 1.1f, 0.1f, 0.6f), 0.48f});
+    }
+    notes.push_back({tone(Wave::Triangle, midiHz(48), midiHz(48), 1.1f, 0.4f, 0.6f), 0.48f});
+    ToneDef crash = tone(Wave::Noise, 9000.f, 4000.f, 0.6f, 0.12f, 0.5f);
+    crash.seed = 13;
+    notes.push_back({crash, 0.48f});
+    return synthClip("fanfare", notes, 1.62f);
+}
+
+// The lose: two falling notes and a low one, soft, about 0.9 s.
+std::shared_ptr<AudioClip> stingClip() {
+    std::vector<Note> notes;
+    const int fall[] = {67, 63, 55};  // G4 Eb4 G3
+    for (int i = 0; i < 3; ++i) {
+        const float hz = midiHz(fall[i]);
+        const float len = i == 2 ? 0.5f : 0.18f;
+        notes.push_back(
+            {tone(Wave::Triangle, hz, hz * (i == 2 ? 0.97f : 1.f), len, 0.4f, len * 0.6f), 0.2f * i});
+        notes.push_back({tone(Wave::Sine, hz / 2, hz / 2, len, 0.2f, len * 0.6f), 0.2f * i});
+    }
+    return synthClip("sting", notes, 0.92f);
+}
+
+// A character unlocked: a quick sparkle up to a bright chord.
+std::shared_ptr<AudioClip> revealClip() {
+    std::vector<Note> notes;
+    const int up[] = {79, 83, 86, 91};  // G5 B5 D6 G6
+    for (int i = 0; i < 4; ++i) {
+        const float hz = midiHz(up[i]);
+        notes.push_back({tone(Wave::Sine, hz, hz, 0.5f - 0.06f * i, 0.25f, 0.3f), 0.06f * i});
+    }
+    ToneDef shimmer = tone(Wave::Noise, 10000.f, 7000.f, 0.4f, 0.06f, 0.3f);
+    shimmer.seed = 17;
+    notes.push_back({shimmer, 0.f});
+    return synthClip("reveal", notes, 0.62f);
+}
+
 // A four-bar phrase (bass, melody, kick and hat) that loops without a seam:
 // every voice has faded out before the phrase ends.
 std::shared_ptr<AudioClip> musicLoop(std::string name, float bpm) {
@@ -106,8 +162,9 @@ std::shared_ptr<AudioClip> musicLoop(std::string name, float bpm) {
 }  // namespace
 
 const std::vector<std::string>& gameSoundNames() {
-    static const std::vector<std::string> names = {"bg",   "collect", "brick",       "jump",
-                                                   "dead", "final",   "coinRelease", "coinArrive"};
+    static const std::vector<std::string> names = {"bg",    "collect", "brick",       "jump",
+                                                   "dead",  "final",   "coinRelease", "coinArrive",
+                                                   "click", "fanfare", "sting",       "reveal"};
     return names;
 }
 
@@ -115,8 +172,8 @@ void registerGameSounds(AssetLibrary& assets) {
     // Clips never change once made, so one set serves every engine of the
     // process (tests make hundreds) instead of being rendered for each.
     static const std::vector<std::shared_ptr<AudioClip>> clips = {
-        musicLoop("bg", 120.f), collectClip(),    brickClip(), jumpClip(), deadClip(), finalClip(),
-        coinReleaseClip(),      coinArriveClip(),
+        musicLoop("bg", 120.f), collectClip(),    brickClip(), jumpClip(),    deadClip(),  finalClip(),
+        coinReleaseClip(),      coinArriveClip(), clickClip(), fanfareClip(), stingClip(), revealClip(),
     };
     for (const auto& clip : clips) assets.add<AudioClip>(clip->name(), clip);
 }

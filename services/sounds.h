@@ -8,7 +8,8 @@ namespace bw {
 class AssetLibrary;
 
 /// The clips `registerGameSounds` makes: the named sounds "bg" (music),
-/// "collect", "brick", "jump", "dead", "final", and the coin burst's
+/// "collect", "brick", "jump", "dead", "final", the screens' "click",
+/// "fanfare", "sting" and "reveal", and the coin burst's
 /// "coinRelease" and "coinArrive".
 const std::vector<std::string>& gameSoundNames();
 

@@ -33,6 +33,7 @@ std::string usageText(const std::string& program, const std::vector<std::string>
            "                     (a display of that rate; the game's rules always run 60 times a second)\n"
            "  --events FILE      write the game's events to FILE, one JSON line each ('-': stdout)\n"
            "  --window WxH       open the window W by H screen points (default 540x960)\n"
+           "  --size WxH         the same: a phone's size, to play and shoot it\n"
            "On exit one JSON line goes to stdout: " +
            exitFields + ".\n";
 }
@@ -114,7 +115,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--events") {
             if (!value(o.eventsFile)) break;
             if (o.eventsFile.empty()) r.error = "--events takes a file name or '-', got ''";
-        } else if (a == "--window") {
+        } else if (a == "--window" || a == "--size") {
             if (!value(v)) break;
             const size_t x = v.find('x');
             WindowSize size;
@@ -122,7 +123,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (x == std::string::npos || !number(v.substr(0, x), size.width) ||
                 !number(v.substr(x + 1), size.height) || size.width < 16 || size.height < 16 ||
                 size.width > 8192 || size.height > 8192)
-                r.error = "--window takes a size WxH from 16x16 to 8192x8192, got '" + v + "'";
+                r.error = a + " takes a size WxH from 16x16 to 8192x8192, got '" + v + "'";
             o.window = size;
         } else if (a == "--log") {
             if (!value(o.logFile)) break;

@@ -19,6 +19,18 @@ inline constexpr Vec3 kUp{0.f, 1.f, 0.f};
 inline constexpr Vec3 kForward{0.f, 0.f, 1.f};
 inline constexpr Vec3 kRight{1.f, 0.f, 0.f};
 
+/// How far in from each screen edge something covers the screen (a notch,
+/// the system bars, an ad banner), pixels.
+struct ScreenInsets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+
+    /// Both sets at once: the larger of each edge's.
+    ScreenInsets max(const ScreenInsets& o) const {
+        return {left > o.left ? left : o.left, right > o.right ? right : o.right, top > o.top ? top : o.top,
+                bottom > o.bottom ? bottom : o.bottom};
+    }
+};
+
 /// `from` moved toward `to` by at most `maxDistance`, never past it.
 Vec3 moveTowards(Vec3 from, Vec3 to, float maxDistance);
 /// 2D variant of `moveTowards`.

@@ -114,9 +114,9 @@ template <class S>
 class StructBuilder {
 public:
     template <class M>
-    StructBuilder& field(std::string name, M S::*member) {
+    StructBuilder& field(std::string_view n, M S::*member) {
         FieldOf<S>& f = fields.emplace_back();
-        f.name = std::move(name);
+        f.name = std::string(n);
         f.read = [member](S& s, const nlohmann::json& j, FieldResolver& r, std::string& e) {
             return FieldCodec<M>::load(s.*member, j, r, e);
         };

@@ -46,13 +46,31 @@ Text& label(World& world, Node& parent, const char* name, int32_t size, Color co
 
 }  // namespace
 
-void AdOverlay::build(World& world) {
-    Node& root = world.createNode("AdOverlay");
+namespace {
+// Screen pixels per reference pixel of the overlay's canvas (matched half to
+// the width, half to the height, as the game's canvases are).
+float overlayScale(Vec2 screen) {
+    if (screen.x <= 0 || screen.y <= 0) return 1.f;
+    return std::sqrt(screen.x / 1080.f * (screen.y / 1920.f));
+}
+}  // namespace
+
+float bannerPixels(int screenW, int screenH) {
+    return kBannerHeight * overlayScale(Vec2(float(screenW), float(screenH)));
+}
+
+Node& overlayRoot(World& world, const char* name, int32_t order) {
+    Node& root = world.createNode(name);
     world.keepAcrossLoads(root);
     Canvas& canvas = root.addComponent<Canvas>();
-    canvas.sortingOrder = kOverlayOrder;
+    canvas.sortingOrder = order;
     canvas.matchWidthOrHeight = 0.5f;
     root.addComponent<RectTransform>();
+    return root;
+}
+
+void AdOverlay::build(World& world) {
+    Node& root = overlayRoot(world, "AdOverlay", kOverlayOrder);
     root_ = &root;
 
     // The banner: a bar across the whole width at its edge. It takes no
@@ -96,7 +114,7 @@ void AdOverlay::build(World& world) {
     full_ = &full;
 }
 
-void AdOverlay::sync(World& world, const AdMediation& ads) {
+void AdOverlay::sync(World& world, const AdMediation& ads, const ScreenInsets& device, Vec2 screen) {
     const AdView v = ads.view();
     const bool any = v.banner || v.fullScreen != AdView::FullScreen::None;
     if (!root_) {
@@ -113,10 +131,16 @@ void AdOverlay::sync(World& world, const AdMediation& ads) {
         r->anchorMin = Vec2(0.f, top ? 1.f : 0.f);
         r->anchorMax = Vec2(1.f, top ? 1.f : 0.f);
         r->pivot = Vec2(0.5f, top ? 1.f : 0.f);
+        const float scale = overlayScale(screen);
+        r->anchoredPosition = Vec2(0.f, top ? -device.top / scale : device.bottom / scale);
     }
 
     full_->setActive(v.fullScreen != AdView::FullScreen::None);
     if (v.fullScreen == AdView::FullScreen::None) return;
+    // The close button stays clear of the notch and the status bar.
+    const float scale = overlayScale(screen);
+    close_->getComponent<RectTransform>()->anchoredPosition =
+        Vec2(-40.f - device.right / scale, -60.f - device.top / scale);
     const bool video = v.fullScreen == AdView::FullScreen::Rewarded;
     title_->text = video ? "Test ad - rewarded video" : "Test ad";
     const int seconds = int(std::ceil(v.secondsLeft));

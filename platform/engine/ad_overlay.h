@@ -10,6 +10,15 @@ class Node;
 class Text;
 class World;
 
+/// The height of a banner on a `screenW` × `screenH` screen, pixels: what a
+/// phone's banner takes of the screen, scaled as the game's canvases are.
+float bannerPixels(int screenW, int screenH);
+
+/// The root of an overlay the engine draws over the game: a node `name`
+/// kept across scene loads, with a canvas of `order` on the game's reference
+/// screen (matched half to the width, half to the height).
+Node& overlayRoot(World& world, const char* name, int32_t order);
+
 /// Draws what a stand-in ad package shows (`AdMediation::view`) as a canvas
 /// above every other: the banner bar at its edge, and a full-screen ad with
 /// its title, countdown or video progress and, once it may be closed, a close
@@ -17,8 +26,11 @@ class World;
 /// window turns it on; headless engines have none and pay nothing for it.
 class AdOverlay {
 public:
-    /// Brings the overlay's nodes in line with `ads` (in the tick, before the layout pass).
-    void sync(World& world, const AdMediation& ads);
+    /// Brings the overlay's nodes in line with `ads` (in the tick, before the
+    /// layout pass); the banner and the close button keep inside `device`'s
+    /// insets, where the phone's own bars and notch are.
+    void sync(World& world, const AdMediation& ads, const ScreenInsets& device = {},
+              Vec2 screen = {1080, 1920});
     /// A press at `screenPoint` (pixels, origin bottom-left) while a full-screen
     /// ad shows: true when it hit the close button and the ad took it.
     bool press(AdMediation& ads, Vec2 screenPoint);

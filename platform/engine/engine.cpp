@@ -7,6 +7,7 @@
 #include "platform/audio/register.h"
 #include "platform/core/settings_store.h"
 #include "platform/engine/ad_overlay.h"
+#include "platform/engine/turn_overlay.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register.h"
@@ -16,6 +17,7 @@
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
 #include "platform/services/events.h"
+#include "platform/services/haptics.h"
 #include "platform/services/share.h"
 #include "platform/services/tween.h"
 #include "platform/store/memory_store.h"
@@ -33,6 +35,7 @@ Engine::Engine(EngineDef def)
       ads_(std::make_unique<OfflineAds>([this]() -> SettingsStore& { return *store_; })),
       device_(std::make_unique<HeadlessDevice>()),
       share_(std::make_unique<RecordingShare>()),
+      haptics_(std::make_unique<NullHaptics>()),
       renderer_(std::make_unique<NullRenderer>()),
       physics_(std::make_unique<PhysicsWorld>(context_)),
       input_(std::make_unique<Input>()),
@@ -111,6 +114,10 @@ void Engine::setDevice(std::unique_ptr<Device> device) {
     device_ = std::move(device);
     provideServices();
 }
+void Engine::setHaptics(std::unique_ptr<Haptics> haptics) {
+    haptics_ = std::move(haptics);
+}
+
 void Engine::setShare(std::unique_ptr<ShareSheet> share) {
     share_ = std::move(share);
     provideServices();
@@ -127,6 +134,30 @@ void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
 void Engine::setAdOverlay(bool on) {
     if (on && !adOverlay_) adOverlay_ = std::make_unique<AdOverlay>();
     if (!on) adOverlay_.reset();
+}
+
+void Engine::setTurnScreen(bool on) {
+    if (on && !turnOverlay_) turnOverlay_ = std::make_unique<TurnOverlay>();
+    if (!on) turnOverlay_.reset();
+}
+
+Vec2 Engine::screenSize() const {
+    return Vec2(float(device_->screenWidth()), float(device_->screenHeight()));
+}
+
+ScreenCover Engine::screenCover() const {
+    ScreenCover c;
+    c.device = device_->safeInsets();
+    const AdView v = ads_->view();
+    if (v.banner) {
+        // The banner sits inside the device's bars, so it covers both.
+        const float h = bannerPixels(device_->screenWidth(), device_->screenHeight());
+        if (v.bannerAt == BannerPosition::Top)
+            c.ads.top = c.device.top + h;
+        else
+            c.ads.bottom = c.device.bottom + h;
+    }
+    return c;
 }
 
 void Engine::setPaused(bool paused) {
@@ -170,11 +201,17 @@ void Engine::tick(float dt) {
     World& world = context_.world();
     // A tick while the app is away plays nothing and is not a frame of the run (nor of its exit line).
     if (!paused_) time.countFrame();
-    scenes_->applyPending();
     // A full-screen ad covers the game as on a phone: no steps, no game time.
     ads_->tick();
     share_->tick();
-    halted_ = paused_ || ads_->showing();
+    const bool turned = turnOverlay_ && device_->screenWidth() > device_->screenHeight();
+    // Moving on to another scene is the game's natural break: an ad held
+    // back for one shows now, before the scene opens. A scene asked for
+    // under an ad opens once the ad is gone, so the frozen frame under it is
+    // the screen the player left, not a scene that has not started yet.
+    if (!ads_->showing() && !turned && scenes_->hasPending()) ads_->naturalBreak();
+    if (!ads_->showing() && !turned) scenes_->applyPending();
+    halted_ = paused_ || ads_->showing() || turned;
     audio_->setSuspended(halted_);
     if (halted_) {
         if (!paused_) {
@@ -185,21 +222,34 @@ void Engine::tick(float dt) {
             input_->poll();
             if (adOverlay_) {
                 if (input_->tapped()) adOverlay_->press(*ads_, input_->position());
-                adOverlay_->sync(world, *ads_);
+                adOverlay_->sync(world, *ads_, device_->safeInsets(), screenSize());
             }
-            layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
+            if (turnOverlay_) turnOverlay_->sync(world, turned);
+            layoutCanvases(world, device_->screenWidth(), device_->screenHeight(), screenCover());
         }
         world.runRemovals();
         return;
     }
+    if (turnOverlay_) turnOverlay_->sync(world, false);
     time.beginFrame(dt);
     time.advance(dt);
 
     world.runStarts();
     input_->poll();
-    // A tap that ends on a button presses it, as the UI's event system does.
-    if (input_->tapped())
-        if (Button* b = buttonAt(world, input_->position())) b->click();
+    // A tap that ends on the button it began on presses it, as the UI's
+    // event system does: a thumb that steered the race and lifts over the
+    // result screen's button, shown meanwhile, presses nothing.
+    if (input_->held() && !pointerWasHeld_) {
+        pressBegan_ = true;
+        pressedOn_ = Ref<Button>(buttonAt(world, input_->position()));
+    }
+    pointerWasHeld_ = input_->held();
+    if (input_->tapped()) {
+        Button* b = buttonAt(world, input_->position());
+        if (b && (!pressBegan_ || pressedOn_.get() == b)) b->click();
+        pressBegan_ = false;
+        pressedOn_ = {};
+    }
 
     const float step = time.fixedDeltaTime();
     accumulator_ += dt;
@@ -220,8 +270,8 @@ void Engine::tick(float dt) {
     if (accumulator_ < 0) accumulator_ = 0;
 
     world.runUpdates();
-    if (adOverlay_) adOverlay_->sync(world, *ads_);
-    layoutCanvases(world, device_->screenWidth(), device_->screenHeight());
+    if (adOverlay_) adOverlay_->sync(world, *ads_, device_->safeInsets(), screenSize());
+    layoutCanvases(world, device_->screenWidth(), device_->screenHeight(), screenCover());
     world.scheduler().runDue();
     tweens_->update();
     advanceAnimators(world, dt, !def_.posesUnseen);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/context.h"
+#include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/engine/fixed_rate.h"
 
@@ -11,10 +12,14 @@ namespace bw {
 
 class AdMediation;
 class AdOverlay;
+class TurnOverlay;
+class Button;
+struct ScreenCover;
 class AudioBackend;
 class Device;
 class EventSink;
 class ShareSheet;
+class Haptics;
 class Renderer;
 class PhysicsWorld;
 class Input;
@@ -72,6 +77,9 @@ public:
     Device& device() { return *device_; }
     /// The system share sheet (a recording twin by default).
     ShareSheet& share() { return *share_; }
+    /// The vibration motor (a recording twin that vibrates nothing by default).
+    Haptics& haptics() { return *haptics_; }
+    void setHaptics(std::unique_ptr<Haptics> haptics);
     void setAudio(std::unique_ptr<AudioBackend> audio);
     void setAds(std::unique_ptr<AdMediation> ads);
     void setDevice(std::unique_ptr<Device> device);
@@ -89,6 +97,17 @@ public:
     void setAdOverlay(bool on);
     /// The overlay, null while it is off.
     AdOverlay* adOverlay() { return adOverlay_.get(); }
+    /// The game is made for a portrait screen: while the screen is wider than
+    /// tall the game halts (no game time, as under an ad) under a screen that
+    /// asks the player to turn the phone upright. The window turns it on.
+    void setTurnScreen(bool on);
+    /// The turn screen, null while it is off.
+    TurnOverlay* turnOverlay() { return turnOverlay_.get(); }
+    /// What covers the screen now: the device's cut-outs and bars, and the
+    /// ad banner at its edge. The layout keeps `safeArea` canvases clear of it.
+    ScreenCover screenCover() const;
+    /// The screen's size in pixels, as the device says.
+    Vec2 screenSize() const;
 
     /// Length of one tick of the game's rules, seconds (60 a second).
     static constexpr float kTick = 1.f / 60.f;
@@ -143,9 +162,15 @@ private:
     std::unique_ptr<AdMediation> ads_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<ShareSheet> share_;
+    std::unique_ptr<Haptics> haptics_;
     std::unique_ptr<EventSink> events_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AdOverlay> adOverlay_;
+    std::unique_ptr<TurnOverlay> turnOverlay_;
+    // The press under way: whether its start was seen, and the button it began on.
+    bool pointerWasHeld_ = false;
+    bool pressBegan_ = false;
+    Ref<Button> pressedOn_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Tweens> tweens_;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/core/user_folders.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_surface.h"
@@ -65,6 +67,30 @@ void DesktopShare::tick() {
 RgbImage SdlDevice::captureFrame() {
     const glm::ivec2 size = surface_.drawableSize();
     return readFramebuffer(size.x, size.y);
+}
+
+SdlHaptics::SdlHaptics() {
+    // Nothing to vibrate is the common case on a desktop: no message.
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+    initialised_ = true;
+    if (SDL_NumHaptics() < 1) return;
+    SDL_Haptic* h = SDL_HapticOpen(0);
+    if (h && SDL_HapticRumbleInit(h) != 0) {
+        SDL_HapticClose(h);
+        h = nullptr;
+    }
+    haptic_ = h;
+}
+
+SdlHaptics::~SdlHaptics() {
+    if (haptic_) SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+}
+
+void SdlHaptics::pulse(int milliseconds, float strength) {
+    if (!haptic_ || milliseconds <= 0) return;
+    SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), std::clamp(strength, 0.f, 1.f),
+                         Uint32(milliseconds));
 }
 
 }  // namespace bw

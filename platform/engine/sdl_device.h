@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/services/device.h"
+#include "platform/services/haptics.h"
 #include "platform/services/share.h"
 
 namespace bw {
@@ -39,6 +40,24 @@ private:
     mutable std::filesystem::path cache_;
     mutable Reachability reach_ = Reachability::NotReachable;
     mutable uint64_t reachAskedMs_ = 0;  // SDL ticks of the last question, 0 before the first
+};
+
+/// The vibration of the window's device through SDL's haptics: a phone's
+/// motor on a phone, a game pad's rumble on a desktop that has one; none
+/// found, pulses do nothing. Opened when the window attaches the engine.
+class SdlHaptics final : public Haptics {
+public:
+    SdlHaptics();
+    ~SdlHaptics() override;
+    SdlHaptics(const SdlHaptics&) = delete;
+    SdlHaptics& operator=(const SdlHaptics&) = delete;
+    void pulse(int milliseconds, float strength) override;
+    /// Whether a rumble device was found.
+    bool available() const { return haptic_ != nullptr; }
+
+private:
+    bool initialised_ = false;
+    void* haptic_ = nullptr;  // the SDL_Haptic opened, kept out of this header like the rest of SDL
 };
 
 /// The share sheet of a desktop, which has none: it opens the folder holding

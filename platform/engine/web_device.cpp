@@ -1,5 +1,7 @@
 #include "platform/engine/web_device.h"
 
+#include <emscripten/html5.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -14,6 +16,8 @@
 // The browser's side: platform/web/device_library.js.
 extern "C" {
 int bw_web_reachability();
+double bw_web_safe_inset(int edge);
+void bw_web_vibrate(int milliseconds);
 void bw_web_open(const char* address);
 void bw_web_share_add_file(int id, const char* name, const char* type, const uint8_t* bytes, int size);
 void bw_web_share_open(int id, const char* title, const char* text, const char* url);
@@ -45,6 +49,18 @@ int WebDevice::screenWidth() const {
 }
 int WebDevice::screenHeight() const {
     return surface_.drawableSize().y;
+}
+
+void WebHaptics::pulse(int milliseconds, float) {
+    if (milliseconds > 0) bw_web_vibrate(milliseconds);
+}
+
+ScreenInsets WebDevice::safeInsets() const {
+    // CSS pixels to drawable pixels: the canvas's backing store is the page's
+    // size times its pixel ratio.
+    const double ratio = emscripten_get_device_pixel_ratio();
+    auto edge = [ratio](int e) { return float(bw_web_safe_inset(e) * ratio); };
+    return {edge(3), edge(1), edge(0), edge(2)};
 }
 
 Reachability WebDevice::reachability() const {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/services/device.h"
+#include "platform/services/haptics.h"
 #include "platform/services/share.h"
 
 namespace bw {
@@ -32,6 +33,8 @@ public:
     int screenHeight() const override;
     /// Asks the browser each time: it keeps `navigator.onLine` current from the network's events.
     Reachability reachability() const override;
+    /// The page's safe-area insets (its notch and bars), in drawable pixels.
+    ScreenInsets safeInsets() const override;
     std::filesystem::path cacheDir() const override;
     void openUrl(const std::string& address) override;
     /// Reads the back buffer; call it at the end of a frame, before it is shown.
@@ -63,6 +66,14 @@ inline bool isWebAddress(std::string_view address) {
 /// downloaded. Results come back from the browser later and are delivered
 /// from `tick`: Shared, NotShared when the player closed the sheet (or there
 /// was nothing the page could do), Unknown for a download or a failed share.
+/// The browser's vibration call (`navigator.vibrate`), where the browser has
+/// it (phones' browsers mostly); elsewhere pulses do nothing. Strength is the
+/// device's own.
+class WebHaptics final : public Haptics {
+public:
+    void pulse(int milliseconds, float strength) override;
+};
+
 class WebShareSheet final : public ShareSheet {
 public:
     WebShareSheet() = default;

@@ -101,22 +101,23 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
     // In a page the browser is the operating system: its network state, share sheet and tabs.
     engine.setDevice(std::make_unique<WebDevice>(*m.surface, appName));
     engine.setShare(std::make_unique<WebShareSheet>());
+    engine.setHaptics(std::make_unique<WebHaptics>());
 #else
     engine.setDevice(std::make_unique<SdlDevice>(*m.surface, appName));
     engine.setShare(std::make_unique<DesktopShare>());
+    engine.setHaptics(std::make_unique<SdlHaptics>());
 #endif
     engine.setAdOverlay(true);
+    engine.setTurnScreen(true);
     auto* ads = dynamic_cast<OfflineAds*>(&engine.ads());
     if (ads && !bot) {
-        // Test ads as a player meets them: counted down, closed by hand, and
-        // paced. A bot closes nothing: its ads behave as headless, so its race
-        // is the same in the window.
+        // Test ads as a player meets them: counted down and closed by hand
+        // (when they show is the game's policy). A bot closes nothing: its
+        // ads behave as headless, so its race is the same in the window.
         constexpr int kTicksPerSecond = 60;
         OfflineAdsDef& def = ads->settings();
         def.playerCloses = true;
         def.adFrames = 5 * kTicksPerSecond;
-        def.firstInterstitialAfter = 25 * kTicksPerSecond;
-        def.interstitialInterval = 30 * kTicksPerSecond;
     }
     // One device a window: an engine attached later plays silent.
     OpenedAudio opened =

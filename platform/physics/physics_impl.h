@@ -10,6 +10,7 @@
 
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
+#include "platform/physics/physics_following.h"
 #include "platform/physics/physics_objects.h"
 #include "platform/physics/physics_triggers.h"
 
@@ -122,8 +123,6 @@ struct PhysicsWorld::Impl {
     void insertObject(btCollisionObject& o);
     void eraseObject(btCollisionObject& o);
     void moveObject(btCollisionObject& o);
-    void watch(detail::ColliderState& s);
-    void unwatch(detail::ColliderState& s);
     btTransform colliderPose(const detail::ColliderState& s) const;
 
     /// Every pair the broadphase keeps goes through here: trigger pairs to
@@ -197,50 +196,8 @@ struct PhysicsWorld::Impl {
     std::vector<detail::BodyState*> moved;   // bodies with `moved` set
     std::vector<detail::BodyState*> due;     // scratch of syncBodies
     uint64_t nextJoinOrder = 0;
-    /// Colliders with an object of their own: they follow their node when
-    /// code moves it. Their nodes tell `listener` when they change, which
-    /// notes them in `changed`; only those are looked at before a step or a
-    /// ray, so hundreds of resting bricks cost nothing.
-    struct Watch {
-        const Node* node;
-        detail::ColliderState* state;
-    };
-    std::vector<Watch> watched;
-    /// The nodes of joined bodies tell the same listener, so a body is looked
-    /// at only when its node changed: bricks parked in a stack or asleep on
-    /// a bridge cost nothing per step or ray either.
-    struct Listener final : TransformListener {
-        Impl* impl = nullptr;
-        void transformChanged(Node& node) override { impl->noteChanged(node); }
-    } listener;
-    std::vector<detail::BodyState*> changedBodies;  // noted by their own listener, once each
-    std::vector<const Node*> changed;               // followed nodes changed since the last sync; may repeat
-    bool changedOverflow = false;  // too many notes without a sync: check everything followed
-    void noteChanged(const Node& node) {
-        if (changedOverflow) return;
-        // Code that moves things many times between steps and rays must not
-        // grow the list without bound; past a few notes per follower a walk
-        // over all of them is cheaper anyway.
-        if (changed.size() >= 4 * (watched.size() + bodies.size()) + 64) {
-            changedOverflow = true;
-            changed.clear();
-            return;
-        }
-        changed.push_back(&node);
-    }
-    /// What follows each node: its watched colliders (most have one) and its
-    /// joined bodies (one, unless a second was ignored). A noted node is
-    /// looked up here before use: it may have been let go of and ended since.
-    struct Followers {
-        std::vector<detail::ColliderState*> colliders;
-        std::vector<detail::BodyState*> bodies;
-    };
-    std::unordered_map<const Node*, Followers> followers;
-    /// Gives a node the listener its followers need: a lone body's own, the
-    /// shared one when there are more, none when nothing follows it any more.
-    void relisten(Node& n, std::unordered_map<const Node*, Followers>::iterator at);
-    /// Tells a lone body's node whether its moves matter (not while parked).
-    void listenMoves(detail::BodyState& b);
+    /// The nodes followed, and which of them changed since the last sync.
+    detail::NodeFollowing follow{bodies};
     /// Looks at a body whose node changed: what does not depend on the order
     /// of bodies is done at once, the rest is listed in `due`.
     void consider(detail::BodyState& b, bool bounds);

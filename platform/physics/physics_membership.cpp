@@ -36,7 +36,6 @@ float bulletDamping(float perSecond, float dt) {
 
 PhysicsWorld::Impl::Impl(Context& c) : context(c) {
     layerMatrix.fill(~0u);
-    listener.impl = this;
     filter.impl = this;
     dispatcher.impl = this;
     dispatcher.setNearCallback(&Impl::nearCallback);
@@ -65,15 +64,15 @@ PhysicsWorld::Impl::~Impl() {
         for (ColliderState* s : b->shapeColliders) s->owner.state_.reset();
         b->shapeColliders.clear();
     }
-    for (const Watch& w : std::vector<Watch>(watched)) {
+    for (const detail::NodeFollowing::Watch& w : std::vector<detail::NodeFollowing::Watch>(follow.watched)) {
         eraseObject(*w.state->object);
-        unwatch(*w.state);
+        follow.unwatch(*w.state);
         w.state->owner.state_.reset();
     }
-    watched.clear();
+    follow.watched.clear();
     for (BodyState* b : std::vector<BodyState*>(bodies)) {
         Node& n = b->owner.node();
-        if (n.transformListener() == &listener || n.transformListener() == &b->listener)
+        if (n.transformListener() == &follow.listener || n.transformListener() == &b->listener)
             n.setTransformListener(nullptr);
         b->owner.state_.reset();
     }
@@ -168,7 +167,7 @@ void PhysicsWorld::Impl::unplace(ColliderState& s) {
     }
     if (s.object) {
         eraseObject(*s.object);
-        unwatch(s);
+        follow.unwatch(s);
         s.object.reset();
     }
     s.body = nullptr;
@@ -191,7 +190,7 @@ void PhysicsWorld::Impl::makeStandalone(ColliderState& s, BodyState* body) {
     obj->setUserPointer(&s.link);
     s.object = std::move(obj);
     insertObject(*s.object);
-    watch(s);
+    follow.watch(s);
 }
 
 void PhysicsWorld::Impl::insertObject(btCollisionObject& o) {
@@ -239,11 +238,11 @@ void PhysicsWorld::Impl::addBody(Rigidbody& r) {
         context.log().warn("physics: a second Rigidbody on node '" + n.path() + "' is ignored");
     b.joinOrder = nextJoinOrder++;
     bodies.push_back(&b);
-    b.listener.impl = this;
+    b.listener.follow = &follow;
     b.listener.body = &b;
-    auto at = followers.try_emplace(&n).first;
+    auto at = follow.followers.try_emplace(&n).first;
     at->second.bodies.push_back(&b);
-    relisten(n, at);
+    follow.relisten(n, at);
     if (r.pendingMove_) noteMove(b);
     if (bodyByNode[&n] == &b) {
         // Colliders that joined before the body (earlier on the node) become its shape.
@@ -267,7 +266,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& r) {
     while (!below.empty()) {
         const Node* at = below.back();
         below.pop_back();
-        if (auto f = followers.find(at); f != followers.end())
+        if (auto f = follow.followers.find(at); f != follow.followers.end())
             for (ColliderState* s : f->second.colliders)
                 if (findBody(*at) != s->body) moved.push_back(s);
         for (const auto& c : at->children()) below.push_back(c.get());
@@ -285,13 +284,14 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     auto it = bodyByNode.find(&r.node());
     if (it != bodyByNode.end() && it->second == &b) bodyByNode.erase(it);
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
-    if (auto at = followers.find(&r.node()); at != followers.end()) {
+    if (auto at = follow.followers.find(&r.node()); at != follow.followers.end()) {
         auto& list = at->second.bodies;
         list.erase(std::remove(list.begin(), list.end(), &b), list.end());
         if (r.node().transformListener() == &b.listener) r.node().setTransformListener(nullptr);
-        relisten(r.node(), at);
+        follow.relisten(r.node(), at);
     }
-    if (b.noted) changedBodies.erase(std::find(changedBodies.begin(), changedBodies.end(), &b));
+    if (b.noted)
+        follow.changedBodies.erase(std::find(follow.changedBodies.begin(), follow.changedBodies.end(), &b));
     if (b.moveNoted) moving.erase(std::find(moving.begin(), moving.end(), &b));
     if (b.moved) moved.erase(std::find(moved.begin(), moved.end(), &b));
     std::vector<ColliderState*> parts = std::move(b.shapeColliders);
@@ -302,7 +302,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     // Objects that belonged to the body forget it now (the filter reads the
     // link), then find their new place below.
     std::vector<ColliderState*> orphans;
-    for (const Watch& w : watched) {
+    for (const detail::NodeFollowing::Watch& w : follow.watched) {
         if (w.state->body != &b) continue;
         w.state->body = nullptr;
         w.state->link.body = nullptr;
@@ -344,7 +344,7 @@ void PhysicsWorld::Impl::leaveWorld(BodyState& b) {
         if (--parkedCount[size_t(b.parkedLayer)] == 0) parkedLayers &= ~(1u << b.parkedLayer);
         b.hold = Hold::Out;
         b.parkedLayer = -1;
-        listenMoves(b);
+        follow.listenMoves(b);
     }
 }
 
@@ -413,7 +413,7 @@ void PhysicsWorld::Impl::buildBody(BodyState& b) {
     if (parkable(b)) {
         b.hold = Hold::Parked;
         b.parkedLayer = n.layer();
-        listenMoves(b);
+        follow.listenMoves(b);
         ++parkedCount[size_t(b.parkedLayer)];
         parkedLayers |= 1u << b.parkedLayer;
     } else {

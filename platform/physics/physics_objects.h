@@ -16,6 +16,7 @@ namespace bw::detail {
 
 struct BodyState;
 struct ColliderState;
+struct NodeFollowing;
 
 /// How a joined body moves; see docs/ENGINE.md for the ways from one to
 /// another. Only PhysicsWorld::Impl::setMotion changes it.
@@ -77,11 +78,11 @@ struct BodyState {
     explicit BodyState(Rigidbody& r) : owner(r) {}
     Rigidbody& owner;
     /// Its node's listener while nothing else in the world follows that node
-    /// (see Impl::relisten): it lists the body itself, without a lookup, and
+    /// (see NodeFollowing::relisten): it lists the body itself, without a lookup, and
     /// a parked body only when its layer changes; a parked brick rides its
     /// runner every step, and nothing else about it needs looking at.
     struct Listener final : TransformListener {
-        PhysicsWorld::Impl* impl = nullptr;
+        NodeFollowing* follow = nullptr;
         BodyState* body = nullptr;
         void transformChanged(Node& node) override;
     } listener;

@@ -40,81 +40,22 @@ void PhysicsWorld::Impl::applyMoves() {
     moving.clear();
 }
 
-void PhysicsWorld::Impl::watch(ColliderState& s) {
-    Node& n = s.owner.node();
-    s.watchIndex = watched.size();
-    s.version = n.listenedVersion();
-    watched.push_back({&n, &s});
-    auto at = followers.try_emplace(&n).first;
-    at->second.colliders.push_back(&s);
-    relisten(n, at);
-}
-
-void PhysicsWorld::Impl::unwatch(ColliderState& s) {
-    if (s.watchIndex == SIZE_MAX) return;
-    watched[s.watchIndex] = watched.back();
-    watched[s.watchIndex].state->watchIndex = s.watchIndex;
-    watched.pop_back();
-    s.watchIndex = SIZE_MAX;
-    Node& n = s.owner.node();
-    auto it = followers.find(&n);
-    if (it == followers.end()) return;
-    auto& list = it->second.colliders;
-    list.erase(std::remove(list.begin(), list.end(), &s), list.end());
-    relisten(n, it);
-}
-
-void PhysicsWorld::Impl::relisten(Node& n, std::unordered_map<const Node*, Followers>::iterator at) {
-    const Followers& f = at->second;
-    TransformListener* const now = n.transformListener();
-    BW_ASSERT(!now || now == &listener ||
-                  std::any_of(f.bodies.begin(), f.bodies.end(),
-                              [&](const BodyState* b) { return now == &b->listener; }),
-              "a node has one transform listener");
-    TransformListener* want = &listener;
-    bool moves = true;
-    if (f.colliders.empty() && f.bodies.size() == 1) {
-        want = &f.bodies[0]->listener;
-        moves = !f.bodies[0]->parked();
-    }
-    if (f.colliders.empty() && f.bodies.empty()) {
-        followers.erase(at);
-        want = nullptr;
-    }
-    n.setTransformListener(want, moves);
-}
-
-void PhysicsWorld::Impl::listenMoves(BodyState& b) {
-    // Riding its parent changes nothing of a parked body (see syncBody): its
-    // node tells it of layer changes only, and a move of the runner that
-    // carries it need not visit it at all.
-    Node& n = b.owner.node();
-    if (n.transformListener() == &b.listener) n.setTransformListener(&b.listener, !b.parked());
-}
-
-void BodyState::Listener::transformChanged(Node& node) {
-    // A parked body follows nothing but its layer (see Impl::syncBody).
-    if (body->noted || (body->parked() && node.layer() == body->parkedLayer)) return;
-    body->noted = true;
-    impl->changedBodies.push_back(body);
-}
-
 void PhysicsWorld::Impl::syncBodies(bool bounds) {
     due.clear();
-    if (changedOverflow) {
+    if (follow.changedOverflow) {
         for (BodyState* b : bodies) consider(*b, bounds);
     } else {
-        for (const Node* node : changed) {
-            auto at = followers.find(node);
-            if (at == followers.end()) continue;
+        for (const Node* node : follow.changed) {
+            auto at = follow.followers.find(node);
+            if (at == follow.followers.end()) continue;
             for (BodyState* b : at->second.bodies) consider(*b, bounds);
         }
     }
-    for (BodyState* b : changedBodies) {
+    for (BodyState* b : follow.changedBodies) {
         b->noted = false;
-        if (!changedOverflow) consider(*b, bounds);
+        if (!follow.changedOverflow) consider(*b, bounds);
     }
-    changedBodies.clear();
+    follow.changedBodies.clear();
     // Re-adding a body to Bullet and moving bounds depend on the order they
     // happen in: those go in the order the bodies joined, as a walk over all
     // of them would meet them, so the simulation does not change with the
@@ -188,16 +129,16 @@ void PhysicsWorld::Impl::syncBody(BodyState& b, bool bounds) {
 void PhysicsWorld::Impl::syncColliders() {
     // Only the nodes that told us they changed; a node noted twice finds its
     // version already followed the second time.
-    if (changedOverflow) {
-        for (const Watch& w : watched) syncCollider(*w.state);
-        changedOverflow = false;
+    if (follow.changedOverflow) {
+        for (const detail::NodeFollowing::Watch& w : follow.watched) syncCollider(*w.state);
+        follow.changedOverflow = false;
     }
-    for (size_t i = 0; i < changed.size(); ++i) {
-        auto at = followers.find(changed[i]);
-        if (at == followers.end()) continue;
+    for (size_t i = 0; i < follow.changed.size(); ++i) {
+        auto at = follow.followers.find(follow.changed[i]);
+        if (at == follow.followers.end()) continue;
         for (ColliderState* state : at->second.colliders) syncCollider(*state);
     }
-    changed.clear();
+    follow.changed.clear();
     if (replace.empty()) return;
     for (ColliderState* s : replace) {
         unplace(*s);

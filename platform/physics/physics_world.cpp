@@ -154,7 +154,7 @@ void PhysicsWorld::Impl::refilter() {
         world.addRigidBody(b->rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         b->rb->setGravity(b->owner.useGravity ? gravity : btVector3(0, 0, 0));
     }
-    for (const Watch& w : watched) {
+    for (const detail::NodeFollowing::Watch& w : follow.watched) {
         if (!w.state->body) continue;
         eraseObject(*w.state->object);
         insertObject(*w.state->object);

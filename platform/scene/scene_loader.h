@@ -47,6 +47,8 @@ public:
         pending_ = index;
         pendingFallback_ = fallbackFrom;
     }
+    /// Whether a load was asked for and waits for the next frame.
+    bool hasPending() const { return pending_ >= 0; }
     /// Frame phase 1: performs a requested load; an error is logged.
     void applyPending();
     /// Opens scene `index` now (start-up and tests); on error the open scene stays.

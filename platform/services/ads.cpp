@@ -72,6 +72,27 @@ bool OfflineAds::isRewardedVideoReady() const {
 void OfflineAds::showInterstitial() {
     ++calls_.interstitialRequests;
     report(AdFormat::Interstitial, AdStage::Requested);
+    if (def_.atBreaksOnly) {
+        // Asked for in the middle of things (a fall, the finish): it waits
+        // for the game to move on, and a second ask adds nothing.
+        if (initialized_ && def_.interstitialFill) wanted_ = true;
+        return;
+    }
+    showInterstitialNow();
+}
+
+bool OfflineAds::naturalBreak() {
+    ++calls_.breaks;
+    if (!wanted_) return false;
+    wanted_ = false;
+    const int before = calls_.interstitialsShown;
+    showInterstitialNow();
+    if (calls_.interstitialsShown == before) return false;
+    ++calls_.shownAtBreaks;
+    return true;
+}
+
+void OfflineAds::showInterstitialNow() {
     if (initialized_ && def_.interstitialFill && !showing() && !paced()) ++calls_.interstitialsHeldBack;
     if (!isInterstitialReady()) return;
     ++calls_.interstitialsShown;

@@ -77,6 +77,10 @@ public:
     virtual void tick() = 0;
     /// What the package wants drawn over the game (nothing for a network that draws itself).
     virtual AdView view() const { return {}; }
+    /// The game is at a natural break (it is moving on to the next scene): an
+    /// interstitial held back for one may show now. True when a full-screen
+    /// ad went up. A network that shows ads on request does nothing here.
+    virtual bool naturalBreak() { return false; }
     /// The player's press on the full-screen ad's close button: true when the
     /// ad takes it (its close button shows). The ad closes on the next tick, which
     /// delivers a rewarded video's callback.
@@ -118,6 +122,10 @@ struct OfflineAdsDef {
     int firstInterstitialAfter = 0;
     /// Frames of play after a full-screen ad closes before the next interstitial may show.
     int interstitialInterval = 0;
+    /// Interstitials wait for a natural break: a request only marks one as
+    /// wanted, and `naturalBreak` shows it (paced as above). Off, a request
+    /// shows one at once.
+    bool atBreaksOnly = false;
 };
 
 /// What OfflineAds was asked, for tests.
@@ -130,6 +138,8 @@ struct AdCalls {
     int interstitialRequests = 0;   ///< showInterstitial calls
     int interstitialsShown = 0;     ///< of those, shown
     int interstitialsHeldBack = 0;  ///< of those, refused by the pacing (too early, too soon after the last)
+    int breaks = 0;                 ///< naturalBreak calls
+    int shownAtBreaks = 0;          ///< interstitials a natural break showed
     int rewardedRequests = 0;       ///< showRewardedVideo calls
     int rewardedShown = 0;          ///< of those, shown
     int callbacks = 0;              ///< rewarded callbacks delivered
@@ -167,6 +177,9 @@ public:
     void tick() override;             ///< counts the ad's frames down, then closes it and calls back
     AdView view() const override;     ///< the banner and the full-screen ad, for the overlay
     bool closeFullScreen() override;  ///< taken once the close button shows
+    bool naturalBreak() override;     ///< shows the interstitial wanted since the last break, if paced
+    /// An interstitial was asked for and waits for the next natural break.
+    bool interstitialWanted() const { return wanted_; }
 
     /// The behaviour settings; changes apply to the next request.
     OfflineAdsDef& settings() { return def_; }
@@ -189,6 +202,8 @@ private:
         bool closing = false;  // the player pressed close; it goes on the next tick
     };
     bool paced() const;
+    void showInterstitialNow();
+    bool wanted_ = false;
     std::function<SettingsStore&()> store_;
     OfflineAdsDef def_;
     AdCalls calls_;

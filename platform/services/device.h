@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/image.h"
+#include "platform/core/math.h"
 
 namespace bw {
 
@@ -31,6 +32,9 @@ public:
     virtual int screenHeight() const = 0;
     /// What the operating system says about the internet connection now. Makes no request of its own.
     virtual Reachability reachability() const = 0;
+    /// How far in from each edge the device itself covers the screen (a notch,
+    /// rounded corners, the status and navigation bars), pixels. None by default.
+    virtual ScreenInsets safeInsets() const { return {}; }
     /// The app's temporary cache folder (created if missing).
     virtual std::filesystem::path cacheDir() const = 0;
     /// Writes `bytes` to `path`, replacing any earlier file; false if it could not be written.
@@ -106,6 +110,7 @@ public:
     int screenWidth() const override { return def_.width; }                   ///< as set
     int screenHeight() const override { return def_.height; }                 ///< as set
     Reachability reachability() const override { return def_.reachability; }  ///< as set
+    ScreenInsets safeInsets() const override { return insets_; }              ///< as set
     std::filesystem::path cacheDir() const override;                          ///< made on first call
     bool writeFile(const std::filesystem::path& path,
                    const std::vector<uint8_t>& bytes) override;  ///< real write, recorded
@@ -114,6 +119,8 @@ public:
 
     /// Resizes the screen (a rotation or a window resize), pixels.
     void setScreenSize(int width, int height);
+    /// Changes what `safeInsets()` answers from now on (a phone with a notch).
+    void setSafeInsets(const ScreenInsets& insets) { insets_ = insets; }
     /// Changes what `reachability()` answers from now on.
     void setReachability(Reachability r) { def_.reachability = r; }
     /// Makes every later write fail (a full disk), or succeed again.
@@ -127,6 +134,7 @@ public:
 
 private:
     HeadlessDeviceDef def_;
+    ScreenInsets insets_;
     mutable bool dirMade_ = false;
     bool ownsDir_ = false;
     bool writesFail_ = false;

@@ -25,7 +25,18 @@ void Canvas::describe(TypeBuilder<Canvas>& b) {
         .range(1, 1e5)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .range(0, 1)
-        .field("sortingOrder", &Canvas::sortingOrder);
+        .field("sortingOrder", &Canvas::sortingOrder)
+        .field("safeArea", &Canvas::safeArea);
+}
+
+void ReservedSpace::describe(TypeBuilder<ReservedSpace>& b) {
+    b.name("ReservedSpace");
+}
+
+Rect uncovered(const Rect& r, const ScreenInsets& in) {
+    const float w = std::max(0.f, r.size.x - in.left - in.right);
+    const float h = std::max(0.f, r.size.y - in.top - in.bottom);
+    return {r.min + Vec2(in.left, in.bottom), Vec2(w, h)};
 }
 
 float Canvas::scaleFor(int screenW, int screenH) const {
@@ -47,8 +58,9 @@ struct detail::UiLayout {
     static bool unchanged(const RectTransform& rt, const Node& node, const Rect& parent, float scale);
     static void remember(RectTransform& rt, const Node& node, const Rect& parent, float scale);
     RectTransform* rectOf(const Node& node) const;
+    void layoutChild(Node& child, const Rect& parent, float scale) const;
     void layoutChildren(Node& node, const Rect& parent, float scale) const;
-    void layoutCanvas(Canvas& canvas, int screenW, int screenH) const;
+    void layoutCanvas(Canvas& canvas, int screenW, int screenH, const ScreenCover& cover) const;
 };
 
 void detail::UiLayout::placeNode(Node& node, Vec2 point) {
@@ -108,33 +120,59 @@ RectTransform* detail::UiLayout::rectOf(const Node& node) const {
     return nullptr;
 }
 
-void detail::UiLayout::layoutChildren(Node& node, const Rect& parent, float scale) const {
-    for (const auto& child : node.children()) {
-        Rect r = parent;
-        if (RectTransform* rt = rectOf(*child)) {
-            if (unchanged(*rt, *child, parent, scale)) {
-                r = rt->rect_;
-            } else {
-                r = rt->place(parent, scale);
-                rt->rect_ = r;
-                placeNode(*child, rt->pivotPoint());
-                remember(*rt, *child, parent, scale);
-            }
+void detail::UiLayout::layoutChild(Node& child, const Rect& parent, float scale) const {
+    Rect r = parent;
+    if (RectTransform* rt = rectOf(child)) {
+        if (unchanged(*rt, child, parent, scale)) {
+            r = rt->rect_;
+        } else {
+            r = rt->place(parent, scale);
+            rt->rect_ = r;
+            placeNode(child, rt->pivotPoint());
+            remember(*rt, child, parent, scale);
         }
-        // A node without a RectTransform is a plain group: its children are
-        // laid out in its parent's rectangle and it stays where code put it.
-        if (!child->children().empty()) layoutChildren(*child, r, scale);
     }
+    // A node without a RectTransform is a plain group: its children are
+    // laid out in its parent's rectangle and it stays where code put it.
+    if (!child.children().empty()) layoutChildren(child, r, scale);
 }
 
-void detail::UiLayout::layoutCanvas(Canvas& canvas, int screenW, int screenH) const {
+void detail::UiLayout::layoutChildren(Node& node, const Rect& parent, float scale) const {
+    for (const auto& child : node.children()) layoutChild(*child, parent, scale);
+}
+
+void detail::UiLayout::layoutCanvas(Canvas& canvas, int screenW, int screenH,
+                                    const ScreenCover& cover) const {
     const Rect screen{Vec2(0.f), Vec2(float(screenW), float(screenH))};
     canvas.scale_ = canvas.scaleFor(screenW, screenH);
     canvas.rect_ = screen;
     Node& node = canvas.node();
     if (RectTransform* rt = rectOf(node)) rt->rect_ = screen;
     placeNode(node, screen.center());
-    layoutChildren(node, screen, canvas.scale_);
+    if (!canvas.safeArea) {
+        canvas.content_ = screen;
+        layoutChildren(node, screen, canvas.scale_);
+        return;
+    }
+    const Rect safe = uncovered(screen, cover.device.max(cover.ads));
+    // The reserved strips first, in the whole safe area; what they take while
+    // shown is then no one else's.
+    float bottom = safe.min.y, top = safe.max().y;
+    for (const auto& child : node.children()) {
+        if (!child->getComponent<ReservedSpace>()) continue;
+        layoutChild(*child, safe, canvas.scale_);
+        const RectTransform* rt = rectOf(*child);
+        if (!rt || !child->activeSelf()) continue;
+        const Rect& r = rt->rect_;
+        if (r.center().y >= safe.center().y)
+            top = std::min(top, r.min.y);
+        else
+            bottom = std::max(bottom, r.max().y);
+    }
+    const Rect content{Vec2(safe.min.x, bottom), Vec2(safe.size.x, std::max(0.f, top - bottom))};
+    canvas.content_ = content;
+    for (const auto& child : node.children())
+        if (!child->getComponent<ReservedSpace>()) layoutChild(*child, content, canvas.scale_);
 }
 
 namespace {
@@ -153,10 +191,10 @@ void visitOutermostCanvases(const World& world, F&& f) {
 
 }  // namespace
 
-void layoutCanvases(World& world, int screenW, int screenH) {
+void layoutCanvases(World& world, int screenW, int screenH, const ScreenCover& cover) {
     if (world.tracked(typeid(Canvas)).empty()) return;
     const detail::UiLayout pass{&registryOf(world).add<RectTransform>()};
-    visitOutermostCanvases(world, [&](Canvas& c) { pass.layoutCanvas(c, screenW, screenH); });
+    visitOutermostCanvases(world, [&](Canvas& c) { pass.layoutCanvas(c, screenW, screenH, cover); });
 }
 
 std::vector<Canvas*> canvasesInDrawOrder(const World& world) {

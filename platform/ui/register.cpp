@@ -12,6 +12,7 @@ namespace bw {
 
 void registerUiTypes(TypeRegistry& types) {
     types.add<Canvas>();
+    types.add<ReservedSpace>();
     types.add<RectTransform>();
     types.add<Text>();
     types.add<Image>();

@@ -11,6 +11,29 @@ mergeInto(LibraryManager.library, {
     return connection && connection.type === 'cellular' ? 1 : 2;
   },
 
+  // A pulse of the phone's motor; browsers without one (or that refuse it
+  // before the page has been touched) ignore it.
+  bw_web_vibrate: function (milliseconds) {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+  },
+
+  // The page's env(safe-area-inset-*) in CSS pixels, read off a hidden probe
+  // whose padding is those insets; edge 0 top, 1 right, 2 bottom, 3 left.
+  bw_web_safe_inset: function (edge) {
+    var probe = document.getElementById('bw-safe-area');
+    if (!probe) {
+      probe = document.createElement('div');
+      probe.id = 'bw-safe-area';
+      probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+        'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+      document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    var sides = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
+    return parseFloat(style[sides[edge]]) || 0;
+  },
+
   // 'noopener': the new tab cannot reach back into the game's page.
   bw_web_open: function (address) {
     window.open(UTF8ToString(address), '_blank', 'noopener');

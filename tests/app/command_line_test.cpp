@@ -40,6 +40,11 @@ TEST(CommandLine, ParsesEveryOption) {
     auto timed = parseCommandLine({"--seconds", "2.5"});
     ASSERT_EQ(timed.error, "");
     EXPECT_EQ(timed.options.seconds, 2.5);
+    auto sized = parseCommandLine({"--size", "1080x2400"});
+    ASSERT_EQ(sized.error, "");
+    ASSERT_TRUE(sized.options.window);
+    EXPECT_EQ(sized.options.window->width, 1080);
+    EXPECT_EQ(sized.options.window->height, 2400);
 }
 
 TEST(CommandLine, BadArgumentsSayWhat) {
@@ -80,6 +85,9 @@ TEST(CommandLine, BadArgumentsSayWhat) {
         {{"--window", "15x960"}, "--window takes a size WxH"},
         {{"--window", "540x8193"}, "--window takes a size WxH"},
         {{"--window", "99999999999x960"}, "--window takes a size WxH"},
+        // --size is the same option under the name phones' sizes are given by.
+        {{"--size", "412"}, "--size takes a size WxH"},
+        {{"--size", "0x915"}, "--size takes a size WxH"},
     };
     for (const Case& c : cases) {
         ParseResult r = parseCommandLine(c.args);

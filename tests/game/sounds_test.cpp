@@ -53,8 +53,10 @@ TEST(Synth, MusicIsAWholeNumberOfBeatsAndEffectsAreShort) {
     auto bg = registered("bg");
     EXPECT_NEAR(bg->length(), 8.0, 1e-3);  // four bars at 120 beats a minute
     for (const std::string& name : gameSoundNames()) {
+        // The result screens' jingles are short tunes before the music goes on again.
+        const bool jingle = name == "fanfare" || name == "sting";
         if (name != "bg") {
-            EXPECT_LT(registered(name)->length(), 0.7) << name;
+            EXPECT_LT(registered(name)->length(), jingle ? 2.0 : 0.7) << name;
         }
     }
 }

@@ -130,18 +130,32 @@ TEST_P(LevelScene, TheTrackIsChainedWithGapsAndAFallOutZoneUnderAllOfIt) {
     ASSERT_GE(plats.size(), 3u);
     Box dead = box(root("Dead"));
     EXPECT_EQ(root("Dead").tag(), "dead");
-    float lastEnd = -1e9f;
+    // The chain comes first, in track order; islands are numbered after it
+    // and each lies inside one of the chain's gaps.
+    std::vector<Box> chain;
     for (Node* p : plats) {
         Box b = box(*p);
-        EXPECT_NEAR(b.hi.y, 0.f, 1e-4f) << p->name() << ": walking surface at y = 0";
-        EXPECT_GT(b.lo.z, lastEnd) << p->name() << " overlaps the one before";
-        lastEnd = b.hi.z;
         EXPECT_LT(dead.lo.x, b.lo.x);
         EXPECT_GT(dead.hi.x, b.hi.x);
         EXPECT_LT(dead.hi.y, b.lo.y);
+        if (chain.empty() || b.lo.z > chain.back().hi.z) {
+            // A runner steps down off a bridge (the probe reaches 0.5 below
+            // the feet) but never climbs.
+            if (!chain.empty()) {
+                EXPECT_LE(b.hi.y, chain.back().hi.y + 1e-4f) << p->name() << " is higher than the one before";
+                EXPECT_GE(b.hi.y, chain.back().hi.y - 0.45f) << p->name() << " drops too far";
+            }
+            chain.push_back(b);
+            continue;
+        }
+        bool inGap = false;
+        for (size_t k = 0; k + 1 < chain.size(); ++k)
+            inGap = inGap || (b.lo.z > chain[k].hi.z && b.hi.z < chain[k + 1].lo.z);
+        EXPECT_TRUE(inGap) << p->name() << " overlaps the chain instead of lying in a gap";
     }
+    EXPECT_NEAR(chain.back().hi.y, 0.f, 1e-4f) << "the last platform meets the finish steps at y = 0";
     Box line = box(root("FinishLine"));
-    Box last = box(*plats.back());
+    Box last = chain.back();
     EXPECT_GT(line.lo.z, last.lo.z);
     EXPECT_LT(line.hi.z, last.hi.z);
     EXPECT_FALSE(root("FinishLine").child(0)->activeSelf()) << "the finish marker shows only once reached";

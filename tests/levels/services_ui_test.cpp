@@ -38,10 +38,20 @@ protected:
 
 TEST_P(ServicesUi, StartScreenLinksOpenTheStoreAndMoreGames) {
     ASSERT_TRUE(press("GamePanel/PlayButton/RateButton"));
+    // "More" opens our games: the three promotions and the page of them all.
     ASSERT_TRUE(press("GamePanel/PlayButton/MoreGamesButton"));
-    ASSERT_EQ(device().openedUrls().size(), 2u);
-    EXPECT_EQ(device().openedUrls()[0].rfind("https://play.google.com/store/apps/details?id=", 0), 0u);
-    EXPECT_FALSE(device().openedUrls()[1].empty());
+    ASSERT_TRUE(at("MorePanel").activeSelf());
+    for (const char* b : {"Promo1", "Promo2", "Promo3", "AllGamesButton"})
+        ASSERT_TRUE(press(std::string("MorePanel/Card/") + b)) << b;
+    const std::vector<std::string>& urls = device().openedUrls();
+    ASSERT_EQ(urls.size(), 5u);
+    EXPECT_EQ(urls[0].rfind("https://play.google.com/store/apps/details?id=", 0), 0u);
+    for (size_t i = 1; i < urls.size(); ++i) {
+        EXPECT_FALSE(urls[i].empty()) << i;
+        for (size_t j = 1; j < i; ++j) EXPECT_NE(urls[i], urls[j]) << "two buttons, one link";
+    }
+    ASSERT_TRUE(press("MorePanel/Card/CloseButton"));
+    EXPECT_FALSE(at("MorePanel").activeSelf());
 }
 
 TEST_P(ServicesUi, SoundSettingsToggleMuteAndPersist) {

@@ -796,6 +796,42 @@ TEST_F(Physics, BodiesPiledOnOneSpotHoldNoMoreThanTheBudgetOfPairs) {
     EXPECT_EQ(physics().bodyPairs(), 0) << "pairs counted that were never let go of";
 }
 
+// A lost body that code brings back moves as it did before it was lost: a
+// thrown brick settles and freezes again once it keeps still for a moment, a
+// body of its own is left to Bullet's slower sleep.
+TEST_F(Physics, ALostBodyBroughtBackMovesAsItDidBeforeItWasLost) {
+    Node& ground = box("ground", {0, -0.5f, 0}, Kind::Static, false);
+    ground.setLocalScale({4, 1, 4});
+    Node& stack = node("stack", {0, 0, 0});
+    auto crate = [&](const std::string& name, Vec3 at, Node* parent) -> Node& {
+        return node(
+            name, at,
+            [](Node& b) {
+                b.addComponent<BoxCollider>();
+                b.addComponent<Rigidbody>().isKinematic = true;
+            },
+            parent);
+    };
+    Node& thrown = crate("thrown", {-10, 1, 0}, &stack);
+    Node& alone = crate("alone", {-12, 1, 0}, nullptr);
+    for (Node* n : {&thrown, &alone}) n->getComponent<Rigidbody>()->setKinematic(false);
+    frames(240);
+    for (Node* n : {&thrown, &alone}) {
+        ASSERT_LT(n->worldPosition().y, -10.f) << n->name();
+        ASSERT_TRUE(n->getComponent<Rigidbody>()->isSleeping()) << n->name() << " is not stopped down there";
+    }
+    thrown.setWorldPosition({-0.8f, 0.5f, 0});
+    alone.setWorldPosition({0.8f, 0.5f, 0});
+    frames(60);
+    EXPECT_TRUE(thrown.getComponent<Rigidbody>()->isSleeping()) << "a thrown brick settles again";
+    EXPECT_FALSE(alone.getComponent<Rigidbody>()->isSleeping())
+        << "a body of its own froze like a thrown one";
+    frames(120);
+    EXPECT_TRUE(alone.getComponent<Rigidbody>()->isSleeping());
+    EXPECT_NEAR(alone.worldPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(thrown.worldPosition().y, 0.5f, 0.05f);
+}
+
 TEST_F(Physics, WithoutAnyColliderNothingIsLost) {
     Node& body = node("body", {0, 0, 0}, [](Node& b) { b.addComponent<Rigidbody>(); });
     frames(240);

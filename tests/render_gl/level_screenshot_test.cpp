@@ -225,21 +225,21 @@ TEST_F(LevelScreenshot, TheBarFillsInPlayAndTheCounterCountsOnTheWinScreen) {
 
     auto gold = [](Rgb c) { return c.r >= 200 && c.g >= 160 && c.b <= 110; };
     auto barDark = [](Rgb c) { return c.b > c.r + 25 && c.luma() < 110; };
-    // The bar, 153 pixels down from the top between x 115 and 425: filled
+    // The bar, 136 pixels down from the top between x 115 and 425: filled
     // (gold) from its left end, empty (the dark panel) at its right end.
-    EXPECT_GT(play.share(0.23, 0.155, 0.26, 0.163, gold), 0.8) << play.at(130, 153);
-    EXPECT_GT(play.share(0.74, 0.155, 0.77, 0.163, barDark), 0.8) << play.at(410, 153);
+    EXPECT_GT(play.share(0.23, 0.137, 0.26, 0.145, gold), 0.8) << play.at(130, 136);
+    EXPECT_GT(play.share(0.74, 0.137, 0.77, 0.145, barDark), 0.8) << play.at(410, 136);
 
     // The win screen: the gold title at the top, the green Continue button
     // low down.
-    EXPECT_GT(win.share(0.1, 0.1, 0.9, 0.16, gold), 0.08) << win.at(270, 120);
+    EXPECT_GT(win.share(0.1, 0.09, 0.9, 0.15, gold), 0.08) << win.at(270, 115);
     auto green = [](Rgb c) { return c.g > c.r + 60 && c.g > c.b + 60; };
-    EXPECT_GT(win.share(0.3, 0.77, 0.7, 0.83, green), 0.5) << win.at(200, 780);
+    EXPECT_GT(win.share(0.3, 0.91, 0.7, 0.96, green), 0.5) << win.at(200, 900);
     // The counter's digits, right-aligned in the top bar: "0" before the
     // race, the three digits of the balance once the coins have landed.
     int before = 0, after = 0;
-    play.share(0.62, 0.03, 0.96, 0.075, white, &before);
-    win.share(0.62, 0.03, 0.96, 0.075, white, &after);
+    play.share(0.62, 0.02, 0.96, 0.062, white, &before);
+    win.share(0.62, 0.02, 0.96, 0.062, white, &after);
     EXPECT_GT(before, 20);
     EXPECT_GT(after, 2 * before) << "the counter did not count up";
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -21,7 +22,9 @@
 #include "platform/core/settings_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/ads.h"
 #include "platform/services/device.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "runners/player_script.h"
@@ -82,6 +85,17 @@ protected:
         return double(hits) / double((x1 - x0) * (y1 - y0));
     }
 
+    /// The laid-out rectangle of `path` in picture pixels from the top-left:
+    /// x0, y0 (its top), x1, y1 (its bottom).
+    glm::ivec4 box(const std::string& path) {
+        const Rect r = node(path).getComponent<RectTransform>()->rect();
+        return {int(r.min.x), picture.height - int(r.max().y), int(r.max().x), picture.height - int(r.min.y)};
+    }
+    glm::ivec2 centreOf(const std::string& path) {
+        const glm::ivec4 b = box(path);
+        return {(b.x + b.z) / 2, (b.y + b.w) / 2};
+    }
+
     // Where the light (not gold) pixels of the rows `rect` spans begin and end,
     // in screen pixels from the left.
     std::pair<int, int> lightSpan(const Rect& rect, int screenHeight) {
@@ -121,30 +135,32 @@ protected:
     }
 };
 
-// Slot `i`'s centre in screen pixels: six to a row, two rows, 149 reference
-// pixels apart, in the sheet that stands 28 above the bottom edge.
-glm::ivec2 slotCentre(int i) {
-    const int x = 270 + int((double(i % 6) - 2.5) * 149 * 0.5);
-    const int y = 960 - (28 + 690) / 2 + (124 + 150) / 2 + (i < 6 ? -38 : 38);
-    return {x, y};
-}
-
 TEST_F(ShippedScreens, TheShopOpensOverTheStartViewAndDressesTheRunnerAtOnce) {
     engine->store().write("coins", 420);
     engine->store().write("char_4", 1);
     openLevel();
     node("Canvas/GamePanel/PlayButton/ShopButton").getComponent<PanelSwitch>()->Show();
     frames(3);
-    keep("shop.png");
+    keep("shop_540.png");
 
-    // The sheet over the lower third; the start view (the runner) above it.
-    EXPECT_GT(share(60, 815, 480, 855, panelBlue), 0.9) << at(270, 835);
-    EXPECT_LT(share(100, 380, 440, 560, panelBlue), 0.2) << "the start view is covered";
+    // The sheet over the lower part; the start view (the runner) above it.
+    const glm::ivec4 sheet = box("Canvas/ShopPanel/Sheet");
+    const glm::ivec4 slots = box("Canvas/ShopPanel/Sheet/Slots");
+    const glm::ivec4 unlock = box("Canvas/ShopPanel/Sheet/UnlockButton");
+    // Between the slots and the offers: the sheet's own blue.
+    EXPECT_GT(share(sheet.x + 20, slots.w + 4, sheet.z - 20, unlock.y - 4, panelBlue), 0.9)
+        << at((sheet.x + sheet.z) / 2, (slots.w + unlock.y) / 2);
+    EXPECT_GT(sheet.y, picture.height / 3) << "the sheet covers the runner";
+    EXPECT_LT(share(100, sheet.y / 2 - 90, 440, sheet.y / 2 + 90, panelBlue), 0.2)
+        << "the start view is covered";
     // The balance in gold at the sheet's top right.
-    EXPECT_GT(share(300, 610, 460, 650, gold), 0.03) << at(400, 630);
+    const glm::ivec4 balance = box("Canvas/ShopPanel/Sheet/CoinShopText");
+    EXPECT_GT(share(balance.x, balance.y, balance.z, balance.w, gold), 0.03)
+        << at(balance.z - 20, balance.y + 20);
     // An unlocked slot shows its portrait on the light face: many colours,
     // light ones among them. A locked one shows a dark silhouette.
-    const glm::ivec2 open = slotCentre(4), shut = slotCentre(2);
+    const glm::ivec2 open = centreOf("Canvas/ShopPanel/Sheet/Slots/char_4"),
+                     shut = centreOf("Canvas/ShopPanel/Sheet/Slots/char_2");
     auto light = [](Rgb c) { return c.luma() > 200; };
     EXPECT_GT(share(open.x - 30, open.y - 30, open.x + 30, open.y + 30, light), 0.1) << at(open.x, open.y);
     EXPECT_LT(share(shut.x - 20, shut.y - 20, shut.x + 20, shut.y + 20, light), 0.2) << at(shut.x, shut.y);
@@ -175,14 +191,20 @@ TEST_F(ShippedScreens, TheLoseScreenSaysTheRunnerFellAndOffersARetry) {
     frames(2);
     canvasManager::Instance->FailMethod();
     frames(2);
-    keep("lose.png");
+    keep("lose_540.png");
     EXPECT_TRUE(node("Canvas/LoosePanel/Banner/FellText").activeSelf());
     EXPECT_FALSE(node("Canvas/LoosePanel/Banner/BeatenText").activeSelf());
     // The coral title at the top, the orange retry button low down.
     auto coral = [](Rgb c) { return c.r > 200 && c.g < 150 && c.b < 150; };
-    EXPECT_GT(share(100, 110, 440, 150, coral), 0.05) << at(270, 130);
+    const glm::ivec4 title = box("Canvas/LoosePanel/Banner/FellText");
+    EXPECT_GT(share(title.x + 60, title.y + 10, title.z - 60, title.w - 10, coral), 0.05)
+        << at((title.x + title.z) / 2, (title.y + title.w) / 2);
+    EXPECT_LT(title.w, picture.height / 2) << "the title is not at the top";
     auto orange = [](Rgb c) { return c.r > 200 && c.g > 100 && c.g < 180 && c.b < 90; };
-    EXPECT_GT(share(200, 740, 340, 790, orange), 0.5) << at(270, 765);
+    const glm::ivec4 retry = box("Canvas/LoosePanel/RetryButton");
+    EXPECT_GT(share(retry.x + 10, retry.y + 4, retry.x + 60, retry.w - 8, orange), 0.5)
+        << at(retry.x + 30, (retry.y + retry.w) / 2);
+    EXPECT_GT(retry.y, picture.height / 2) << "the button is not low down";
 }
 
 // The largest balance and level number fit the top bar, on the default
@@ -203,6 +225,81 @@ TEST_F(ShippedScreens, TheLargestBalanceAndLevelFitTheTopBar) {
 
 TEST_F(NarrowScreens, TheLargestBalanceAndLevelFitTheTopBarOfANarrowPhone) {
     expectTheLargestNumbersFit("top_bar_narrow.png");
+}
+
+// Every screen as a phone shows it, 412 × 915 with the test banner and ads
+// drawn: `BRICKWAY_SCREENS_OUT=folder` writes the pictures of docs/screens.
+// The checks are the banner's: along the bottom edge while it shows, and
+// never over a button (the layout test checks every rectangle).
+class PhoneScreens : public NarrowScreens {
+protected:
+    void SetUp() override {
+        NarrowScreens::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        engine->setAdOverlay(true);
+        engine->setTurnScreen(true);
+    }
+    bool bannerAtTheBottom() {
+        auto bar = [](Rgb c) {
+            return std::abs(c.r - 33) < 12 && std::abs(c.g - 41) < 12 && std::abs(c.b - 56) < 12;
+        };
+        return share(0, picture.height - 12, 60, picture.height - 2, bar) > 0.8;
+    }
+    void press(const std::string& path) { ASSERT_TRUE(node(path).getComponent<Button>()->click()) << path; }
+};
+
+TEST_F(PhoneScreens, EveryScreenWithTheBanner) {
+    struct Shot {
+        const char* file;
+        std::function<void()> show;
+        bool banner;
+    };
+    const Shot shots[] = {
+        {"start.png", [] {}, true},
+        {"shop.png", [this] { press("Canvas/GamePanel/PlayButton/ShopButton"); }, true},
+        {"more.png", [this] { press("Canvas/GamePanel/PlayButton/MoreGamesButton"); }, true},
+        {"settings.png", [this] { press("Canvas/GamePanel/PlayButton/SettingsButton"); }, true},
+        {"offline.png",
+         [this] {
+             press("Canvas/GamePanel/PlayButton");
+             frames(40);
+             dynamic_cast<HeadlessDevice&>(engine->device()).setReachability(Reachability::NotReachable);
+         },
+         true},
+        {"hand.png",
+         [this] {
+             // The first level's race: the hand shows the drag.
+             canvasManager::Instance->levelShow = 1;
+             press("Canvas/GamePanel/PlayButton");
+             frames(40);
+         },
+         true},
+        {"lose.png", [] { canvasManager::Instance->FailMethod(); }, true},
+        {"beaten.png",
+         [this] {
+             // Lost at the line: the runner shows the lose screen itself over the race.
+             press("Canvas/GamePanel/PlayButton");
+             frames(60);
+             canvasManager::Instance->LoosePanel->setActive(true);
+         },
+         true},
+        {"interstitial.png",
+         [this] {
+             // At the retry, the break: over the lose screen as it was.
+             dynamic_cast<OfflineAds&>(engine->ads()).settings().firstInterstitialAfter = 0;
+             canvasManager::Instance->FailMethod();
+             canvasManager::Instance->RetryMethod();
+         },
+         false},
+    };
+    for (const Shot& s : shots) {
+        dynamic_cast<HeadlessDevice&>(engine->device()).setReachability(Reachability::ViaLocalAreaNetwork);
+        openLevel();
+        s.show();
+        frames(3);
+        keep(s.file);
+        EXPECT_EQ(bannerAtTheBottom(), s.banner) << s.file;
+    }
 }
 
 }  // namespace

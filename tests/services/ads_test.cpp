@@ -140,6 +140,39 @@ TEST_F(Ads, NoSecondAdWhileOneShowsAndTheCallbackMayAskForTheNext) {
     EXPECT_EQ(ads.calls().callbacks, 2);
 }
 
+// Interstitials held for natural breaks: what a sequence of requests, breaks
+// and frames of play shows.
+TEST_F(Ads, AtBreaksOnlyAnInterstitialWaitsForTheNextBreakAndKeepsItsPace) {
+    struct Step {
+        const char* what;
+        int playFrames;  // ticks of play before the step
+        bool request;    // an interstitial asked for
+        bool atBreak;    // then the game moves on
+        bool shows;      // a full-screen ad goes up in this step
+    };
+    const Step steps[] = {
+        {"asked for at a fall: nothing during play", 0, true, false, false},
+        {"asked again at the retry: one ad at the break", 0, true, true, true},
+        {"a break nobody asked for shows nothing", 20, false, true, false},
+        {"asked for within the interval: held back at the break", 20, true, true, false},
+        {"held back, it is not owed to the next break", 100, false, true, false},
+        {"once the interval has passed", 100, true, true, true},
+    };
+    OfflineAds ads = make({.adFrames = 2, .interstitialInterval = 100, .atBreaksOnly = true});
+    ads.initialize();
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.playFrames; ++i) ads.tick();
+        if (s.request) ads.showInterstitial();
+        EXPECT_FALSE(ads.showing()) << s.what << ": never on the request itself";
+        const bool shown = s.atBreak && ads.naturalBreak();
+        EXPECT_EQ(shown, s.shows) << s.what;
+        EXPECT_EQ(ads.showing(), s.shows) << s.what;
+        while (ads.showing()) ads.tick();
+    }
+    EXPECT_EQ(ads.calls().interstitialsShown, 2);
+    EXPECT_EQ(ads.calls().shownAtBreaks, 2);
+}
+
 class AdsInEngine : public EngineFixture {};
 
 TEST_F(AdsInEngine, FullScreenAdPausesTheSceneForItsFrames) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "support/case_name.h"
@@ -185,6 +187,34 @@ TEST_F(HitTest, PressAtAPointRunsThatButtonsOperation) {
     EXPECT_TRUE(hit->click());
     EXPECT_EQ(counter->beta, 1);
     EXPECT_EQ(counter->alpha, 0);
+}
+
+// Through the engine's pointer: a lift acts only on the button the press
+// began on, so a thumb that steered the race presses nothing when it lifts
+// over a result screen's button shown meanwhile.
+TEST_F(HitTest, ALiftPressesOnlyTheButtonThePressBeganOn) {
+    struct Case {
+        const char* what;
+        std::optional<Vec2> downAt;  // none: the press and the lift in one frame
+        Vec2 upAt;
+        int alpha, beta;
+    };
+    const Case cases[] = {
+        {"down and up on B", Vec2(650, 200), {650, 200}, 0, 1},
+        {"down on B, up on A alone", Vec2(650, 200), {150, 200}, 0, 0},
+        {"down on the backdrop, up on B", Vec2(900, 1500), {650, 200}, 0, 0},
+        {"down on A's label, up on A", Vec2(150, 200), {120, 120}, 1, 0},
+        {"a tap seen only as its lift", std::nullopt, {650, 200}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        counter->alpha = counter->beta = 0;
+        if (c.downAt)
+            for (int i = 0; i < 3; ++i) input->push({true, false, 0.f, *c.downAt});
+        input->push({false, true, 0.f, c.upAt});
+        frames(c.downAt ? 4 : 1);
+        EXPECT_EQ(counter->alpha, c.alpha) << c.what;
+        EXPECT_EQ(counter->beta, c.beta) << c.what;
+    }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // rectangle's pivot point in screen pixels, on any screen size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/services/device.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "support/case_name.h"
@@ -271,6 +273,72 @@ TEST_F(LayoutTree, AReplacedRectTransformIsPlacedAfresh) {
     frames(1);
     EXPECT_EQ(e.worldPosition(), Vec3(1080, 1920, 0));
     EXPECT_EQ(again.rect().size, Vec2(100, 100));
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// A safe-area canvas lays its screens out in what the covers leave: the
+// device's own insets, the ad's, and the strip of a shown reserved child.
+struct CoverCase {
+    const char* what;
+    ScreenCover cover;
+    bool noticeShown;
+    Rect content;  // on the 1080 × 1920 reference screen
+};
+
+class SafeArea : public EngineFixture, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(SafeArea, ScreensTakeOnlyWhatNothingCovers) {
+    const CoverCase& c = GetParam();
+    Canvas& canvas = makeCanvas(world());
+    canvas.safeArea = true;
+    // A notice 200 high across the top, reserved; a bar along the bottom and a
+    // label at the top right, both of the content.
+    Node& notice =
+        makeElement(canvas.node(), "Notice", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {900, 200}});
+    notice.addComponent<ReservedSpace>();
+    notice.setActive(c.noticeShown);
+    Node& bar = makeElement(canvas.node(), "Bar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 100}});
+    Node& corner = makeElement(canvas.node(), "Corner", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10}});
+    layoutCanvases(world(), 1080, 1920, c.cover);
+    const Rect& got = canvas.contentRect();
+    EXPECT_EQ(got.min, c.content.min);
+    EXPECT_EQ(got.size, c.content.size);
+    EXPECT_EQ(bar.getComponent<RectTransform>()->rect().min, c.content.min)
+        << "the bar sits on the content's floor";
+    EXPECT_EQ(Vec2(corner.worldPosition()), c.content.max()) << "the label hangs from its ceiling";
+    // The notice keeps its place in the safe area whether shown or not.
+    const ScreenInsets in = c.cover.device.max(c.cover.ads);
+    const float safeTop = std::max(in.bottom, 1920.f - in.top);
+    EXPECT_EQ(notice.getComponent<RectTransform>()->rect().max().y, safeTop - 20.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Covers, SafeArea,
+    ::testing::Values(
+        CoverCase{"nothing covers", {}, false, {{0, 0}, {1080, 1920}}},
+        CoverCase{"a banner at the bottom", {{}, {0, 0, 0, 170}}, false, {{0, 170}, {1080, 1750}}},
+        // The banner sits inside the bars: the larger inset of each edge counts, not their sum.
+        CoverCase{"a notch, bars and a banner inside them",
+                  {{30, 40, 110, 66}, {0, 0, 0, 236}},
+                  false,
+                  {{30, 236}, {1010, 1574}}},
+        CoverCase{"the notice shown under a notch", {{0, 0, 110, 0}, {}}, true, {{0, 0}, {1080, 1590}}},
+        CoverCase{"the notice hidden takes nothing", {{0, 0, 110, 0}, {}}, false, {{0, 0}, {1080, 1810}}},
+        CoverCase{"covers larger than the screen leave nothing",
+                  {{600, 600, 1000, 1000}, {}},
+                  false,
+                  {{600, 1000}, {0, 0}}}));
+
+TEST_F(LayoutTree, ACanvasWithoutSafeAreaKeepsTheWholeScreenUnderCovers) {
+    Canvas& canvas = makeCanvas(world());
+    Node& e = makeElement(canvas.node(), "E", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}});
+    layoutCanvases(world(), 1080, 1920, {{0, 0, 110, 66}, {0, 0, 0, 236}});
+    EXPECT_EQ(e.worldPosition(), Vec3(0, 0, 0));
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ The layouts cycle so that no two consecutive levels look alike:
   zigzag  platforms offset left and right, the fields on the far side
   triple  three narrow fields across a wide platform, the middle one offset
 
+On top of the field layout every level has a course shape of its own
+(SHAPES): `bend` swings the platforms sideways along an arc or an S, so the
+gaps are crossed on the diagonal and the runner has to turn; `drop` steps each
+platform down below the one before; `narrow` makes the platforms narrow ways;
+`isles` adds short platforms, islands to hop between; `fork` widens one gap
+and puts a small island beside it, a long way round over two short gaps.
+
 The computer runners' lanes run between two columns of a field, which takes
 two bricks a row; `wiggle` makes them weave across their field instead, which
 costs them distance: the knob that sets how hard a level is to win.
@@ -39,7 +46,7 @@ AI_MARGIN = 1.15
 # level holds more bricks than its gaps take (up to 2 rows more), then the
 # computer runners weave across their fields, which costs them distance;
 # down from 0 the spare rows go, then the gaps widen by half a unit a step.
-EASE = {1: 0, 2: 0, 3: -1, 4: 8, 5: 5, 6: -1, 7: 6, 8: -2, 9: 8, 10: 5, 11: -2, 12: 6, 13: -1, 14: 5, 15: 5, 16: -1, 17: 6, 18: -2, 19: 7.5, 20: 4.5, 21: 6, 22: 6, 23: -2, 24: 6, 25: 4, 26: 5, 27: 5, 28: -2, 29: 5, 30: 4}
+EASE = {1: 0, 2: -2, 3: -5, 4: 7, 5: 5, 6: -2, 7: 4.5, 8: -2, 9: 6, 10: 6, 11: 5, 12: -2, 13: -3, 14: 8, 15: 4, 16: 4, 17: 8, 18: -3, 19: 8, 20: 4.5, 21: 4.75, 22: 5, 23: -6, 24: 6, 25: 4.75, 26: 4.75, 27: 4, 28: 3, 29: 6, 30: 5}
 
 
 def extra_rows(i):
@@ -63,6 +70,47 @@ CYCLE = ["twin", "stagger", "sides", "zigzag", "triple"]
 
 def bricks_for_gap(gap):
     return math.ceil(gap * BRICKS_PER_UNIT) + 1
+
+
+# The course shape of every level; the first five teach one idea each:
+# run, collect, bridge, steer to a field, choose a route.
+SHAPES = {
+    1: {}, 2: {"shift": 2.0}, 3: {"longer": 2.0}, 4: {"bend": 3.0, "wave": "arc"}, 5: {"fork": 1},
+    6: {"drop": True}, 7: {"narrow": 7.0}, 8: {"isles": 2}, 9: {"bend": 4.5, "wave": "s"},
+    10: {"fork": 2, "drop": True}, 11: {"bend": 4.0, "wave": "arc", "narrow": 8.0},
+    12: {"isles": 2, "drop": True}, 13: {"fork": 1, "bend": 3.0, "wave": "s"}, 14: {"narrow": 6.5},
+    15: {"bend": 5.0, "wave": "zig"}, 16: {"drop": True, "narrow": 7.5}, 17: {"fork": 3},
+    18: {"isles": 3, "bend": 3.0, "wave": "arc"}, 19: {"drop": True, "bend": 4.0, "wave": "s"},
+    20: {"fork": 2, "narrow": 8.0}, 21: {"bend": 5.5, "wave": "arc"}, 22: {"isles": 2, "narrow": 7.0},
+    23: {"drop": True, "fork": 4}, 24: {"bend": 4.0, "wave": "zig", "drop": True},
+    25: {"isles": 3, "fork": 2}, 26: {"narrow": 6.5, "bend": 3.5, "wave": "s"}, 27: {"drop": True, "isles": 2},
+    28: {"fork": 3, "bend": 4.0, "wave": "arc"}, 29: {"narrow": 7.0, "drop": True, "bend": 3.0, "wave": "zig"},
+    30: {"fork": 2, "isles": 2, "bend": 4.0, "wave": "s"},
+}
+
+
+# The track's pieces, each first on a level of its own, then with the others.
+MECHANICS = {
+    6: {"pads"}, 8: {"bonus"}, 9: {"push"}, 10: {"moving"}, 11: {"pads"},
+    13: {"bonus", "moving"}, 14: {"push"}, 15: {"pads"}, 16: {"push"}, 17: {"bonus", "pads"},
+    19: {"pads"}, 20: {"moving", "push"}, 21: {"bonus"}, 22: {"push"}, 23: {"moving"}, 24: {"pads"},
+    25: {"bonus", "pads", "moving"}, 26: {"pads"}, 27: {"push", "bonus"}, 28: {"bonus", "moving"},
+    29: {"pads"}, 30: {"push", "pads", "moving"},
+}
+
+
+def bend_of(shape, p, n):
+    """The platform's sideways offset along the course's bend."""
+    a = shape.get("bend", 0)
+    if not a or n < 2:
+        return shape.get("shift", 0) if p == 1 else 0.0
+    t = p / (n - 1)
+    wave = shape.get("wave", "arc")
+    if wave == "arc":
+        return round(a * math.sin(math.pi * t), 2)
+    if wave == "s":
+        return round(a * math.sin(2 * math.pi * t), 2)
+    return a * (0 if p == 0 else (1 if p % 2 else -1)) / 2  # zig: left and right of the middle
 
 
 def layout_of(i):
@@ -144,20 +192,51 @@ def columns_of(field, px):
     return [cx + (c - (n - 1) / 2) * DX for c in range(n)]
 
 
+def bricks_for_crossing(gap, across):
+    return bricks_for_gap(math.hypot(gap, across))
+
+
 def design(i):
     t = (i - 1) / (LEVELS - 1)
     kind = layout_of(i)
-    n = 3 + round(t * 4)
+    shape = SHAPES[i]
+    isles = shape.get("isles", 0)
+    n = 3 + round(t * 4) + isles
     gaps = gaps_of(i, n)
+    if isles:  # islands: short hops, the gaps of the level before the extra platforms
+        # A runner that hops off an empty stack clears 4.5 onto a lower platform.
+        hop = 6.0 if shape.get("drop") else 4.5
+        gaps = [max(hop, g - 1.5) for g in gaps_of(i, n - isles)] + [hop] * isles
+        gaps = gaps[: n - 1]
+    if "longer" in shape:
+        gaps = [g + shape["longer"] for g in gaps]
+    fork = shape.get("fork")
+    if fork is not None:
+        fork = min(fork, n - 2)
+        gaps[fork] += 5.0
     width = 12.0 if kind in ("block", "triple", "twin") else round(12 - 2.5 * t, 1)
     if kind == "sides":
         width = max(9.0, width - 1)
+    if "narrow" in shape:
+        width = min(width, shape["narrow"])
+        if kind in ("twin", "triple", "zigzag"):
+            kind = "sides"
+    if isles:
+        width = min(width, 9.0)
+        if kind in ("triple",):
+            kind = "twin"
+    xs = [bend_of(shape, p, n) for p in range(n)]
+    heights = [round(0.4 * (n - 1 - p), 2) if shape.get("drop") else 0.0 for p in range(n)]
     platforms = []
     for p in range(n):
         last = p == n - 1
-        need = bricks_for_gap(gaps[p]) if not last else 6
+        across = abs(xs[p + 1] - xs[p]) if not last else 0
+        need = bricks_for_crossing(gaps[p], across) if not last else 6
         rows = math.ceil(AI_MARGIN * need / 2) + 1 + extra_rows(i) if not last else 4
-        fx, fields = fields_for(kind, width, rows, 0.0, p, last)
+        # The start stays wide enough for four runners side by side.
+        w = max(width, 10.0) if p == 0 else width
+        fx, fields = fields_for(kind, w, rows, 0.0, p, last)
+        fx += xs[p]
         if p == 0 and kind != "block":
             fields = [clear_start(f, fx) for f in fields]
         far = max(f["at"][1] + f["rows"] * DZ for f in fields)
@@ -165,11 +244,34 @@ def design(i):
         plat = {"length": length}
         if p > 0:
             plat["gap"] = gaps[p - 1]
-        if width != 12.0:
-            plat["width"] = width
+        if w != 12.0:
+            plat["width"] = w
         if fx:
-            plat["x"] = fx
+            plat["x"] = round(fx, 2)
+        if heights[p]:
+            plat["height"] = heights[p]
         plat["fields"] = fields
+        mech = MECHANICS.get(i, set())
+        if "pads" in mech and 0 < p < n - 1:
+            # Just before the gap on the platform's middle line: top speed into the bridge.
+            plat["pads"] = [[0, length - 2.5]]
+        if "bonus" in mech and 0 < p < n - 1:
+            # Off the lanes, where a runner lands: a detour that pays five bricks.
+            side = -1 if p % 2 else 1
+            plat["bonus"] = [[round(side * (w / 2 - 1.2), 2), 2.0]]
+        if "push" in mech and 0 < p < n - 1:
+            # Where a runner lands in the middle: it drifts about 2 off its line.
+            plat["pushers"] = [[0, 2.5, 20 if p % 2 else -20]]
+        if fork is not None and p == fork + 1:
+            # Beside the wide gap, on the side away from the course's bend.
+            prev_x = platforms[-1].get("x", 0.0)
+            side = -1 if prev_x > 0 or (prev_x == 0 and i % 2) else 1
+            g = gaps[fork]
+            plat["islands"] = [{"x": round(prev_x + side * (width / 2 + 1.0), 2), "at": round((g - 4) / 2, 2),
+                                "length": 4, "width": 4}]
+            if "moving" in mech:
+                # Out away from the track and back: the long way round needs timing.
+                plat["islands"][0]["moves"] = [side * 2.5, 5]
         platforms.append(plat)
 
     # Lanes: each runner takes its own pair of neighbouring columns in every
@@ -206,6 +308,8 @@ def design(i):
                 nxt = platforms[p + 1]
                 nx, nw = nxt.get("x", 0.0), nxt.get("width", width)
                 exit_lo, exit_hi = max(lo, nx - nw / 2 + 1.0), min(hi, nx + nw / 2 - 1.0)
+                if exit_lo > exit_hi:  # a bend: the runner crosses on the diagonal
+                    exit_lo = exit_hi = (lo if nx < px else hi)
                 out = round(min(exit_hi, max(exit_lo, lane[-1])), 2)
                 if out != lane[-1]:
                     lane.append(out)
@@ -220,7 +324,7 @@ def design(i):
     first = platforms[0]
     half = first.get("width", width) / 2 - 0.9
     for k in range(3):
-        options = [starts[k], -3.9, 3.9, -2.6, 2.6, -5.2, 5.2, -1.3, 1.3]
+        options = [starts[k], -3.9, 3.9, -2.6, 2.6, -5.2, 5.2, -1.3, 1.3] + [x / 10 for x in range(-36, 37)]
         s = next(o for o in options if abs(o) <= half and all(abs(o - t) >= 1.25 for t in taken))
         taken.append(s)
         ai[k]["start"] = round(s, 2)

@@ -52,6 +52,11 @@ inline constexpr double kBricksPerUnit = 1.15;
 /// the side; 0.9 leaves out the grazes that may miss.
 inline constexpr double kCollectReach = 0.9;
 
+/// How far a platform may lie below the one before it: the ground probe
+/// reaches half a unit below the feet, so a runner coming off a bridge finds
+/// the lower platform and walks down onto it. A higher platform is a wall.
+inline constexpr double kMaxDrop = 0.4;
+
 /// The fall-out zone's top, below every walking surface.
 inline constexpr double kDeadTop = -5;
 /// The water plane, below the fall-out zone.

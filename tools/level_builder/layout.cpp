@@ -15,6 +15,10 @@ int bricksForGap(double length) {
     return int(std::ceil(length * kBricksPerUnit)) + 1;
 }
 
+int bricksForCrossing(double length, double across) {
+    return bricksForGap(std::hypot(length, across));
+}
+
 namespace {
 
 // Keeps lanes and starts this far inside a platform's side edges.
@@ -32,6 +36,30 @@ bool onPlatform(const PlatformBox& p, double x, double margin) {
     return std::abs(x - p.x) <= p.width / 2 - margin;
 }
 
+// The nearest x to `x` that a runner can stand on on `p`.
+double clampOnto(const PlatformBox& p, double x) {
+    return std::clamp(x, p.x - p.width / 2 + kSideMargin, p.x + p.width / 2 - kSideMargin);
+}
+
+// A bend's gap is crossed on the diagonal; steeper than this and the runner
+// would have to turn back on itself while bridging.
+constexpr double kMaxCrossingSlope = 1.0;
+
+std::optional<std::string> placeIslands(const PlatformDesc& p, size_t i, double gapStart, double y,
+                                        Layout& out) {
+    for (size_t k = 0; k < p.islands.size(); ++k) {
+        const IslandDesc& is = p.islands[k];
+        const std::string name = fmt::format("platforms[{}].islands[{}]", i, k);
+        if (is.length < 2 || is.width < 2.6) return name + ": too small to stand on";
+        if (is.at < 1.5 || is.at + is.length > p.gap - 1.5)
+            return name + ": must lie inside the gap, at least 1.5 from both platforms";
+        if (is.moves != 0 && is.period < 1) return name + ".moves: one out and back takes at least 1 s";
+        out.islands.push_back(
+            {is.x, gapStart + is.at, gapStart + is.at + is.length, is.width, y, is.moves, is.period});
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> placePlatforms(const LevelDesc& d, Layout& out) {
     double z = 0;
     for (size_t i = 0; i < d.platforms.size(); ++i) {
@@ -39,15 +67,27 @@ std::optional<std::string> placePlatforms(const LevelDesc& d, Layout& out) {
         if (i > 0 && p.gap <= 0)
             return fmt::format("platforms[{}].gap: platforms after the first need a gap", i);
         if (p.length <= 4 || p.width <= 4) return fmt::format("platforms[{}]: too small to stand on", i);
+        if (i > 0) {
+            // The probe reaches half a unit below the feet: a runner steps down
+            // that far onto the next platform, and never up.
+            const double drop = d.platforms[i - 1].height - p.height;
+            if (drop < 0) return fmt::format("platforms[{}].height: a runner cannot climb onto it", i);
+            if (drop > kMaxDrop + 1e-9)
+                return fmt::format("platforms[{}].height: drops {} below the one before it, more than {}", i,
+                                   drop, kMaxDrop);
+            if (auto e = placeIslands(p, i, z, p.height, out)) return e;
+        } else if (!p.islands.empty()) {
+            return std::string("platforms[0].islands: the first platform has no gap before it");
+        }
         z += i > 0 ? p.gap : 0;
-        out.platforms.push_back({p.x, z, z + p.length, p.width});
+        out.platforms.push_back({p.x, z, z + p.length, p.width, p.height});
         z += p.length;
         for (size_t f = 0; f < p.fields.size(); ++f) {
             const FieldDesc& fd = p.fields[f];
             for (int r = 0; r < fd.rows; ++r) {
                 for (int c = 0; c < fd.columns; ++c) {
                     Spot s{p.x + fd.x + (c - (fd.columns - 1) / 2.0) * fd.dx,
-                           out.platforms.back().z0 + fd.z + r * fd.dz};
+                           out.platforms.back().z0 + fd.z + r * fd.dz, p.height};
                     const PlatformBox& box = out.platforms.back();
                     if (!onPlatform(box, s.x, kBrickWidth / 2) || s.z < box.z0 + 1 || s.z > box.z1 - 1)
                         return fmt::format("platforms[{}].fields[{}]: row {} column {} lies off the platform",
@@ -65,6 +105,24 @@ std::optional<std::string> placePlatforms(const LevelDesc& d, Layout& out) {
     return std::nullopt;
 }
 
+// Pieces lie on their platform like its fields, and before the finish line.
+std::optional<std::string> placePieces(const LevelDesc& d, const char* key,
+                                       std::vector<PieceDesc> PlatformDesc::*list, Layout& out,
+                                       std::vector<PieceSpot>& spots) {
+    for (size_t i = 0; i < d.platforms.size(); ++i) {
+        const PlatformBox& box = out.platforms[i];
+        const std::vector<PieceDesc>& pieces = d.platforms[i].*list;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            Spot s{box.x + pieces[k].x, box.z0 + pieces[k].z, box.y};
+            const bool last = i + 1 == d.platforms.size();
+            if (!onPlatform(box, s.x, 1.0) || s.z < box.z0 + 1 || s.z > (last ? out.finishZ : box.z1) - 1)
+                return fmt::format("platforms[{}].{}[{}] lies off the platform", i, key, k);
+            spots.push_back({int(i), s, pieces[k].value});
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> placeFinish(const LevelDesc& d, Layout& out) {
     const FinishDesc& f = d.finish;
     const PlatformBox& last = out.platforms.back();
@@ -72,6 +130,8 @@ std::optional<std::string> placeFinish(const LevelDesc& d, Layout& out) {
     if (f.line < 2.5 || f.line > last.z1 - last.z0 - 2)
         return std::string(
             "finish.line: the finish line must lie on the last platform, at least 2.5 before its end");
+    if (std::abs(last.y) > 1e-9)
+        return std::string("platforms: the last platform stands at height 0, where the finish steps begin");
     out.finishZ = last.z1 - f.line;
     for (const SpawnerSpot& s : out.spawners)
         if (s.platform == int(out.platforms.size()) - 1 && s.at.z > out.finishZ - 1)
@@ -95,13 +155,17 @@ std::optional<std::string> checkReach(const LevelDesc& d, const Layout& l) {
         const PlatformBox &a = l.platforms[i], &b = l.platforms[i + 1];
         const double lo = std::max(a.x - a.width / 2, b.x - b.width / 2);
         const double hi = std::min(a.x + a.width / 2, b.x + b.width / 2);
-        if (hi - lo < kPassage)
+        // Too little overlap makes a bend: the gap is crossed on the diagonal.
+        const double across = std::max(0.0, kPassage - (hi - lo));
+        const double gap = d.platforms[i + 1].gap;
+        if (across > kMaxCrossingSlope * gap)
             return fmt::format(
-                "platforms[{}].x: overlaps the platform before it by {:.2f} across, less than {:.2f}", i + 1,
-                std::max(0.0, hi - lo), kPassage);
+                "platforms[{}].x: a bend of {:.2f} across a gap of {:.2f} is steeper than a runner can "
+                "bridge",
+                i + 1, across, gap);
         int bricks = 0;
         for (const SpawnerSpot& s : l.spawners) bricks += s.platform == int(i) ? 1 : 0;
-        const int need = bricksForGap(d.platforms[i + 1].gap);
+        const int need = bricksForCrossing(gap, across);
         if (bricks < need)
             return fmt::format(
                 "platforms[{}].fields: {} bricks cannot bridge the gap after it, which takes {}", i, bricks,
@@ -153,7 +217,7 @@ std::optional<std::string> planAi(const LevelDesc& d, int which, Layout& out) {
     const int n = int(out.platforms.size());
     if (int(a.lanes.size()) != n)
         return fmt::format("{}.lanes: expected one lane per platform ({}), got {}", name, n, a.lanes.size());
-    plan.start = {a.start, out.platforms[0].z0 + d.tuning.startZ};
+    plan.start = {a.start, out.platforms[0].z0 + d.tuning.startZ, out.platforms[0].y};
     Spot here = plan.start;
     int stock = 0;
     std::vector<bool> taken(out.spawners.size(), false);
@@ -164,15 +228,17 @@ std::optional<std::string> planAi(const LevelDesc& d, int which, Layout& out) {
             if (!onPlatform(box, x, kSideMargin))
                 return fmt::format("{}.lanes[{}]: x = {} leaves the platform", name, p, x);
         std::vector<Spot> path;
-        if (p > 0) path.push_back({here.x, box.z0 + 0.6});  // straight off the bridge first
+        // Off the bridge first, where it meets this platform (after a bend, at its nearest side).
+        if (p > 0) path.push_back({clampOnto(box, here.x), box.z0 + 0.6, box.y});
         auto [lo, hi] = sweepRange(out, p);
         for (size_t i = 0; i < xs.size(); ++i) {
             double t = xs.size() == 1 ? 1.0 : double(i) / double(xs.size() - 1);
-            path.push_back({xs[i], lo + (hi - lo) * t});
+            path.push_back({xs[i], lo + (hi - lo) * t, box.y});
         }
         const bool last = p == n - 1;
-        // Leave straight ahead: over the gap the bridge then costs exactly its length.
-        path.push_back({xs.back(), last ? out.finishZ + 1.5 : box.z1 - 0.3});
+        // Leave straight ahead: over the gap the bridge then costs exactly its
+        // length, or its diagonal where the next platform lies to the side.
+        path.push_back({xs.back(), last ? out.finishZ + 1.5 : box.z1 - 0.3, box.y});
         LaneBudget b;
         b.platform = p;
         Spot from = here;
@@ -190,10 +256,15 @@ std::optional<std::string> planAi(const LevelDesc& d, int which, Layout& out) {
         here = from;
         stock += b.collected;
         if (!last) {
-            b.needed = bricksForGap(d.platforms[size_t(p) + 1].gap);
-            if (!onPlatform(out.platforms[size_t(p) + 1], here.x, kSideMargin))
-                return fmt::format("{}.lanes[{}]: leaves at x = {}, which misses the next platform", name, p,
-                                   here.x);
+            const PlatformBox& next = out.platforms[size_t(p) + 1];
+            const double gap = d.platforms[size_t(p) + 1].gap;
+            const double across = std::abs(clampOnto(next, here.x) - here.x);
+            if (across > kMaxCrossingSlope * gap)
+                return fmt::format("{}.lanes[{}]: leaves at x = {}, too far to the side of the next platform",
+                                   name, p, here.x);
+            // The sideways part of the runner's line that falls over the gap
+            // (the line runs from 0.3 before the edge to 0.6 onto the next platform).
+            b.needed = bricksForCrossing(gap, across * gap / (gap + 0.9));
             if (stock < b.needed * d.tuning.aiMargin)
                 return fmt::format("{}.lanes[{}]: holds {} bricks at the gap but needs {} (x{} margin)", name,
                                    p, stock, b.needed, d.tuning.aiMargin);
@@ -211,8 +282,11 @@ std::optional<std::string> planLevel(const LevelDesc& d, Layout& out) {
     out = Layout{};
     if (auto e = placePlatforms(d, out)) return e;
     if (auto e = placeFinish(d, out)) return e;
+    if (auto e = placePieces(d, "pads", &PlatformDesc::pads, out, out.pads)) return e;
+    if (auto e = placePieces(d, "bonus", &PlatformDesc::bonus, out, out.bonus)) return e;
+    if (auto e = placePieces(d, "pushers", &PlatformDesc::pushers, out, out.pushers)) return e;
     const PlatformBox& first = out.platforms[0];
-    out.playerStart = {d.playerStart, first.z0 + d.tuning.startZ};
+    out.playerStart = {d.playerStart, first.z0 + d.tuning.startZ, first.y};
     std::vector<double> starts = {d.playerStart};
     for (const AiDesc& a : d.ai) starts.push_back(a.start);
     for (size_t i = 0; i < starts.size(); ++i) {

@@ -11,15 +11,18 @@
 
 namespace bw::levelgen {
 
-/// A point on the walking surface: x across the track, z along it.
+/// A point on the walking surface: x across the track, z along it, y the
+/// surface's height.
 struct Spot {
     double x = 0;
     double z = 0;
+    double y = 0;
 };
 
-/// A platform's walking surface: centre line `x`, from `z0` to `z1`.
+/// A platform's walking surface: centre line `x`, from `z0` to `z1`, at height `y`.
 struct PlatformBox {
-    double x = 0, z0 = 0, z1 = 0, width = 0;
+    double x = 0, z0 = 0, z1 = 0, width = 0, y = 0;
+    double moves = 0, period = 0;  ///< sideways travel out and back, and its seconds (islands)
 };
 
 /// One brick spawner.
@@ -38,6 +41,13 @@ struct LaneBudget {
     int carried = 0;    ///< bricks left when the runner reaches the next platform
 };
 
+/// A piece of track (a speed pad, …) where it lies.
+struct PieceSpot {
+    int platform = 0;
+    Spot at;
+    double value = 0;
+};
+
 /// One computer runner's plan.
 struct AiPlan {
     Spot start;
@@ -48,7 +58,11 @@ struct AiPlan {
 /// The worked-out level.
 struct Layout {
     std::vector<PlatformBox> platforms;
+    std::vector<PlatformBox> islands;  ///< off the chain, in its gaps
     std::vector<SpawnerSpot> spawners;
+    std::vector<PieceSpot> pads;
+    std::vector<PieceSpot> bonus;
+    std::vector<PieceSpot> pushers;
     double finishZ = 0;               ///< the finish line
     std::vector<double> stepCentres;  ///< z of each finish step's centre, in order
     double stepsX = 0;                ///< the steps' centre line
@@ -59,6 +73,10 @@ struct Layout {
 
 /// Bricks a runner spends crossing `length` units of gap straight ahead.
 int bricksForGap(double length);
+
+/// Bricks a runner spends crossing a gap of `length` along the track while
+/// moving `across` units sideways: a bend costs its diagonal.
+int bricksForCrossing(double length, double across);
 
 /// Works out and checks the layout; on a fault returns a message naming the
 /// part of the description at fault.

@@ -82,6 +82,22 @@ void readField(const json& j, const std::string& path, FieldDesc& f, std::option
     if (r.ok() && (f.rows < 1 || f.columns < 1)) r.fail("", "a field needs at least one row and one column");
 }
 
+// A list of pieces, each [x, z] or, with `withValue`, [x, z, value].
+void readPieces(ObjectReader& r, const char* key, bool withValue, std::vector<PieceDesc>& out) {
+    const json* list = r.member(key);
+    if (!list) return;
+    const size_t n = withValue ? 3 : 2;
+    const char* shape = withValue ? "expected an array of [x, z, value]" : "expected an array of [x, z]";
+    if (!list->is_array()) return r.fail(key, shape);
+    for (const json& item : *list) {
+        if (!item.is_array() || item.size() != n) return r.fail(key, shape);
+        for (const json& v : item)
+            if (!v.is_number()) return r.fail(key, shape);
+        out.push_back(
+            {item[0].get<double>(), item[1].get<double>(), withValue ? item[2].get<double>() : 0.0});
+    }
+}
+
 void readPlatform(const json& j, const std::string& path, double dx, double dz, PlatformDesc& p,
                   std::optional<std::string>& e) {
     ObjectReader r(j, path, e);
@@ -89,6 +105,24 @@ void readPlatform(const json& j, const std::string& path, double dx, double dz, 
     r.number("length", p.length);
     r.number("width", p.width);
     r.number("x", p.x);
+    r.number("height", p.height);
+    readPieces(r, "pads", false, p.pads);
+    readPieces(r, "bonus", false, p.bonus);
+    readPieces(r, "pushers", true, p.pushers);
+    if (const json* is = r.member("islands")) {
+        if (!is->is_array()) return r.fail("islands", "expected an array of islands");
+        for (size_t i = 0; i < is->size() && r.ok(); ++i) {
+            IslandDesc d;
+            ObjectReader ir((*is)[i], at(path, "islands", i), e);
+            ir.number("x", d.x);
+            ir.number("at", d.at);
+            ir.number("length", d.length);
+            ir.number("width", d.width);
+            ir.pair("moves", d.moves, d.period);
+            ir.finish();
+            p.islands.push_back(d);
+        }
+    }
     if (const json* fs = r.member("fields")) {
         if (!fs->is_array()) return r.fail("fields", "expected an array of fields");
         for (size_t i = 0; i < fs->size() && r.ok(); ++i) {

@@ -20,13 +20,36 @@ struct FieldDesc {
     double dz = 1.8;  ///< distance between rows
 };
 
+/// A small platform off the chain, in the gap before a platform: the long
+/// way round, two short gaps instead of one wide one.
+struct IslandDesc {
+    double x = 0;       ///< centre line
+    double at = 0;      ///< near edge, from the far edge of the platform before the gap
+    double length = 4;  ///< along z
+    double width = 4;   ///< along x
+    double moves = 0;   ///< sideways travel, out and back (0: still)
+    double period = 4;  ///< seconds for one out and back
+};
+
+/// A piece of track on a platform, placed like a field: `x` from the
+/// platform's centre line, `z` from its near edge; `value` is what the kind
+/// of piece makes of it (a side pusher's push).
+struct PieceDesc {
+    double x = 0, z = 0, value = 0;
+};
+
 /// One floating platform of the chain.
 struct PlatformDesc {
     double gap = 0;      ///< empty space before this platform (the first has none)
     double length = 30;  ///< along z
     double width = 12;   ///< along x (the level's "width" unless given)
     double x = 0;        ///< centre line, to the right of the first platform's
+    double height = 0;   ///< walking surface above the finish steps' ground
     std::vector<FieldDesc> fields;
+    std::vector<IslandDesc> islands;  ///< side islands in the gap before this platform
+    std::vector<PieceDesc> pads;      ///< speed pads, [x, z]
+    std::vector<PieceDesc> bonus;     ///< bonus bricks, [x, z]
+    std::vector<PieceDesc> pushers;   ///< side pushers, [x, z, push]
 };
 
 /// The finish line and the numbered steps after the last platform.

@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
         }
     std::vector<std::pair<std::string, Json>> templates = buildTemplates();
     templates.emplace_back(kLevelUiTemplate, levelUiTemplate());
+    for (auto& t : placeTemplates()) templates.push_back(std::move(t));
     templates.insert(templates.end(), stepTemplates.begin(), stepTemplates.end());
     for (const auto& [name, tmpl] : templates) {
         // The screens keep the lines of the level scenes that held them before.

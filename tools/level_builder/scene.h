@@ -1,6 +1,7 @@
 #pragma once
 // Turns a checked layout into the level's scene file and the brick templates
 // every level shares.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,27 @@ std::vector<std::pair<std::string, Json>> buildTemplates();
 /// steps are copies, which keeps the level files small.
 std::string finishStepName(const FinishDesc& f);
 Json finishStepTemplate(const FinishDesc& f);
+/// The place around the track: one set of props and clouds per theme, of
+/// which the level shows its theme's, and their templates.
+NodeOut places(const Layout& l);
+std::vector<std::pair<std::string, Json>> placeTemplates();
+
+/// A fixed sequence of numbers in [0, 1) from `seed` (xorshift), so what a
+/// level scatters (islands, props) always lands in the same places.
+class FixedSequence {
+public:
+    explicit FixedSequence(uint32_t seed) : state_(seed) {}
+    double operator()() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return double(state_ % 10000) / 10000.0;
+    }
+
+private:
+    uint32_t state_;
+};
+
 /// The brick spawner template every field spot is a copy of.
 inline constexpr const char* kSpawnerTemplate = "spawner";
 

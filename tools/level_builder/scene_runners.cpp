@@ -72,7 +72,7 @@ NodeOut runnerNode(int index, Spot start, const LevelDesc& d) {
     NodeOut n(root);
     n.tag = tag;
     n.layer = kLayerRunner;
-    n.at({start.x, kHover, start.z});
+    n.at({start.x, start.y + kHover, start.z});
 
     Json body = component("Rigidbody");
     // The hop off an empty stack is an impulse of 5: on a body of 5 kg a

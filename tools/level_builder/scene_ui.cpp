@@ -1,18 +1,25 @@
 // The level's screens on a 1080 × 1920 reference canvas, scaled to the
-// window. Everything keeps a margin from the edges (rounded corners and
-// notches), and the layout holds on screens down to some 960 reference
-// pixels wide (a 412-pixel browser viewport).
+// window. The canvas lays them out in what the phone and the ads leave of
+// the screen (its safe area less the banner, and less the offline notice
+// while it shows), so everything here is placed from the top or the bottom
+// of that area and must fit the smallest: some 960 × 1350 reference pixels
+// (a tablet with the banner and the notice up). Everything keeps a margin
+// from the area's edges.
 //
 // - Always shown: the coin counter, top right, where the reward coins land.
 // - In play (GamePanel): the level label and the progress bar under the
-//   counter, and before the race the play area with its hint and the shop
-//   button, which both go once the race starts. The top left and the bottom
-//   strip stay free for the services' buttons and the banner.
+//   counter, and before the race the play area with its hint over a row of
+//   buttons (rate, more games, sound, shop), which all go once the race starts.
 // - Shop (ShopPanel): a sheet over the lower third, so the runner stays in
 //   view above it and shows a new character the moment it is picked.
 // - Win and lose: the title, what the race gave, and one button low down,
 //   with the middle of the screen (the runner on its step) left clear.
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
 #include "levels/game_assets.h"
+#include "levels/progress_keys.h"
 #include "tools/level_builder/json_format.h"
 #include "tools/level_builder/scene.h"
 #include "tools/level_builder/ui_rects.h"
@@ -46,6 +53,13 @@ Json videoViolet() {
 }
 Json closeRed() {
     return colour(0.9, 0.3, 0.3);
+}
+
+// The node's component of `type` (which the node must have).
+Json& componentOf(NodeOut& n, const char* type) {
+    for (Json& c : n.components)
+        if (c["type"] == type) return c;
+    throw std::logic_error(std::string("no ") + type + " on " + n.name);
 }
 
 Json text(const std::string& s, int size, Json tint = colour(1, 1, 1), const char* align = nullptr) {
@@ -103,18 +117,37 @@ NodeOut panelButton(const std::string& name, const Box& b, const std::string& se
     return n;
 }
 
+}  // namespace
+
+Box startRowSlot(int i) {
+    // Four buttons across the smallest area's width, centred.
+    constexpr double kWidth = 210, kPitch = 232;
+    return {0.5, 0, (i - 1.5) * kPitch, 40, kWidth, 130};
+}
+
+namespace {
+
 NodeOut coinBar() {
     // Wide enough for any 32-bit balance at this size, icon included.
     NodeOut bar("CoinBar");
-    bar.with(rect({1, 1, -36, -48, 480, 104})).with(image(panelBlue(0.7), false));
+    bar.with(rect({1, 1, -30, -24, 480, 104})).with(image(panelBlue(0.7), false));
     bar.child(NodeOut("CoinIcon").with(rect({0, 0.5, 10, 0, 88, 88})).with(sprite(assets::kCoinTexture)));
-    bar.child(label("CoinText", {1, 0.5, -24, 0, 350, 104}, "0", 50, colour(1, 1, 1), "MiddleRight"));
+    // The balance the screens write lands in CoinValue, out of sight; the
+    // label shown counts to it (the burst's coins arrive, the number rises).
+    NodeOut value =
+        label("CoinValue", {1, 0.5, -24, 0, 350, 104}, "0", 50, colour(1, 1, 1, 0), "MiddleRight");
+    value.active = false;
+    bar.child(value);
+    Json count = component("CountUp");
+    count["source"] = "CoinBar/CoinValue";
+    bar.child(
+        label("CoinText", {1, 0.5, -24, 0, 350, 104}, "0", 50, colour(1, 1, 1), "MiddleRight").with(count));
     return bar;
 }
 
 NodeOut progressBar() {
     NodeOut bar("ProgressBar");
-    bar.with(rect({0.5, 1, 0, -286, 620, 40})).with(image(panelBlue(0.7), false)).with(component("Slider"));
+    bar.with(rect({0.5, 1, 0, -252, 620, 40})).with(image(panelBlue(0.7), false)).with(component("Slider"));
     Json fill = image(goldText(), false);
     fill["fillMethod"] = "Horizontal";
     fill["fillAmount"] = 0;
@@ -147,11 +180,44 @@ NodeOut playerMarker() {
     return m;
 }
 
+// The play area's height: the lower part of the screen, where a thumb rests.
+constexpr double kPlayAreaHeight = 880;
+
+// The first level's teacher: a hand that sweeps across the lower screen,
+// under "Drag to steer", until the player has steered.
+NodeOut dragHint() {
+    NodeOut n("DragHint");
+    n.with(stretch());
+    Json hint = component("DragHint");
+    hint["hand"] = "GamePanel/DragHint/Hand";
+    hint["tip"] = "GamePanel/DragHint/Tip";
+    hint["levels"] = 1;
+    hint["swing"] = 240;
+    n.with(hint);
+    // Low, under the runner, small enough to leave the runner in view.
+    NodeOut hand("Hand");
+    hand.active = false;
+    hand.with(rect({0.5, 0, 0, 10, 180, 210}));
+    // A fingertip over a palm, white on a dark ring so it reads on any ground.
+    hand.child(NodeOut("Ring").with(rect({0.5, 1, 0, -6, 84, 84})).with(image(colour(0, 0, 0, 0.25), false)));
+    hand.child(
+        NodeOut("Finger").with(rect({0.5, 1, 0, -20, 46, 106})).with(image(colour(1, 1, 1, 0.95), false)));
+    hand.child(
+        NodeOut("Palm").with(rect({0.5, 0, 3, 20, 106, 92})).with(image(colour(1, 1, 1, 0.95), false)));
+    n.child(hand);
+    // The words stay put under the bar, clear of the runner and its tag.
+    NodeOut tip = label("Tip", {0.5, 1, 0, -316, 700, 80}, "Drag to steer", 60);
+    tip.active = false;
+    n.child(tip);
+    return n;
+}
+
 NodeOut gamePanel() {
     NodeOut game("GamePanel");
     game.with(stretch());
     game.child(playerMarker());
-    game.child(label("LevelText", {0.5, 1, 0, -168, 720, 100}, "Level", 68));
+    game.child(dragHint());
+    game.child(label("LevelText", {0.5, 1, 0, -146, 600, 90}, "Level", 64));
     game.child(progressBar());
     // The play area is the lower part of the screen: a tap (a press that
     // lifts) anywhere a thumb rests starts the run, and the area, its hint
@@ -160,15 +226,17 @@ NodeOut gamePanel() {
     play["target"] = kCanvas;
     play["operation"] = "playButton";
     play["hideOnClick"] = true;
+    // Its height leaves the level label and the bar above it on the shortest area.
     NodeOut area("PlayButton");
-    area.with(band(0, 1100)).with(play);
-    area.child(label("Hint", {0.5, 0, 0, 380, 900, 100}, "Tap to start", 76));
-    area.child(label("SubHint", {0.5, 0, 0, 300, 900, 70}, "then drag to steer", 48, colour(1, 1, 1, 0.9)));
-    NodeOut shop = panelButton("ShopButton", {1, 0, -36, 560, 200, 170}, "GamePanel/PlayButton/ShopButton",
-                               "ShopPanel", "Show", shopOrange());
-    shop.child(
-        NodeOut("Icon").with(rect({0.5, 1, 0, -14, 80, 80})).with(sprite(assets::numbered("icon", 0))));
-    shop.child(label("Label", {0.5, 0, 0, 10, 190, 60}, "Shop", 46));
+    area.with(band(0, kPlayAreaHeight)).with(play);
+    area.child(label("Hint", {0.5, 0, 0, 270, 900, 100}, "Tap to start", 76));
+    area.child(label("SubHint", {0.5, 0, 0, 196, 900, 64}, "then drag to steer", 48, colour(1, 1, 1, 0.9)));
+    // The row of start-screen buttons, the shop last (under the right thumb);
+    // the services add theirs in the slots before it.
+    NodeOut shop = panelButton("ShopButton", startRowSlot(3), "GamePanel/PlayButton/ShopButton", "ShopPanel",
+                               "Show", shopOrange());
+    shop.child(NodeOut("Icon").with(rect({0, 0.5, 12, 0, 76, 76})).with(sprite(assets::numbered("icon", 0))));
+    shop.child(label("Label", {1, 0.5, -10, 0, 112, 60}, "Shop", 40));
     area.child(shop);
     game.child(area);
     return game;
@@ -185,7 +253,10 @@ NodeOut slotNode(int i) {
     const std::string path = "ShopPanel/Sheet/Slots/" + assets::numbered("char", i);
     NodeOut slot = button(assets::numbered("char", i), {0.5, 0.5, x, y, kSize, kSize}, path, "SelectButton",
                           colour(0.22, 0.25, 0.45));
-    slot.with(component("shopScript"));
+    Json shop = component("shopScript");
+    // The character a new player wears is theirs from the start.
+    if (i == keys::kCharNoFallback) shop["unlockedAtFirst"] = true;
+    slot.with(shop).with(component("UnlockReveal"));
     NodeOut face("Face");
     face.active = false;
     face.with(stretch()).with(image(colour(0.98, 0.93, 0.8), false));
@@ -210,11 +281,12 @@ NodeOut shopPanel() {
     // beside the sheet cannot start the race behind it.
     p.with(stretch()).with(image(colour(0, 0, 0, 0.2)));
     NodeOut sheet("Sheet");
-    sheet.with(rect({0.5, 0, 0, 28, 940, 690})).with(image(panelBlue(0.95)));
-    sheet.child(label("Title", {0, 1, 36, -22, 460, 84}, "Characters", 56, colour(1, 1, 1), "MiddleLeft"));
-    sheet.child(NodeOut("CoinIcon").with(rect({1, 1, -132, -28, 72, 72})).with(sprite(assets::kCoinTexture)));
-    sheet.child(label("CoinShopText", {1, 1, -212, -22, 330, 84}, "0", 52, goldText(), "MiddleRight"));
-    NodeOut close = panelButton("CloseButton", {1, 1, -26, -24, 84, 80}, "ShopPanel/Sheet/CloseButton",
+    // Opaque: the start screen's hint must not show through it.
+    sheet.with(rect({0.5, 0, 0, 20, 920, 700})).with(image(panelBlue(1)));
+    sheet.child(label("Title", {0, 1, 30, -22, 400, 84}, "Characters", 52, colour(1, 1, 1), "MiddleLeft"));
+    sheet.child(NodeOut("CoinIcon").with(rect({1, 1, -126, -28, 72, 72})).with(sprite(assets::kCoinTexture)));
+    sheet.child(label("CoinShopText", {1, 1, -206, -22, 270, 84}, "0", 52, goldText(), "MiddleRight"));
+    NodeOut close = panelButton("CloseButton", {1, 1, -22, -24, 84, 80}, "ShopPanel/Sheet/CloseButton",
                                 "ShopPanel", "Hide", closeRed());
     close.child(NodeOut("Label").with(stretch()).with(text("X", 52)));
     sheet.child(close);
@@ -222,15 +294,14 @@ NodeOut shopPanel() {
     slots.with(rect({0.5, 1, 0, -124, 880, 300}));
     for (int i = 0; i < assets::kCharacterCount; ++i) slots.child(slotNode(i));
     sheet.child(slots);
-    // The offers: a random character for coins, a free pick, coins for a video.
+    // The offers: a random character for coins, coins for a video. The free
+    // pick is a reward, offered on the win screen (winPanel).
     sheet.child(
-        captioned("UnlockButton", {0, 0, 36, 40, 384, 124}, "UnlockRandom", "Unlock 150", goGreen(), 50));
-    sheet.child(
-        captioned("RewardButton", {0, 0, 444, 40, 210, 124}, "RewardButton", "Free", shopOrange(), 50));
-    NodeOut video = captioned("VideoButton", {1, 0, -36, 40, 210, 124}, "VideoUnlock", "", videoViolet());
+        captioned("UnlockButton", {0, 0, 30, 36, 420, 124}, "UnlockRandom", "Unlock 150", goGreen(), 50));
+    NodeOut video = captioned("VideoButton", {1, 0, -30, 36, 380, 124}, "VideoUnlock", "", videoViolet());
     video.children.clear();
-    video.child(label("RewardCoins", {0.5, 1, 0, -8, 200, 64}, "", 46));
-    video.child(label("Caption", {0.5, 0, 0, 10, 200, 44}, "video", 32, colour(1, 1, 1, 0.85)));
+    video.child(label("RewardCoins", {0.5, 1, 0, -8, 360, 64}, "", 46));
+    video.child(label("Caption", {0.5, 0, 0, 10, 360, 44}, "watch a video", 32, colour(1, 1, 1, 0.85)));
     sheet.child(video);
     p.child(sheet);
     return p;
@@ -241,16 +312,29 @@ NodeOut winPanel() {
     p.active = false;
     p.with(stretch());
     NodeOut top("Banner");
-    top.with(rect({0.5, 1, 0, -176, 1000, 420})).with(image(panelBlue(0.55), false));
-    top.child(label("Title", {0.5, 1, 0, -26, 960, 130}, "Level complete!", 90, goldText()));
-    top.child(label("StepText", {0.5, 1, 0, -162, 960, 80}, "", 54));
+    top.with(rect({0.5, 1, 0, -146, 920, 400})).with(image(panelBlue(0.55), false));
+    top.child(label("Title", {0.5, 1, 0, -22, 880, 120}, "Level complete!", 80, goldText()));
+    top.child(label("StepText", {0.5, 1, 0, -150, 880, 80}, "", 54));
     NodeOut earned("Earned");
     earned.with(rect({0.5, 0, 0, 34, 440, 110})).with(image(panelBlue(0.8), false));
     earned.child(NodeOut("CoinIcon").with(rect({0, 0.5, 24, 0, 84, 84})).with(sprite(assets::kCoinTexture)));
     earned.child(label("WinCoinsText", {1, 0.5, -28, 0, 300, 104}, "+0", 64, goldText(), "MiddleRight"));
     top.child(earned);
     p.child(top);
-    p.child(captioned("ContinueButton", {0.5, 0, 0, 300, 620, 170}, "NextLevel", "Continue", goGreen()));
+    p.child(captioned("ContinueButton", {0.5, 0, 0, 40, 620, 160}, "NextLevel", "Continue", goGreen()));
+    // A free pick every few levels (RewardOffer shows it), above Continue.
+    NodeOut gift = captioned("RewardButton", {0.5, 0, 0, 236, 620, 150}, "RewardButton", "", shopOrange());
+    gift.active = false;
+    gift.children.clear();
+    gift.child(label("Label", {0.5, 1, 0, -12, 600, 76}, "Free character!", 56));
+    gift.child(
+        label("Caption", {0.5, 0, 0, 12, 600, 48}, "a lucky pick from the shop", 34, colour(1, 1, 1, 0.9)));
+    componentOf(gift, "Button")["hideOnClick"] = true;  // one pick a win
+    Json offer = component("RewardOffer");
+    offer["offer"] = "WinPanel/RewardButton";
+    offer["everyLevels"] = 3;
+    p.with(offer);
+    p.child(gift);
     return p;
 }
 
@@ -259,18 +343,22 @@ NodeOut losePanel() {
     p.active = false;
     p.with(stretch()).with(image(colour(0.05, 0.02, 0.1, 0.3)));
     NodeOut top("Banner");
-    top.with(rect({0.5, 1, 0, -176, 1000, 300})).with(image(panelBlue(0.6), false));
+    // Below the level label and the bar, which stay up when the race is lost at the line.
+    top.with(rect({0.5, 1, 0, -316, 920, 300})).with(image(panelBlue(0.6), false));
     // Which of the two titles shows says how the race was lost: the runner
     // fell (FailMethod switches to it) or another runner won the line (the
     // panel as it is laid out here).
-    NodeOut fell = label("FellText", {0.5, 1, 0, -30, 960, 130}, "You fell!", 90, colour(1, 0.45, 0.4));
+    NodeOut fell = label("FellText", {0.5, 1, 0, -30, 880, 130}, "You fell!", 90, colour(1, 0.45, 0.4));
     fell.active = false;
     top.child(fell);
     top.child(
-        label("BeatenText", {0.5, 1, 0, -30, 960, 130}, "Beaten to the line!", 78, colour(1, 0.45, 0.4)));
-    top.child(label("Advice", {0.5, 0, 0, 30, 960, 80}, "Carry bricks to bridge the gaps", 46));
+        label("BeatenText", {0.5, 1, 0, -30, 880, 130}, "Beaten to the line!", 72, colour(1, 0.45, 0.4)));
+    top.child(label("Advice", {0.5, 0, 0, 24, 880, 110}, "Carry bricks to bridge the gaps", 40));
     p.child(top);
-    p.child(captioned("RetryButton", {0.5, 0, 0, 300, 620, 170}, "RetryMethod", "Try again", shopOrange()));
+    p.child(captioned("RetryButton", {0.5, 0, 0, 40, 620, 160}, "RetryMethod", "Try again", shopOrange()));
+    Json advice = component("LoseAdvice");  // "Player": the level sets it
+    advice["advice"] = "LoosePanel/Banner/Advice";
+    p.with(advice);
     return p;
 }
 
@@ -310,10 +398,37 @@ NodeOut coinBurst() {
     return n;
 }
 
+// The screens' own sound sources (effects: the sound setting mutes them).
+NodeOut sounds() {
+    NodeOut n("Sounds");
+    for (const char* clip : {"click", "fanfare", "sting", "reveal"}) {
+        Json src = component("AudioSource");
+        src["clip"] = clip;
+        src["outputAudioMixerGroup"] = "Master";
+        std::string name = clip;
+        name[0] = char(std::toupper(name[0]));
+        n.child(NodeOut(name).with(src));
+    }
+    return n;
+}
+
+Json screenSounds() {
+    Json s = component("ScreenSounds");
+    s["click"] = "Sounds/Click";
+    s["fanfare"] = "Sounds/Fanfare";
+    s["sting"] = "Sounds/Sting";
+    s["reveal"] = "Sounds/Reveal";
+    s["winPanel"] = "WinPanel";
+    s["losePanel"] = "LoosePanel";
+    return s;
+}
+
 }  // namespace
 
 Json levelUiTemplate() {
     NodeOut c = canvasRoot();
+    // The screens keep clear of the notch, the system bars and the banner.
+    componentOf(c, "Canvas")["safeArea"] = true;
     Json screens = component("canvasManager");
     screens["winPanel"] = "WinPanel";
     screens["LoosePanel"] = "LoosePanel";
@@ -322,7 +437,7 @@ Json levelUiTemplate() {
     screens["pS"] = "CoinBurst";
     screens["RewardCoins"] = "ShopPanel/Sheet/VideoButton/RewardCoins";
     screens["levelText"] = "GamePanel/LevelText";
-    screens["coinText"] = "CoinBar/CoinText";
+    screens["coinText"] = "CoinBar/CoinValue";
     screens["CoinShopText"] = "ShopPanel/Sheet/CoinShopText";
     screens["shopParent"] = "ShopPanel/Sheet/Slots";
     Json icons = Json::array();
@@ -334,12 +449,16 @@ Json levelUiTemplate() {
     screens["beatenText"] = "LoosePanel/Banner/BeatenText";
     c.with(screens);
 
+    c.with(screenSounds());
     c.child(gamePanel());
+    // The burst under the counter and the win screen: its coins fly into the
+    // counter and pass under "+N", which stays readable throughout.
+    c.child(coinBurst());
     c.child(coinBar());
     c.child(winPanel());
     c.child(losePanel());
     c.child(shopPanel());
-    c.child(coinBurst());
+    c.child(sounds());
     addServicesUi(c);
     return Json{{"nodes", Json::array({c.toJson()})}};
 }
@@ -359,6 +478,9 @@ NodeOut canvasNode(const LevelDesc& d) {
     follow["Player"] = "Player";
     follow["stack"] = "Player/Stack";
     c.set("GamePanel/PlayerMarker", follow);
+    Json advice = component("LoseAdvice");
+    advice["Player"] = "Player";
+    c.set("LoosePanel", advice);
     if (d.lastInCycle) {
         Json loop = component("Button");
         loop["operation"] = "loopmethod";

@@ -79,8 +79,29 @@ NodeOut ads() {
 
 NodeOut platform(int i, const PlatformBox& p, double thickness) {
     NodeOut n(fmt::format("Platform_{}", i + 1));
-    n.at({p.x, -thickness / 2, (p.z0 + p.z1) / 2}).scaled({p.width, thickness, p.z1 - p.z0});
+    n.at({p.x, p.y - thickness / 2, (p.z0 + p.z1) / 2}).scaled({p.width, thickness, p.z1 - p.z0});
     n.with(boxCollider({1, 1, 1})).with(meshRenderer(assets::kCubeMesh, assets::kGroundMaterial));
+    if (p.moves != 0) {
+        // A moving platform is a kinematic body that its mover drives.
+        Json body = component("Rigidbody");
+        body["isKinematic"] = true;
+        body["useGravity"] = false;
+        Json mover = component("PlatformMover");
+        mover["travel"] = Json::array({p.moves, 0, 0});
+        mover["period"] = p.period;
+        n.with(body).with(mover);
+    }
+    // A runner that falls short of a platform and meets its side would be
+    // pushed out of the slab step after step while it runs on into it, and
+    // could hang there: a "dead" skin around the sides, from 0.3 below the
+    // walking surface down, takes it as fallen. A runner on a bridge or on
+    // the platform stands above the skin's top.
+    const double t = thickness, w = p.width, len = p.z1 - p.z0;
+    NodeOut skin("Skin");
+    skin.tag = "dead";
+    skin.layer = kLayerTrigger;
+    skin.at({0, -0.4 / t, 0}).scaled({(w + 0.6) / w, (t + 0.2) / t, (len + 0.6) / len});
+    n.child(skin.with(boxCollider({1, 1, 1}, {0, 0, 0}, true)));
     // A narrower underside hangs below, so the platform reads as a floating slab.
     n.child(NodeOut("Under")
                 .at({0, -0.75, 0})
@@ -94,7 +115,74 @@ NodeOut field(int platform, const Layout& l) {
     for (const SpawnerSpot& s : l.spawners) {
         if (s.platform != platform) continue;
         n.copy(kSpawnerTemplate, fmt::format("S{}_{}_{}", s.field + 1, s.row + 1, s.column + 1),
-               {s.at.x, 0, s.at.z});
+               {s.at.x, s.at.y, s.at.z});
+    }
+    return n;
+}
+
+// A speed pad: a flat strip on the ground whose trigger gives the boost.
+NodeOut pads(const Layout& l) {
+    NodeOut n("Pads");
+    for (size_t k = 0; k < l.pads.size(); ++k) {
+        const Spot& s = l.pads[k].at;
+        NodeOut pad(fmt::format("Pad_{}", k + 1));
+        pad.tag = "pad";
+        pad.layer = kLayerTrigger;
+        pad.at({s.x, s.y, s.z}).with(boxCollider({2, 1, 1.6}, {0, 0.5, 0}, true)).with(component("SpeedPad"));
+        pad.child(NodeOut("Look")
+                      .at({0, 0.02, 0})
+                      .scaled({2, 0.04, 1.6})
+                      .with(meshRenderer(assets::kCubeMesh, assets::kPadMaterial)));
+        n.child(pad);
+    }
+    return n;
+}
+
+// A bonus brick: a kinematic body that hears its child's trigger, and the
+// child, a big gold brick on the ground that it hides once taken.
+NodeOut bonusBricks(const Layout& l) {
+    NodeOut n("Bonus");
+    for (size_t k = 0; k < l.bonus.size(); ++k) {
+        const Spot& s = l.bonus[k].at;
+        Json body = component("Rigidbody");
+        body["isKinematic"] = true;
+        body["useGravity"] = false;
+        NodeOut bonus(fmt::format("Bonus_{}", k + 1));
+        bonus.at({s.x, s.y, s.z}).with(body).with(component("BonusBrick"));
+        NodeOut brick("Brick");
+        brick.tag = "bonus";
+        brick.layer = kLayerTrigger;
+        brick.at({0, 0.3, 0}).with(boxCollider({1.6, 1.2, 1.6}, {0, 0.3, 0}, true));
+        brick.child(NodeOut("Look")
+                        .scaled({1.4, 0.6, 1.4})
+                        .with(meshRenderer(assets::kCubeMesh, assets::kBonusMaterial)));
+        n.child(bonus.child(brick));
+    }
+    return n;
+}
+
+// A side pusher: a gust strip across the middle of a platform, with a low
+// block on the side it blows from.
+NodeOut pushers(const Layout& l) {
+    NodeOut n("Pushers");
+    for (size_t k = 0; k < l.pushers.size(); ++k) {
+        const Spot& s = l.pushers[k].at;
+        const double push = l.pushers[k].value;
+        Json c = component("SidePush");
+        c["push"] = push;
+        NodeOut zone(fmt::format("Push_{}", k + 1));
+        zone.tag = "push";
+        zone.layer = kLayerTrigger;
+        zone.at({s.x, s.y, s.z}).with(boxCollider({3, 1, 1.5}, {0, 0.5, 0}, true)).with(c);
+        zone.child(NodeOut("Look")
+                       .at({0, 0.02, 0})
+                       .scaled({3, 0.04, 1.5})
+                       .with(meshRenderer(assets::kCubeMesh, assets::kPushMaterial)));
+        zone.child(NodeOut("Fan")
+                       .at({push > 0 ? -1.8 : 1.8, 0.3, 0})
+                       .scaled({0.5, 0.6, 1.5})
+                       .with(meshRenderer(assets::kCubeMesh, assets::kPushMaterial)));
+        n.child(zone);
     }
     return n;
 }
@@ -161,7 +249,9 @@ NodeOut deadZone(const Layout& l) {
     // A runner that climbs the last step with bricks to spare bridges on over
     // nothing, a unit a brick, and then falls slowly (the player's damping):
     // the zone reaches far enough past the steps for the tallest stack.
-    const double cx = (l.minX + l.maxX) / 2, w = l.maxX - l.minX + 80;
+    // A runner that bridges off a high platform's side at full speed is
+    // still moving sideways when it comes down: the zone reaches far out.
+    const double cx = (l.minX + l.maxX) / 2, w = l.maxX - l.minX + 240;
     const double from = -50, to = l.endZ + 400;
     n.at({cx, kDeadTop - 2, (from + to) / 2});
     const double len = to - from;
@@ -181,13 +271,7 @@ NodeOut water(const Layout& l) {
 // so a level always looks the same.
 NodeOut scenery(const Layout& l) {
     NodeOut n("Scenery");
-    uint32_t state = 2463534242u + uint32_t(l.spawners.size());
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return double(state % 10000) / 10000.0;
-    };
+    FixedSequence next(2463534242u + uint32_t(l.spawners.size()));
     const double cx = (l.minX + l.maxX) / 2;
     const int count = 10;
     for (int i = 0; i < count; ++i) {
@@ -209,7 +293,7 @@ NodeOut aiPath(int which, const Layout& l) {
     NodeOut n(kPathNames[which]);
     const std::vector<Spot>& pts = l.ai[size_t(which)].waypoints;
     for (size_t i = 0; i < pts.size(); ++i)
-        n.child(NodeOut(fmt::format("P{}", i)).at({pts[i].x, 0, pts[i].z}));
+        n.child(NodeOut(fmt::format("P{}", i)).at({pts[i].x, pts[i].y, pts[i].z}));
     return n;
 }
 
@@ -223,11 +307,19 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
     roots.push_back(ads());
     roots.push_back(water(l));
     roots.push_back(scenery(l));
+    roots.push_back(places(l));
     roots.push_back(deadZone(l));
     for (size_t i = 0; i < l.platforms.size(); ++i)
         roots.push_back(platform(int(i), l.platforms[i], d.thickness));
+    // Islands are numbered on after the chain: the computer runners' paths
+    // and the bot see them as platforms like any other.
+    for (size_t i = 0; i < l.islands.size(); ++i)
+        roots.push_back(platform(int(l.platforms.size() + i), l.islands[i], d.thickness));
     for (size_t i = 0; i < l.platforms.size(); ++i) roots.push_back(field(int(i), l));
-    roots.push_back(NodeOut("Start").at({l.playerStart.x, 0, l.playerStart.z}));
+    if (!l.pads.empty()) roots.push_back(pads(l));
+    if (!l.bonus.empty()) roots.push_back(bonusBricks(l));
+    if (!l.pushers.empty()) roots.push_back(pushers(l));
+    roots.push_back(NodeOut("Start").at({l.playerStart.x, l.playerStart.y, l.playerStart.z}));
     roots.push_back(NodeOut("End").at({l.stepsX, 0, l.finishZ}));
     roots.push_back(finishLine(l));
     roots.push_back(finishSteps(l, d));

@@ -23,6 +23,10 @@ inline Json rect(const Box& b) {
     return r;
 }
 
+/// Slot `i` (0 to 3, left to right) of the start screen's row of buttons,
+/// low in the play area; the shop takes the last.
+Box startRowSlot(int i);
+
 /// A RectTransform that fills its parent.
 inline Json stretch() {
     Json r = component("RectTransform");

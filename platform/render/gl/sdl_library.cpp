@@ -92,6 +92,12 @@ BW_SDL_FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event))
 BW_SDL_FORWARD(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout), (event, timeout))
 BW_SDL_FORWARD(Uint64, SDL_GetTicks64, (void), ())
 BW_SDL_FORWARD(int, SDL_OpenURL, (const char* url), (url))
+BW_SDL_FORWARD(int, SDL_NumHaptics, (void), ())
+BW_SDL_FORWARD(SDL_Haptic*, SDL_HapticOpen, (int device_index), (device_index))
+BW_SDL_FORWARD(void, SDL_HapticClose, (SDL_Haptic * haptic), (haptic))
+BW_SDL_FORWARD(int, SDL_HapticRumbleInit, (SDL_Haptic * haptic), (haptic))
+BW_SDL_FORWARD(int, SDL_HapticRumblePlay, (SDL_Haptic * haptic, float strength, Uint32 length),
+               (haptic, strength, length))
 // NOLINTEND(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 
 #endif
