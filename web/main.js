@@ -30,6 +30,7 @@ const fill = document.getElementById('fill');
 const message = document.getElementById('message');
 const canvas = document.getElementById('canvas');
 const notice = document.getElementById('notice');
+const here = document.getElementById('here');
 const kNoticeMs = 8000;
 let noticeTimer = null;
 notice.addEventListener('pointerdown', (e) => {
@@ -177,6 +178,29 @@ async function start() {
       notice.hidden = !unsaved;
       clearTimeout(noticeTimer);
       if (unsaved) noticeTimer = setTimeout(() => { notice.hidden = true; }, kNoticeMs);
+    },
+    // Another tab plays: this one waits, and the player may take the game here
+    // (that tab writes its progress back and stops first).
+    onOpenElsewhere: (take) => {
+      page.elsewhere = 'open';
+      message.textContent = 'The game is open in another tab.';
+      here.hidden = false;
+      here.onclick = () => {
+        here.hidden = true;
+        page.elsewhere = 'taking';
+        message.textContent = 'Starting…';
+        take();
+      };
+    },
+    // Another tab took the game: this one has stopped and wrote its progress
+    // back; playing here again starts afresh from the latest progress.
+    onPlayingElsewhere: () => {
+      page.elsewhere = 'left';
+      loading.classList.remove('done');
+      fill.parentElement.hidden = true;
+      message.textContent = 'The game is playing in another tab.';
+      here.hidden = false;
+      here.onclick = () => location.reload();
     },
     onAbort: (what) => fail('The game stopped: ' + what),
     // The game ended (a bad parameter, or a run with a length): say so when

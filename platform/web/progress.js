@@ -31,7 +31,8 @@ var kProgressRetryMs = [2000, 60000];
 // keeping the site's data (null before it answered, or where it cannot say).
 // readFailed: the folder could not be read, so this visit never writes back.
 var progressSync = { running: false, again: false, saves: 0, failures: 0, lastMs: 0, readMs: 0, unsaved: false,
-                     error: '', persisted: null, retryMs: kProgressRetryMs[0], retry: null, readFailed: false };
+                     error: '', persisted: null, retryMs: kProgressRetryMs[0], retry: null, readFailed: false,
+                     owner: false, handedOver: false, idle: [] };
 
 // Calls `callback` once: with the result of `work`, or with an error when the
 // browser has not answered within the watchdog's time.
@@ -135,7 +136,7 @@ function progressSaved() {
 Module['persistProgress'] = function () {
   // What the device holds could not be read: writing the visit's folder back
   // would replace it.
-  if (progressSync.readFailed) return;
+  if (progressSync.readFailed || progressSync.handedOver) return;
   if (progressSync.running) {
     progressSync.again = true;
     return;
@@ -151,16 +152,73 @@ Module['persistProgress'] = function () {
     if (progressSync.again) {
       progressSync.again = false;
       Module['persistProgress']();
+      return;
     }
+    var waiting = progressSync.idle.splice(0);
+    waiting.forEach(function (f) { f(); });
   });
 };
 
-Module['preRun'] = [].concat(Module['preRun'] || []);
-Module['preRun'].push(function () {
-  IDBFS.reconcile = progressReconcile;
-  FS.mkdirTree(kProgressRoot);
-  FS.mount(IDBFS, {}, kProgressRoot);
-  addRunDependency('progress');
+// Calls `f` once no write-back runs or waits.
+function progressWhenIdle(f) {
+  if (!progressSync.running && !progressSync.again) f();
+  else progressSync.idle.push(f);
+}
+
+// One tab of the game owns the store (a Web Lock). Another tab waits before
+// it reads anything, says so (Module.onOpenElsewhere) and may take over: the
+// owner is asked on a BroadcastChannel, writes back what it holds, stops, and
+// lets the lock go; the new owner then reads the latest progress. Without Web
+// Locks each tab keeps its own copy, as before.
+var kStoreLock = 'brickway-store';
+var progressChannel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('brickway') : null;
+
+function progressOwn(start) {
+  if (!navigator.locks || !progressChannel) return start();
+  // Blocked site data refuses the lock too: the tab then plays on its own.
+  var started = false;
+  var startOnce = function () {
+    if (started) return;
+    started = true;
+    start();
+  };
+  var request = function (options) {
+    try {
+      navigator.locks.request(kStoreLock, options, hold).catch(startOnce);
+    } catch (e) {
+      startOnce();
+    }
+  };
+  var take = function () {
+    progressChannel.postMessage('take');
+    request({});
+  };
+  function hold(lock) {
+    if (!lock) {
+      if (Module['onOpenElsewhere']) Module['onOpenElsewhere'](take);
+      else take();
+      return;
+    }
+    progressSync.owner = true;
+    startOnce();
+    return new Promise(function (release) {
+      progressChannel.onmessage = function (event) {
+        if (event.data !== 'take') return;
+        Module['persistProgress']();
+        progressWhenIdle(function () {
+          progressSync.handedOver = true;
+          progressSync.owner = false;
+          if (Module['pauseMainLoop']) Module['pauseMainLoop']();
+          if (Module['onPlayingElsewhere']) Module['onPlayingElsewhere']();
+          release();
+        });
+      };
+    });
+  }
+  request({ ifAvailable: true });
+}
+
+function progressRead() {
   var started = performance.now();
   progressOnce(function (done) { FS.syncfs(true, done); }, function (error) {
     progressSync.readMs = performance.now() - started;
@@ -172,6 +230,15 @@ Module['preRun'].push(function () {
     }
     removeRunDependency('progress');
   });
+}
+
+Module['preRun'] = [].concat(Module['preRun'] || []);
+Module['preRun'].push(function () {
+  IDBFS.reconcile = progressReconcile;
+  FS.mkdirTree(kProgressRoot);
+  FS.mount(IDBFS, {}, kProgressRoot);
+  addRunDependency('progress');
+  progressOwn(progressRead);
   // Where the browser allows it, the site's data is kept through a storage
   // clean-up (it may ask the player, or decide by how the site is used).
   if (navigator.storage && navigator.storage.persist) {

@@ -457,6 +457,32 @@ test('blocked site data and an IndexedDB that throws: the game plays on and says
   }
 });
 
+test('two tabs: the second says the game is open elsewhere and takes it over with the first one\'s coins', async (browser, base) => {
+  const context = await browser.newContext(kPhone);
+  const first = await context.newPage();
+  // The first tab plays the level to its won screen and stays open.
+  const played = keptOf(await runToEnd(first, base, `?no-sw&autoplay&seed=11&scene=2&frames=${kPlayFrames}`, 120000));
+  check(played.coins > 0, 'the first tab won no coins: ' + JSON.stringify(played));
+  const second = await context.newPage();
+  await second.goto(base + kProbe);
+  await second.waitForFunction(() => window.brickway && window.brickway.elsewhere === 'open', null, { timeout: kStartTimeoutMs });
+  const waiting = await state(second);
+  check(waiting.frames === 0 && waiting.exited === null, 'the second tab ran while the first owns the store');
+  check(waiting.message === 'The game is open in another tab.', 'the second tab says: ' + waiting.message);
+  await second.click('#here');
+  const found = keptOf(await runToEnd(second, base, null, kStartTimeoutMs));
+  check(JSON.stringify(found) === JSON.stringify(played), `the second tab found ${JSON.stringify(found)}, the first won ${JSON.stringify(played)}`);
+  const left = await state(first);
+  check(left.elsewhere === 'left' && left.message === 'The game is playing in another tab.', 'the first tab says: ' + left.message);
+  // The first tab takes the game back: its run starts again from what the
+  // store holds and wins the level once more, so the coins are twice the first win.
+  await second.close();
+  await first.click('#here');
+  const back = keptOf(await runToEnd(first, base, null, 120000));
+  check(back.coins === 2 * played.coins, `back in the first tab ${JSON.stringify(back)}, after winning ${JSON.stringify(played)}`);
+  await context.close();
+});
+
 test('the page device reads reachability from the browser: offline, then online again', async (browser, base) => {
   const { context, page } = await startPage(browser, base, '?no-sw');
   await firstFrame(page);
