@@ -4,6 +4,7 @@
 
 #include "levels/autoplay_bot.h"
 #include "levels/bonus_brick.h"
+#include "levels/camera_follow.h"
 #include "levels/final_end.h"
 #include "levels/game_assets.h"
 #include "levels/game_manager.h"
@@ -22,6 +23,7 @@
 #include "runners/ai_script.h"
 #include "runners/platform_spawner.h"
 #include "runners/player_script.h"
+#include "runners/thrown_bricks.h"
 #include "screens/canvas_manager.h"
 #include "screens/particle_control_script.h"
 #include "screens/screen_widgets.h"
@@ -61,7 +63,9 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<PlatformMover>();
     types.add<ThemePlace>();
     types.add<PlayerScript>();
+    types.add<CameraFollow>();
     types.add<aiScript>();
+    types.add<ThrownBricks>();
     types.add<PlatformSpawner>();
     types.add<canvasManager>();
     types.add<shopScript>();

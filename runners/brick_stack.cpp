@@ -1,6 +1,7 @@
 #include "runners/brick_stack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/anim/animator.h"
@@ -14,6 +15,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_loader.h"
 #include "runners/platform_spawner.h"
+#include "runners/thrown_bricks.h"
 #include "services/audio_manager.h"
 
 namespace bw::bricks {
@@ -58,17 +60,18 @@ void restLook(Node& brick) {
     look->setLocalScale(Vec3(1.f));
 }
 
-// Where brick `i` of a stack is drawn, relative to the brick node: in place
-// for the bricks drawn in full, lowered onto the slabs above them for the
-// rest.
+// Where brick `i` of a stack is drawn, relative to the brick node: in front
+// of the runner, and for the bricks above the full ones lowered onto the
+// slabs below them.
 Vec3 restOffset(const BrickStack& s, const Node& base, int i, float* scale) {
     *scale = 1.f;
-    if (i < kDrawnInFull) return Vec3(0.f);
+    const Vec3 ahead(0.f, 0.f, kDrawnAhead - base.localPosition().z);
+    if (i < kDrawnInFull) return ahead;
     const float h = s.addValue;
     const float lastFull = base.child(kDrawnInFull - 1)->localPosition().y;
     const float drawnAt = lastFull + h * 0.5f + h * kSlabShare * (float(i - kDrawnInFull) + 0.5f);
     *scale = kSlabShare;
-    return Vec3(0.f, drawnAt - base.child(i)->localPosition().y, 0.f);
+    return ahead + Vec3(0.f, drawnAt - base.child(i)->localPosition().y, 0.f);
 }
 
 // The player's gravity goes off on ground, and then nothing takes away the
@@ -86,6 +89,25 @@ void settleOnGround(BrickStack& s, float groundDistance) {
     s.rb->setVelocity(v);
 }
 
+// A brick that has landed on the stack squashes and springs back: flatter
+// and a little wider at first, its own height again after kPopSeconds. The
+// squash rides on the scale its place gives it (a slab is thinner).
+void popLanded(StackLook& looks, float dt) {
+    for (BrickFlight& p : looks.pops) {
+        Node* look = p.look.get();
+        if (!look) continue;
+        const float was = std::sin(glm::pi<float>() * std::min(p.age / kPopSeconds, 1.f));
+        p.age += dt;
+        const float now = std::sin(glm::pi<float>() * std::min(p.age / kPopSeconds, 1.f));
+        Vec3 scale = look->localScale();
+        // Taken off the last frame's squash first, so the place's own scale stays.
+        scale.y = scale.y / (1.f - kPopSquash * was) * (1.f - kPopSquash * now);
+        scale.x = scale.z = 1.f + 0.5f * kPopSquash * now;
+        look->setLocalScale(scale);
+    }
+    std::erase_if(looks.pops, [](const BrickFlight& p) { return p.age >= kPopSeconds || !p.look.get(); });
+}
+
 }  // namespace
 
 int height(const BrickStack& s) {
@@ -99,6 +121,7 @@ void updateLook(Component& runner, BrickStack& s) {
     StackLook& looks = s.look;
     const float dt = runner.engine().time().deltaTime();
     for (BrickFlight& f : looks.flights) f.age += dt;
+    popLanded(looks, dt);
     const int n = base.childCount();
     // Bricks come and go at the top only, so a stack of the same height with
     // nothing in flight is drawn as it was.
@@ -135,7 +158,9 @@ void updateLook(Component& runner, BrickStack& s) {
     // A flight ends when it lands, or when its brick left the stack first.
     std::erase_if(looks.flights, [&](const BrickFlight& f) {
         const Node* look = f.look.get();
-        return f.age >= kFlightSeconds || !look || !look->parent() || look->parent()->parent() != &base;
+        const bool gone = !look || !look->parent() || look->parent()->parent() != &base;
+        if (!gone && f.age >= kFlightSeconds) looks.pops.push_back({f.look, f.from, f.turn, 0.f});
+        return f.age >= kFlightSeconds || gone;
     });
 }
 
@@ -262,7 +287,9 @@ void scatter(BrickStack& s) {
         body->addImpulse(kUp * 5.f);
     }
     s.look.flights.clear();
+    s.look.pops.clear();
     s.look.thrown = true;
+    if (!s._CollectBrickPos->getComponent<ThrownBricks>()) s._CollectBrickPos->addComponent<ThrownBricks>();
 }
 
 }  // namespace bw::bricks

@@ -44,12 +44,19 @@ inline constexpr float kSettleSlack = 0.05f;
 /// rises above the straight line, scene units.
 inline constexpr float kFlightSeconds = 0.2f;
 inline constexpr float kFlightRise = 1.2f;
+/// A landed brick's squash, seconds, and how much flatter it is at its deepest.
+inline constexpr float kPopSeconds = 0.15f;
+inline constexpr float kPopSquash = 0.3f;
 /// A stack is drawn in full up to this many bricks; the rest are drawn as
 /// thin slabs (this share of a brick's height) on top, so a tower of 50
 /// stands about as high as 20 and neither the finish nor the player behind
 /// its own stack is hidden.
 inline constexpr int kDrawnInFull = 10;
 inline constexpr float kSlabShare = 0.2f;
+/// A carried stack is drawn in front of its runner, its middle this far
+/// ahead of the runner's feet, while the rules keep it on the runner's back:
+/// from the camera behind, a stack on the back hides the character wearing it.
+inline constexpr float kDrawnAhead = 0.95f;
 
 }  // namespace bricks
 

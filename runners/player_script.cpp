@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "levels/camera_follow.h"
+#include "levels/game_assets.h"
 #include "levels/game_manager.h"
 #include "levels/progress_keys.h"
 #include "platform/anim/animator.h"
@@ -12,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -54,6 +57,9 @@ void PlayerScript::start() {
     gameManager = GameManager::Instance;
     if (gameManager && gameManager->finalParent && gameManager->finalParent->childCount() > 0)
         lastPos = gameManager->finalParent->child(0);
+    if (cameraPos && !cameraPos->getComponent<CameraFollow>())
+        cameraPos->addComponent<CameraFollow>().runner = this;
+    addEffects();
     marker_ = node().findChild("Marker");
     if (Node* marker = marker_.get()) markerHeight_ = marker->localPosition().y;
 }
@@ -69,8 +75,51 @@ void PlayerScript::showStartMarker() {
     marker->setLocalPosition(at);
 }
 
+// The player's own effects, made here rather than in the scene files: a
+// sparkle where a brick is collected, speed lines while the boost lasts and
+// confetti on the win. Presentation only; no rule reads them.
+void PlayerScript::addEffects() {
+    sparkle_ = effect("Sparkle", Color(1.f, 0.95f, 0.6f, 1.f), 2.5f, 0.18f, 0.35f);
+    speedLines_ = effect("SpeedLines", Color(1.f, 1.f, 1.f, 0.7f), 0.2f, 0.1f, 0.3f);
+    if (ParticleSystem* lines = speedLines_.get()) {
+        lines->looping = true;
+        lines->gravityModifier = 0;
+        lines->shapeRadius = 0.7f;
+        lines->node().setLocalPosition(Vec3(0.f, 1.f, 0.f));
+        lines->play();
+    }
+    for (Color c : {Color(1.f, 0.8f, 0.1f, 1.f), Color(1.f, 0.3f, 0.6f, 1.f), Color(0.2f, 0.85f, 1.f, 1.f)})
+        if (ParticleSystem* bit = effect("Confetti", c, 5.f, 0.22f, 2.f)) {
+            bit->gravityModifier = 0.35f;
+            confetti_.emplace_back(bit);
+        }
+}
+
+ParticleSystem* PlayerScript::effect(const char* name, Color colour, float speed, float size,
+                                     float lifetime) {
+    Node& n = world().createNode(name);
+    n.setParent(&node(), false);
+    auto& fx = n.addComponent<ParticleSystem>();
+    fx.playOnAwake = false;
+    fx.looping = false;
+    fx.duration = 1;
+    fx.rateOverTime = 0;
+    fx.startColor = colour;
+    fx.startSpeed = speed;
+    fx.startSize = size;
+    fx.startLifetime = lifetime;
+    fx.gravityModifier = 0.3f;
+    fx.shapeRadius = 0.2f;
+    fx.maxParticles = 120;
+    fx.simulationSpace = "world";
+    fx.material = engine().assets().get<Material>(assets::kEffectMaterial);
+    return &fx;
+}
+
 void PlayerScript::update() {
     showStartMarker();
+    if (ParticleSystem* lines = speedLines_.get())
+        lines->rateOverTime = stack.boostTime > 0 && isRunning && !isStopped ? 60.f : 0.f;
     HandleInput();
     // A hop off the steps with an empty stack ends the climb: the next step
     // touched is the last.
@@ -111,7 +160,13 @@ void PlayerScript::Move() {
 
 void PlayerScript::onTriggerEnter(Collider& other) {
     const std::string& tag = other.node().tag();
-    if (tag == "brick") bricks::collect(*this, stack, other);
+    if (tag == "brick") {
+        if (ParticleSystem* fx = sparkle_.get()) {
+            fx->node().setWorldPosition(other.node().worldPosition() + Vec3(0.f, 0.3f, 0.f));
+            fx->emit(10);
+        }
+        bricks::collect(*this, stack, other);
+    }
     if (tag == "dead") {
         isStopped = true;
         if (finishReached) {
@@ -164,6 +219,12 @@ void PlayerScript::finishMove() {
 }
 
 void PlayerScript::CelebrateWin() {
+    celebrating = true;
+    for (Ref<ParticleSystem>& bit : confetti_)
+        if (ParticleSystem* fx = bit.get()) {
+            fx->node().setWorldPosition(node().worldPosition() + Vec3(0.f, 2.5f, 0.f));
+            fx->emit(25);
+        }
     if (stack.playerAnim) stack.playerAnim->setTrigger("Win");
     if (canvasManager::Instance) canvasManager::Instance->WinMethod();
 }

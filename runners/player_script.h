@@ -31,6 +31,7 @@ public:
     std::vector<std::shared_ptr<Mesh>> characters;  ///< the available characters (scene data)
     Ref<SkinnedMeshRenderer> orginalSkin;           ///< the character's skinned mesh (scene data)
     Ref<GameManager> gameManager;                   ///< the level manager, read for the start flag
+    bool celebrating = false;                    ///< the win's celebration has begun (the camera frames it)
     float holdTime = 0;                          ///< seconds the current touch has been held without steering
     BrickStack stack{BrickStack::Kind::player};  ///< the stack, the bridges and the body they move
 
@@ -57,8 +58,14 @@ private:
     void onFinalStep(Node& step);
     void showStartMarker();
 
-    Ref<Node> marker_;        // the start marker over the runner's head
-    float markerHeight_ = 0;  // its height in the scene, the middle of its bob
+    void addEffects();
+    ParticleSystem* effect(const char* name, Color colour, float speed, float size, float lifetime);
+
+    Ref<ParticleSystem> sparkle_;                // where a field brick was collected
+    Ref<ParticleSystem> speedLines_;             // streaks left behind while the boost lasts
+    std::vector<Ref<ParticleSystem>> confetti_;  // the win's, one colour each
+    Ref<Node> marker_;                           // the start marker over the runner's head
+    float markerHeight_ = 0;                     // its height in the scene, the middle of its bob
 };
 
 }  // namespace bw

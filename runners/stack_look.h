@@ -35,6 +35,8 @@ struct StackLook {
     std::shared_ptr<Material> material;
     /// Bricks still flying onto the stack.
     std::vector<BrickFlight> flights;
+    /// Bricks that just landed, squashing as they settle (`age` counts from the landing).
+    std::vector<BrickFlight> pops;
     /// The stack's height when its bricks were last put in place.
     int placed = -1;
     /// How many of the bottom bricks are drawn at rest, none of them in flight.

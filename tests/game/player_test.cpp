@@ -122,13 +122,20 @@ TEST_F(GamePlayer, FallingIntoTheWaterLosesWithTheCameraLeftBehind) {
     Node& rig = at("CameraRig");
     EXPECT_EQ(rig.parent(), nullptr) << "the camera rig should be left at the root";
     EXPECT_TRUE(rig.activeInHierarchy());
-    EXPECT_TRUE(Near(rig.worldPosition(), fall + rigOffset));
     Node& fx = at("DeadFx");
     EXPECT_TRUE(Near(fx.worldPosition(), fall));
     EXPECT_EQ(fx.getComponent<ParticleSystem>()->particleCount(), 1) << "the dead effect did not play";
 
+    // A second on, the camera looks at where the runner went down (at the
+    // course's height, the edge it fell from), not out over the sea.
+    frames(60);
+    const Vec3 fellAt(fall.x, 0.f, fall.z);
+    const Vec3 toFall = glm::normalize(fellAt - rig.worldPosition());
+    EXPECT_GT(glm::dot(rig.forward(), toFall), std::cos(glm::radians(8.f))) << "looks away from the fall";
+    EXPECT_LT(glm::distance(rig.worldPosition(), fellAt), glm::length(rigOffset) + 1.f) << "drifted off";
+    const Vec3 settled = rig.worldPosition();
     frames(30);
-    EXPECT_TRUE(Near(rig.worldPosition(), fall + rigOffset)) << "the camera moved after the fall";
+    EXPECT_TRUE(Near(rig.worldPosition(), settled, 0.05f)) << "the camera drifts after the fall";
     EXPECT_EQ(log().count("GameOver!!"), 1);
     EXPECT_EQ(currentOutcome(*engine), "lost");
 }
@@ -229,6 +236,35 @@ TEST_F(GamePlayer, AStepAfterTheHopOnTheStairsStopsTheRunnerAndWins) {
     EXPECT_TRUE(comp<ParticleSystem>("Coins").isEmitting()) << "no coin burst";
     EXPECT_EQ(ads().calls().interstitialRequests - before.interstitialRequests, 1) << "a win requests no ad";
     EXPECT_EQ(currentOutcome(*engine), "won");
+}
+
+// The player's own effects answer what it does: a sparkle where a brick is
+// collected, speed lines only while the bridging boost lasts, confetti from
+// the first frame of the win.
+TEST_F(GamePlayer, ACollectSparklesTheBoostLeavesSpeedLinesAndTheWinThrowsConfetti) {
+    auto live = [&](const char* name) {
+        int n = 0;
+        for (const auto& c : at("Player").children())
+            if (c->name() == name) n += c->getComponent<ParticleSystem>()->particleCount();
+        return n;
+    };
+    gm().startGame = true;
+    frames(10);
+    EXPECT_EQ(live("Sparkle") + live("SpeedLines") + live("Confetti"), 0)
+        << "effects before anything happened";
+    give(1);
+    EXPECT_GT(live("Sparkle"), 0) << "a collect without a sparkle";
+    frames(30);
+    EXPECT_EQ(live("SpeedLines"), 0) << "speed lines without a boost";
+    player().stack.boostTime = 1.f;
+    frames(10);
+    EXPECT_GT(live("SpeedLines"), 0) << "a boost without speed lines";
+
+    player().endMethod();
+    place("Player", inWater());
+    step();
+    runUntil([&] { return playerAnim().triggerCount("Win") > 0; }, 1.2);
+    EXPECT_GT(live("Confetti"), 30) << "a win without confetti";
 }
 
 TEST_F(GamePlayer, FallingOutAfterTheFinishLineMovesOntoTheFirstStepAndWins) {

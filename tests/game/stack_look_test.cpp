@@ -3,6 +3,7 @@
 // runner wears, flying in from the field when collected, and a computer
 // runner's tall stack drawn compactly, while the bricks the rules count stay
 // where the rules put them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,18 @@ TEST_F(GameStackLook, ATouchedBrickFliesOntoTheStackWhileTheRulesCountItAtOnce) 
     }
     EXPECT_TRUE(rose) << "flew straight, not in an arc";
     step(4);  // 0.24 s in all
-    EXPECT_TRUE(Near(look(brick).localPosition(), Vec3(0.f))) << "not landed";
+    // Landed in front of the runner, where a carried stack is drawn.
+    const Vec3 drawn = at("Player").worldPosition() + at("Player").forward() * bricks::kDrawnAhead;
+    EXPECT_NEAR(look(brick).worldPosition().x, drawn.x, 1e-4f) << "not landed";
+    EXPECT_NEAR(look(brick).worldPosition().z, drawn.z, 1e-4f) << "not landed";
+    EXPECT_NEAR(look(brick).worldPosition().y, brick.worldPosition().y, 1e-4f) << "not landed";
+    // It lands with a squash (flatter, wider) and springs back to its size.
+    float flattest = 1.f;
+    for (int f = 0; f < 10; ++f) {
+        flattest = std::min(flattest, look(brick).localScale().y);
+        step();
+    }
+    EXPECT_LT(flattest, 0.9f) << "landed without a squash";
     EXPECT_EQ(look(brick).localScale(), Vec3(1.f));
 }
 
@@ -133,7 +145,7 @@ TEST_F(GameStackLook, ATallStackIsDrawnLowWhileItsBricksStayOneBrickApart) {
     constexpr int kBricks = 40;
     collect<aiScript>("Ai", kBricks);
     collect<PlayerScript>("Player", kBricks);
-    step(15);  // every flight has landed
+    step(20);  // every flight has landed and its squash sprung back
     for (const char* runner : {"Ai", "Player"}) {
         Node& base = stack(runner);
         ASSERT_EQ(base.childCount(), kBricks);

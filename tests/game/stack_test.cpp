@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/runner_bed.h"
+#include "runners/brick_stack.h"
+#include "runners/thrown_bricks.h"
 
 namespace bw::test {
 namespace {
@@ -129,6 +131,61 @@ TEST_P(Stack, LandingEndsTheHop) {
     EXPECT_FALSE(character().getBool("HasPlanks"));
     EXPECT_EQ(character().getFloat("LastDropDelay"), 0.f);
     EXPECT_EQ(body().useGravity, !isPlayer()) << "the computer runner keeps gravity on ground";
+}
+
+// A thrown brick fades out once it has kept still for a moment, and is then
+// switched off: out of the physics world and the drawing; one that sinks
+// under the water goes at once. Each fades on its own copy of the material,
+// so the runner's other bricks keep their colour.
+TEST_P(Stack, AThrownBrickFadesOutAndLeavesOnceItHasRested) {
+    constexpr int kBricks = 6;
+    give(kBricks);
+    frames(15);
+    with([](auto& r) { bricks::scatter(r.stack); });
+    struct Seen {
+        Node* brick;
+        float still = 0, stillAtFade = -1;
+        int fadeFrom = -1, offAt = -1;
+        float lastAlpha = 1;
+    };
+    std::vector<Seen> seen;
+    for (int i = 0; i < kBricks; ++i) seen.push_back({base().child(i)});
+    const float dt = 1.f / 60.f;
+    for (int f = 0; f < 60 * 10; ++f) {
+        frames(1);
+        for (Seen& s : seen) {
+            if (s.offAt >= 0) continue;
+            if (!s.brick->activeSelf()) {
+                s.offAt = f;
+                EXPECT_TRUE(s.fadeFrom >= 0 || s.brick->worldPosition().y < ThrownBricks::kOutOfSightY)
+                    << "left in sight without fading";
+                continue;
+            }
+            const float alpha =
+                s.brick->findChild("Look")->getComponent<MeshRenderer>()->renderMaterial()->color().a;
+            if (alpha < 1.f && s.fadeFrom < 0) s.fadeFrom = f, s.stillAtFade = s.still;
+            EXPECT_LE(alpha, s.lastAlpha) << "brick came back in frame " << f;
+            s.lastAlpha = alpha;
+            const auto* b = s.brick->getComponent<Rigidbody>();
+            const bool still = b->isSleeping() || glm::length(b->velocity()) < ThrownBricks::kRestSpeed;
+            s.still = still ? s.still + dt : 0.f;
+        }
+    }
+    int faded = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Seen& s = seen[i];
+        ASSERT_GE(s.offAt, 0) << "brick " << i << " never left, still for " << s.still << " s";
+        if (s.fadeFrom < 0) continue;  // sank out of sight
+        ++faded;
+        EXPECT_GE(s.stillAtFade, ThrownBricks::kRestBeforeFade - 2 * dt)
+            << "brick " << i << " faded unrested";
+        EXPECT_NEAR(float(s.offAt - s.fadeFrom) * dt, ThrownBricks::kFadeSeconds, 3 * dt) << "brick " << i;
+    }
+    EXPECT_GT(faded, 0) << "every brick sank: the bed tests no landing";
+    with([](auto& r) {
+        ASSERT_TRUE(r.stack.look.material);
+        EXPECT_EQ(r.stack.look.material->color().a, 1.f) << "the runner's own material faded";
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, Stack, ::testing::Values(Kind::Player, Kind::Computer), kindParamName);

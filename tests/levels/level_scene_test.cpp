@@ -1,8 +1,9 @@
 // Every level scene opens without error and gives the game code what it
 // relies on: numbered and labelled finish steps, the three computer runners,
 // dressed runners, a brick under every spawner, runners built in the agreed
-// child order, a chained track with a fall-out zone under all of it, paths
-// that end past the finish line, the collision matrix and working buttons.
+// child order, a chained track with a fall-out zone under all of it and a
+// landing past the steps, paths that end past the finish line beside the steps, the collision matrix and
+// working buttons.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -171,6 +172,20 @@ TEST_P(LevelScene, TheTrackIsChainedWithGapsAndAFallOutZoneUnderAllOfIt) {
         stepEnd = b.hi.z;
     }
     EXPECT_GT(dead.hi.z, stepEnd + 10.f) << "a runner hopping off the last step still falls into the zone";
+    // Past the top step, over one more gap, a block to stand on whose top is
+    // a "dead" trigger: a runner that bridges there is stopped by the touch.
+    Node& landing = root("Landing");
+    EXPECT_EQ(landing.tag(), "dead");
+    Box zone = box(landing), top = box(*landing.findChild("Block"));
+    const Box lastStep = box(*steps.child(steps.childCount() - 1)->child(0));
+    EXPECT_GT(top.lo.z, stepEnd + 0.5f) << "no gap before the landing";
+    EXPECT_NEAR(top.hi.y, 0.f, 1e-4f);
+    EXPECT_LE(top.lo.x, lastStep.lo.x);
+    EXPECT_GE(top.hi.x, lastStep.hi.x);
+    EXPECT_LE(zone.lo.z, top.lo.z + 1e-3f) << "a runner could step onto the block before the trigger";
+    EXPECT_LE(zone.lo.y, 0.f);
+    EXPECT_GT(zone.hi.y, 1.f);
+    EXPECT_TRUE(landing.getComponent<BoxCollider>()->isTrigger);
     EXPECT_NEAR(root("End").worldPosition().z, root("FinishLine").worldPosition().z, 1e-4f);
 }
 
@@ -186,6 +201,14 @@ TEST_P(LevelScene, EachComputerRunnersPathEndsJustPastTheFinishLine) {
         const float end = path.child(path.childCount() - 1)->worldPosition().z;
         EXPECT_GT(end, finish) << name;
         EXPECT_LT(end, stepsStart) << name << " would walk onto the steps";
+        // The line throws the stack straight ahead: from beside the steps, or
+        // from as far out as the platform lets the runner go.
+        const Box steps = box(*gm().finalParent->child(0)->child(0));
+        const Box last = box(*platforms().back());
+        const float x = path.child(path.childCount() - 1)->worldPosition().x;
+        const bool beside = x < steps.lo.x - 0.5f || x > steps.hi.x + 0.5f;
+        const bool farOut = std::min(x - last.lo.x, last.hi.x - x) < 0.8f + 1e-3f;
+        EXPECT_TRUE(beside || farOut) << name << " throws its stack onto the steps from x = " << x;
     }
 }
 

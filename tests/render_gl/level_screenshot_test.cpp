@@ -204,7 +204,7 @@ TEST_F(LevelScreenshot, ShowsTheLevelTheInPlayScreenAndTheRace) {
 }
 
 // The screens as a player meets them, seed 2: at 6 s the race is on and the
-// progress bar part-filled under the level label; at 14 s the level is won,
+// progress bar part-filled under the level label; at 12 s the level is won,
 // the coins have landed and the counter shows the balance the steps gave.
 TEST_F(LevelScreenshot, TheBarFillsInPlayAndTheCounterCountsOnTheWinScreen) {
     auto shoot = [&](const char* name, int seconds, Image& img) {
@@ -219,22 +219,24 @@ TEST_F(LevelScreenshot, TheBarFillsInPlayAndTheCounterCountsOnTheWinScreen) {
     };
     Image play, win;
     if (!shoot("play.png", 6, play)) GTEST_SKIP() << "no GL";
-    ASSERT_TRUE(shoot("win.png", 14, win));
+    ASSERT_TRUE(shoot("win.png", 12, win));
     ASSERT_EQ(play.width, 540);
     ASSERT_EQ(win.width, 540);
 
     auto gold = [](Rgb c) { return c.r >= 200 && c.g >= 160 && c.b <= 110; };
-    auto barDark = [](Rgb c) { return c.b > c.r + 25 && c.luma() < 110; };
+    // The empty end is the translucent dark panel: dark whatever the camera
+    // shows behind it (sea or steps), and never the fill's gold.
+    auto barDark = [&](Rgb c) { return c.luma() < 110 && !gold(c); };
     // The bar, 136 pixels down from the top between x 115 and 425: filled
     // (gold) from its left end, empty (the dark panel) at its right end.
     EXPECT_GT(play.share(0.23, 0.137, 0.26, 0.145, gold), 0.8) << play.at(130, 136);
     EXPECT_GT(play.share(0.74, 0.137, 0.77, 0.145, barDark), 0.8) << play.at(410, 136);
 
     // The win screen: the gold title at the top, the green Continue button
-    // low down.
+    // low down (above the banner while one shows, lower while it is hidden).
     EXPECT_GT(win.share(0.1, 0.09, 0.9, 0.15, gold), 0.08) << win.at(270, 115);
     auto green = [](Rgb c) { return c.g > c.r + 60 && c.g > c.b + 60; };
-    EXPECT_GT(win.share(0.3, 0.91, 0.7, 0.96, green), 0.5) << win.at(200, 900);
+    EXPECT_GT(win.share(0.3, 0.75, 0.7, 0.96, green), 0.2) << win.at(200, 815);
     // The counter's digits, right-aligned in the top bar: "0" before the
     // race, the three digits of the balance once the coins have landed.
     int before = 0, after = 0;

@@ -210,6 +210,17 @@ std::pair<double, double> sweepRange(const Layout& l, int p) {
     return {lo, hi};
 }
 
+// Where a computer runner crosses the finish line, from lane x `x`: the line
+// throws its stack straight ahead (+z), so it crosses where the bricks fall
+// past the finish steps' side instead of onto them, as far out as the
+// platform allows; the middle runner goes to the side its number picks.
+double besideSteps(const LevelDesc& d, const PlatformBox& box, double x, int which) {
+    const double clear = d.finish.stepWidth / 2 + kBrickWidth / 2 + 0.3;
+    const double side = x > box.x + 1e-9 ? 1 : x < box.x - 1e-9 ? -1 : (which % 2 == 0 ? -1 : 1);
+    const double far = box.width / 2 - kSideMargin;
+    return box.x + side * std::max(std::abs(x - box.x), std::min(clear, far));
+}
+
 std::optional<std::string> planAi(const LevelDesc& d, int which, Layout& out) {
     const AiDesc& a = d.ai[size_t(which)];
     AiPlan& plan = out.ai[size_t(which)];
@@ -238,7 +249,9 @@ std::optional<std::string> planAi(const LevelDesc& d, int which, Layout& out) {
         const bool last = p == n - 1;
         // Leave straight ahead: over the gap the bridge then costs exactly its
         // length, or its diagonal where the next platform lies to the side.
-        path.push_back({xs.back(), last ? out.finishZ + 1.5 : box.z1 - 0.3, box.y});
+        // The finish line throws a stack forward: it is crossed beside the steps.
+        path.push_back(last ? Spot{besideSteps(d, box, xs.back(), which), out.finishZ + 1.5, box.y}
+                            : Spot{xs.back(), box.z1 - 0.3, box.y});
         LaneBudget b;
         b.platform = p;
         Spot from = here;

@@ -218,6 +218,26 @@ NodeOut finishSteps(const Layout& l, const LevelDesc& d) {
     return n;
 }
 
+// Past the top step, one step gap on, a wide block to stand on: a runner with
+// bricks to spare bridges onto it and, as the block's top is a "dead" trigger,
+// the touch ends its race there with the move back onto the last step it
+// touched. No runner walks on it or stands stuck at its edge.
+NodeOut landing(const Layout& l, const LevelDesc& d) {
+    const FinishDesc& f = d.finish;
+    const double width = f.stepWidth + 2, depth = 5;
+    NodeOut n("Landing");
+    n.tag = "dead";
+    n.layer = kLayerTrigger;
+    n.at({l.stepsX, 0, l.endZ + f.stepGap + depth / 2});
+    n.with(boxCollider({width, 3, depth}, {0, 1.5, 0}, true));
+    NodeOut block("Block");
+    block.at({0, -0.4, 0}).scaled({width, 0.8, depth});
+    n.child(
+        block.with(meshRenderer(assets::kCubeMesh, assets::kGroundMaterial)).with(boxCollider({1, 1, 1})));
+    n.child(NodeOut("Ring").at({0, 0.03, 0}).with(meshRenderer(assets::kRingMesh, assets::kMarkerMaterial)));
+    return n;
+}
+
 }  // namespace
 
 std::string finishStepName(const FinishDesc& f) {
@@ -323,6 +343,7 @@ Json buildScene(const LevelDesc& d, const Layout& l) {
     roots.push_back(NodeOut("End").at({l.stepsX, 0, l.finishZ}));
     roots.push_back(finishLine(l));
     roots.push_back(finishSteps(l, d));
+    roots.push_back(landing(l, d));
     for (int i = 0; i < 3; ++i) roots.push_back(aiPath(i, l));
     roots.push_back(runnerNode(0, l.playerStart, d));
     for (int i = 0; i < 3; ++i) roots.push_back(runnerNode(i + 1, l.ai[size_t(i)].start, d));
