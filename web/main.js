@@ -50,7 +50,7 @@ const kPageParameters = new Set(['no-sw']);
 // holds the two together). Anything else in a URL (a sharing site's or a
 // messenger's tracking tag) is left out, so every shared link opens.
 const kGameParameters = new Set(['headless', 'scene', 'autoplay', 'frames', 'seconds', 'seed', 'data-dir',
-                                 'screenshot', 'log', 'fps', 'events', 'window', 'size', 'help']);
+                                 'screenshot', 'log', 'fps', 'events', 'size', 'help']);
 page.gameParameters = [...kGameParameters];
 
 // `?autoplay&seed=3` becomes `--autoplay --seed 3`.
