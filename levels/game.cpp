@@ -77,6 +77,7 @@ void registerGameTypes(TypeRegistry& types) {
     types.add<CountUp>();
     types.add<DragHint>();
     types.add<UnlockReveal>();
+    types.add<BuyReadiness>();
     types.add<PressFeedback>();
     types.add<PlayerMarker>();
     types.add<ParticleControlScript>();

@@ -58,6 +58,7 @@ void canvasManager::describe(TypeBuilder<canvasManager>& b) {
         .operation("RetryMethod", &canvasManager::RetryMethod)
         .operation("UnlockRandom", &canvasManager::UnlockRandom)
         .operation("RewardButton", &canvasManager::RewardButton)
+        .operation("FreeCharacter", &canvasManager::FreeCharacter)
         .operation("VideoUnlock", &canvasManager::VideoUnlock);
 }
 
@@ -251,6 +252,23 @@ void canvasManager::RewardButton() {
         sendEvent(context(), "unlock", {{"slot", s->node().siblingIndex()}, {"price", 0}});
     } else
         UnlockRandom();
+}
+
+void canvasManager::FreeCharacter() {
+    // Drawn among the locked slots only: `RewardButton`'s pick may land on an
+    // owned character and then buys one for 150 coins, which a button saying
+    // "Free character!" must never do.
+    std::vector<shopScript*> locked;
+    for (int32_t i = 0; i < slotCount(); ++i)
+        if (shopScript* s = slot(i)) {
+            // A shop never opened has not started its slots: their state is in the store.
+            s->isUnlocked = s->isUnlocked || s->storedUnlocked();
+            if (!s->isUnlocked) locked.push_back(s);
+        }
+    if (locked.empty()) return;
+    shopScript* pick = locked[size_t(engine().random().range(int32_t(locked.size())))];
+    pick->BuyButton();
+    sendEvent(context(), "unlock", {{"slot", pick->node().siblingIndex()}, {"price", 0}});
 }
 
 void canvasManager::VideoUnlock() {

@@ -69,6 +69,10 @@ public:
     /// Picks one slot at random: a locked one is unlocked free, otherwise
     /// this falls back to `UnlockRandom`.
     void RewardButton();
+    /// The win screen's free pick: a locked slot drawn at random is unlocked,
+    /// selected and worn; nothing is ever charged, and with every slot
+    /// unlocked nothing happens.
+    void FreeCharacter();
     /// Asks for a rewarded video that grants `RewardCoinAmount` coins.
     void VideoUnlock();
     /// The lose screen after another runner reached the finish first.

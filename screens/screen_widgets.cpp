@@ -107,10 +107,14 @@ const char* LoseAdvice::adviceFor(Cause cause) {
 LoseAdvice::Cause LoseAdvice::cause() {
     const Node* start = world().find("Start");
     const Node* end = world().find("End");
-    if (!Player || !start || !end) return Cause::Beaten;
+    // The title says whether the runner fell; the advice never contradicts it. A runner
+    // that met a platform's side is out of the race though still near the course's height.
+    const canvasManager* screens = canvasManager::Instance.get();
+    const bool fell = screens && screens->fellText && screens->fellText->activeSelf();
+    if (!Player || !start || !end) return fell ? Cause::IntoAGap : Cause::Beaten;
     const Vec3 p = Player->worldPosition(), a = start->worldPosition(), b = end->worldPosition();
     // Still at the height of the course: the race was lost at the line.
-    if (p.y > std::min(a.y, b.y) - 1.f) return Cause::Beaten;
+    if (!fell && p.y > std::min(a.y, b.y) - 1.f) return Cause::Beaten;
     // The course's middle as far along as the runner got, looked at from above.
     const Vec3 along = b - a;
     const float len2 = glm::dot(Vec2(along.x, along.z), Vec2(along.x, along.z));
@@ -124,6 +128,34 @@ LoseAdvice::Cause LoseAdvice::cause() {
 
 void LoseAdvice::onEnable() {
     if (advice) advice->text = adviceFor(cause());
+}
+
+void BuyReadiness::describe(TypeBuilder<BuyReadiness>& b) {
+    b.name("BuyReadiness");
+}
+
+void BuyReadiness::start() {
+    image_ = Ref<Image>(node().getComponent<Image>());
+    caption_ = Ref<Text>(node().getComponentInChildren<Text>());
+    if (image_) imageAlpha_ = image_->color.a;
+    if (caption_) captionAlpha_ = caption_->color.a;
+}
+
+bool BuyReadiness::ready() const {
+    const canvasManager* screens = canvasManager::Instance.get();
+    if (!screens || screens->coins < canvasManager::kUnlockPrice || !screens->shopParent) return false;
+    // The shop is open while its button shows, so its slots have started and know their state.
+    for (int i = 0; i < screens->shopParent->childCount(); ++i)
+        if (auto* s = screens->shopParent->child(i)->getComponent<shopScript>(); s && !s->isUnlocked)
+            return true;
+    return false;
+}
+
+void BuyReadiness::update() {
+    const float k = ready() ? 1.f : kFaded;
+    // Only the opacity: the pressed look darkens the colour and must be left to undo itself.
+    if (image_) image_->color.a = imageAlpha_ * k;
+    if (caption_) caption_->color.a = captionAlpha_ * k;
 }
 
 void PressFeedback::describe(TypeBuilder<PressFeedback>& b) {
@@ -243,9 +275,13 @@ void DragHint::update() {
         homeKnown_ = true;
     }
     const Input& in = engine().input();
-    const bool racing = GameManager::Instance && GameManager::Instance->startGame;
-    if (racing && in.held()) dragged_ += std::abs(in.axisX());
     const canvasManager* screens = canvasManager::Instance.get();
+    // The race runs from the play button until a result screen opens. Lost at
+    // the line, the in-play screen stays up under the lose screen, and a hand
+    // still sweeping there showed through its panel.
+    const bool racing =
+        GameManager::Instance && GameManager::Instance->startGame && screens && screens->screen() == "play";
+    if (racing && in.held()) dragged_ += std::abs(in.axisX());
     const bool teach = racing && !steered() && screens && screens->levelShow <= levels;
     if (hand->node().activeSelf() != teach) hand->node().setActive(teach);
     if (tip && tip->activeSelf() != teach) tip->setActive(teach);

@@ -162,6 +162,27 @@ private:
     float musicIn_ = -1.f;  // seconds until the music goes on again; < 0: not waiting
 };
 
+/// The shop's buy button shows whether a press would buy: faded while the
+/// balance is short of the price or every character is owned (the press then
+/// does nothing), at full colour once it would buy. Sits on the button; its
+/// caption is the button's first Text below it.
+class BuyReadiness final : public Component {
+public:
+    /// How much of its opacity a button that cannot buy keeps.
+    static constexpr float kFaded = 0.4f;
+
+    static void describe(TypeBuilder<BuyReadiness>& b);
+    void start() override;
+    void update() override;
+    /// Whether a press would buy a character now.
+    bool ready() const;
+
+private:
+    Ref<Image> image_;
+    Ref<Text> caption_;
+    float imageAlpha_ = 1.f, captionAlpha_ = 1.f;  // the laid-out opacities
+};
+
 /// The moment a character is unlocked: its slot pops (grows past its size
 /// and settles) and the reveal chime plays. `shopScript::BuyButton` calls it.
 class UnlockReveal final : public Component {

@@ -33,8 +33,9 @@ if ! run-clang-tidy-14 -p "$build" -j "$jobs" -quiet -extra-arg=-Wno-unknown-war
   "${patterns[@]}" >"$build/clang-tidy.log" 2>&1; then
   # The findings, each once (a header's shows for every file that includes it).
   sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E "^/.*(warning|error):" | sort -u
+  tidy_passed "$keys" "$build/clang-tidy.log"
   echo "clang-tidy: findings above (the whole log: $build/clang-tidy.log)" >&2
   exit 1
 fi
-tidy_passed "$keys"
+tidy_passed "$keys" "$build/clang-tidy.log"
 echo "   clang-tidy: no findings (${#todo[@]} files checked, the others unchanged since they passed)"

@@ -15,12 +15,28 @@ Object.defineProperty(window, 'devicePixelRatio', {
 });
 
 // Times are milliseconds since navigation began.
-const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], errors: [], exited: null, times: {},
-                                  saves: 0, saveMs: 0 });
+const page = (window.brickway = { frames: 0, firstFrameMs: null, fps: 0, lines: [], log: [], errors: [], exited: null, times: {},
+                                  saves: 0, saveMs: 0, unsavedNotices: 0, work: [], shown: 0 });
+// A few minutes of frames; a test empties the list to measure a stretch.
+const kMaxWorkSamples = 20000;
+// The frames the browser shows (requestAnimationFrame), whatever the game
+// does in them: the rate a player sees.
+requestAnimationFrame(function shown() {
+  ++page.shown;
+  requestAnimationFrame(shown);
+});
 const loading = document.getElementById('loading');
 const fill = document.getElementById('fill');
 const message = document.getElementById('message');
 const canvas = document.getElementById('canvas');
+const notice = document.getElementById('notice');
+const here = document.getElementById('here');
+const kNoticeMs = 8000;
+let noticeTimer = null;
+notice.addEventListener('pointerdown', (e) => {
+  e.stopPropagation();
+  notice.hidden = true;
+});
 
 function fail(text) {
   page.errors.push(text);
@@ -30,16 +46,43 @@ function fail(text) {
 
 // Parameters for the page itself, not the game.
 const kPageParameters = new Set(['no-sw']);
+// The game's own command line (its --help lists the same; the browser test
+// holds the two together). Anything else in a URL (a sharing site's or a
+// messenger's tracking tag) is left out, so every shared link opens.
+const kGameParameters = new Set(['headless', 'scene', 'autoplay', 'frames', 'seconds', 'seed', 'data-dir',
+                                 'screenshot', 'log', 'fps', 'events', 'size', 'help']);
+page.gameParameters = [...kGameParameters];
 
 // `?autoplay&seed=3` becomes `--autoplay --seed 3`.
 function commandLine() {
   const args = [];
+  const ignored = [];
   for (const [key, value] of new URLSearchParams(location.search)) {
     if (kPageParameters.has(key)) continue;
+    if (!kGameParameters.has(key)) {
+      ignored.push(key);
+      continue;
+    }
     args.push('--' + key);
     if (value !== '') args.push(value);
   }
+  if (ignored.length) console.info('brickway: ignored the link\'s parameters the game does not know: ' + ignored.join(', '));
+  page.ignored = ignored;
   return args;
+}
+
+// The engine's log reaches the page on stderr, each line led by its level
+// ("[info] ", "[warning] "); the game's own complaints ("brickway: ...") carry
+// none. Info lines are the console's info, the rest its warnings.
+const kInfoPrefix = '[info] ';
+function printErr(line) {
+  if (line.startsWith(kInfoPrefix)) {
+    page.log.push(line);
+    console.info(line);
+    return;
+  }
+  page.errors.push(line);
+  console.warn(line);
 }
 
 // Fetches `url`, reporting each chunk as it arrives. The body is handed on as
@@ -88,13 +131,14 @@ async function start() {
   page.times.wasm = performance.now();
   message.textContent = 'Starting…';
 
+  let passStart = 0;
   let lastCount = 0;
   let lastAt = performance.now();
   window.Module = {
     canvas,
     arguments: commandLine(),
     print: (line) => { page.lines.push(line); console.log(line); },
-    printErr: (line) => { page.errors.push(line); console.warn(line); },
+    printErr,
     // The packed assets were fetched above; the loader takes them from here.
     getPreloadedPackage: () => packed,
     onRuntimeInitialized: () => { page.times.main = performance.now(); },
@@ -103,8 +147,14 @@ async function start() {
                                                     (e) => fail('The game could not start: ' + e));
       return {};
     },
+    // The game's own work in a frame: its ticks and its draw submission, the
+    // main loop's pass between these two calls (the GPU's work is not in it).
+    preMainLoop() {
+      passStart = performance.now();
+    },
     postMainLoop() {
       const now = performance.now();
+      if (page.work.length < kMaxWorkSamples) page.work.push(now - passStart);
       if (page.frames++ === 0) {
         page.firstFrameMs = now;
         loading.classList.add('done');
@@ -119,6 +169,38 @@ async function start() {
     onProgressSaved: (ok, sync) => {
       page.saves = sync.saves;
       page.saveMs = sync.lastMs;
+    },
+    // The progress store cannot save (a full quota, refused site data, ...):
+    // said on the game's screen once, a while or until tapped, and taken back
+    // when saving works again.
+    onProgressUnsaved: (unsaved) => {
+      page.unsavedNotices += unsaved ? 1 : 0;
+      notice.hidden = !unsaved;
+      clearTimeout(noticeTimer);
+      if (unsaved) noticeTimer = setTimeout(() => { notice.hidden = true; }, kNoticeMs);
+    },
+    // Another tab plays: this one waits, and the player may take the game here
+    // (that tab writes its progress back and stops first).
+    onOpenElsewhere: (take) => {
+      page.elsewhere = 'open';
+      message.textContent = 'The game is open in another tab.';
+      here.hidden = false;
+      here.onclick = () => {
+        here.hidden = true;
+        page.elsewhere = 'taking';
+        message.textContent = 'Starting…';
+        take();
+      };
+    },
+    // Another tab took the game: this one has stopped and wrote its progress
+    // back; playing here again starts afresh from the latest progress.
+    onPlayingElsewhere: () => {
+      page.elsewhere = 'left';
+      loading.classList.remove('done');
+      fill.parentElement.hidden = true;
+      message.textContent = 'The game is playing in another tab.';
+      here.hidden = false;
+      here.onclick = () => location.reload();
     },
     onAbort: (what) => fail('The game stopped: ' + what),
     // The game ended (a bad parameter, or a run with a length): say so when

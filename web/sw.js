@@ -5,7 +5,8 @@
 const VERSION = '@BRICKWAY_WEB_VERSION@';
 const CACHE = 'brickway-' + VERSION;
 const FILES = ['./', 'index.html', 'main.js', 'brickway.js', 'brickway.wasm', 'brickway.data',
-               'manifest.webmanifest', 'icon.svg'];
+               'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-192.png',
+               'icon-maskable-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

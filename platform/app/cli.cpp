@@ -19,7 +19,7 @@ std::string usageText(const std::string& program, const std::vector<std::string>
     return "usage: " + program +
            " [--headless] [--scene N] [--autoplay] [--frames N | --seconds S] [--seed N]\n" + "       " +
            indent + " [--data-dir DIR] [--screenshot FILE] [--log FILE] [--fps N]\n" + "       " + indent +
-           " [--events FILE] [--window WxH]\n" +
+           " [--events FILE] [--size WxH]\n" +
            "  --headless         run without window, audio or renderer\n"
            "  --scene N          open build index N first (default 0, the splash)\n"
            "  --autoplay         a bot plays the player's side\n"
@@ -32,8 +32,7 @@ std::string usageText(const std::string& program, const std::vector<std::string>
            "  --fps N            draw the window N times a second of game time, as fast as it can\n"
            "                     (a display of that rate; the game's rules always run 60 times a second)\n"
            "  --events FILE      write the game's events to FILE, one JSON line each ('-': stdout)\n"
-           "  --window WxH       open the window W by H screen points (default 540x960)\n"
-           "  --size WxH         the same: a phone's size, to play and shoot it\n"
+           "  --size WxH         open the window W by H screen points, a phone's size (default 540x960)\n"
            "On exit one JSON line goes to stdout: " +
            exitFields + ".\n";
 }
@@ -115,7 +114,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--events") {
             if (!value(o.eventsFile)) break;
             if (o.eventsFile.empty()) r.error = "--events takes a file name or '-', got ''";
-        } else if (a == "--window" || a == "--size") {
+        } else if (a == "--size") {
             if (!value(v)) break;
             const size_t x = v.find('x');
             WindowSize size;
@@ -147,7 +146,7 @@ int64_t framesFor(double seconds, double frameSeconds) {
 std::string checkOptions(const Options& o) {
     if (o.headless && !o.screenshot.empty())
         return "--screenshot needs a window; it cannot be used with --headless";
-    if (o.headless && o.window) return "--window needs a window; it cannot be used with --headless";
+    if (o.headless && o.window) return "--size needs a window; it cannot be used with --headless";
     if (!o.logFile.empty()) {
         // As the log itself does, missing folders are made. Opened for appending, so an existing log
         // is not cut short before the run's own log opens it.

@@ -21,3 +21,10 @@ set_target_properties(fmt::fmt PROPERTIES INTERFACE_COMPILE_DEFINITIONS FMT_HEAD
 set_target_properties(spdlog::spdlog PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS SPDLOG_HEADER_ONLY
   INTERFACE_LINK_LIBRARIES fmt::fmt)
+
+# The UI font is inside the wasm, so the page downloads it before the first
+# frame: web.sh cuts it to the characters the game can show
+# (BRICKWAY_WEB_UI_FONT), about a twentieth of the whole font.
+if(DEFINED ENV{BRICKWAY_WEB_UI_FONT} AND EXISTS "$ENV{BRICKWAY_WEB_UI_FONT}")
+  set(BRICKWAY_UI_FONT "$ENV{BRICKWAY_WEB_UI_FONT}" CACHE FILEPATH "the UI font (cut for the page by web.sh)" FORCE)
+endif()

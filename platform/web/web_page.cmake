@@ -21,3 +21,13 @@ set_property(TARGET bw_engine APPEND PROPERTY INTERFACE_LINK_DEPENDS ${BRICKWAY_
 # is meant to look at the object).
 target_compile_options(brickway_warnings INTERFACE
   -Wno-deprecated-experimental-coroutine -Wno-potentially-evaluated-expression)
+
+# The game's own code can be built for size (after the build type's -O3, so
+# this one counts) and the link's wasm-opt pass shrink the module the same way:
+# 70 KB less to download by brotli, but the game's work a frame about doubles,
+# so the page is built for speed unless asked.
+option(BRICKWAY_WEB_FOR_SIZE "build the page's game for size (-Oz)" OFF)
+if(BRICKWAY_WEB_FOR_SIZE)
+  target_compile_options(brickway_warnings INTERFACE -Oz)
+  target_link_options(bw_engine PUBLIC -Oz)
+endif()

@@ -18,7 +18,16 @@ _phase_close() {
   _phase_open=""
 }
 
+# A run that stops in a phase still says which, and after how long.
+_phase_exit() {
+  local status=$?
+  if [ "$status" -ne 0 ] && [ "${_phase_open:-}" = 1 ]; then
+    printf '\n== failed in "%s" after %d s\n' "${_phase_names[-1]}" $((SECONDS - _phase_start)) >&2
+  fi
+}
+
 phase() {
+  [ ${#_phase_names[@]} -gt 0 ] || trap _phase_exit EXIT
   _phase_close
   _phase_names+=("$1")
   _phase_start=$SECONDS

@@ -5,7 +5,8 @@
 #
 #   tidy_todo BUILD REGEX KEYS   prints the sources under REGEX that need a check,
 #                                their keys in the file KEYS
-#   tidy_passed KEYS             remembers those sources as passing
+#   tidy_passed KEYS LOG         remembers those sources as passing, but for any
+#                                whose part of run-clang-tidy's LOG holds a finding
 
 TIDY_CACHE=${BRICKWAY_TIDY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brickway-tidy}
 
@@ -15,7 +16,9 @@ tidy_todo() {
   mkdir -p "$work/m" "$TIDY_CACHE"
   # Without a dependency record (a build folder not built by ninja) every file is checked.
   ninja -C "$build" -t deps >"$work/deps" 2>/dev/null || : >"$work/deps"
-  awk '/^    /{ print $1 }' "$work/deps" | sort -u | xargs -r -d '\n' sha256sum -- >"$work/hashes" 2>/dev/null || true
+  # The record's paths are the compiler's: relative to the build folder when ccache made them so.
+  awk '/^    /{ print $1 }' "$work/deps" | sort -u |
+    (cd "$build" && xargs -r -d '\n' sha256sum --) >"$work/hashes" 2>/dev/null || true
   { clang-tidy-14 --version; cat .clang-tidy tests/.clang-tidy bench/.clang-tidy; } >"$work/salt"
   awk -v root="$PWD" -v regex="$regex" -v out="$work/m" -v salt="$work/salt" '
     function unroot(s,   i, r) {  # the clone path out of a command, so another clone shares the key
@@ -58,7 +61,7 @@ tidy_todo() {
     if [ -e "$TIDY_CACHE/$key" ]; then
       touch "$TIDY_CACHE/$key"
     else
-      echo "$key" >>"$keys"
+      printf '%s %s\n' "$key" "$(cat "$m")" >>"$keys"
       cat "$m"
     fi
   done
@@ -68,6 +71,13 @@ tidy_todo() {
 }
 
 tidy_passed() {
-  local key
-  while read -r key; do : >"$TIDY_CACHE/$key"; done <"$1"
+  local key file
+  # run-clang-tidy prints each file's command line, then what it found there.
+  local failed
+  failed=$(sed 's/\x1b\[[0-9;]*m//g' "$2" | awk '
+    /^clang-tidy-14 / { file = $NF; next }
+    /(warning|error):/ && file != "" { print file }' | sort -u)
+  while read -r key file; do
+    if ! grep -qxF -- "$file" <<<"$failed"; then : >"$TIDY_CACHE/$key"; fi
+  done <"$1"
 }

@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 TEST(CommandLine, ParsesEveryOption) {
     auto r = parseCommandLine({"--headless", "--scene", "3", "--autoplay", "--frames", "120", "--seed", "9",
                                "--data-dir", "d", "--screenshot", "s.png", "--log", "l.txt", "--events",
-                               "e.jsonl", "--window", "270x480"});
+                               "e.jsonl", "--size", "270x480"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, 3);
@@ -74,20 +74,21 @@ TEST(CommandLine, BadArgumentsSayWhat) {
         {{"--events", ""}, "--events takes a file name or '-'"},
         {{"--events"}, "--events needs a value"},
         // A size is two whole numbers of points with an x between, each from 16 to 8192.
-        {{"--window", ""}, "--window takes a size WxH"},
-        {{"--window", "540"}, "--window takes a size WxH"},
-        {{"--window", "540x"}, "--window takes a size WxH"},
-        {{"--window", "x960"}, "--window takes a size WxH"},
-        {{"--window", "540X960"}, "--window takes a size WxH"},
-        {{"--window", "540x960x2"}, "--window takes a size WxH"},
-        {{"--window", "540x 960"}, "--window takes a size WxH"},
-        {{"--window", "-540x960"}, "--window takes a size WxH"},
-        {{"--window", "15x960"}, "--window takes a size WxH"},
-        {{"--window", "540x8193"}, "--window takes a size WxH"},
-        {{"--window", "99999999999x960"}, "--window takes a size WxH"},
-        // --size is the same option under the name phones' sizes are given by.
+        {{"--size", ""}, "--size takes a size WxH"},
+        {{"--size", "540"}, "--size takes a size WxH"},
+        {{"--size", "540x"}, "--size takes a size WxH"},
+        {{"--size", "x960"}, "--size takes a size WxH"},
+        {{"--size", "540X960"}, "--size takes a size WxH"},
+        {{"--size", "540x960x2"}, "--size takes a size WxH"},
+        {{"--size", "540x 960"}, "--size takes a size WxH"},
+        {{"--size", "-540x960"}, "--size takes a size WxH"},
+        {{"--size", "15x960"}, "--size takes a size WxH"},
+        {{"--size", "540x8193"}, "--size takes a size WxH"},
+        {{"--size", "99999999999x960"}, "--size takes a size WxH"},
         {{"--size", "412"}, "--size takes a size WxH"},
         {{"--size", "0x915"}, "--size takes a size WxH"},
+        // The window is sized by one name only; the old second name is refused, not half-honoured.
+        {{"--window", "540x960"}, "unknown argument '--window'"},
     };
     for (const Case& c : cases) {
         ParseResult r = parseCommandLine(c.args);
@@ -96,7 +97,7 @@ TEST(CommandLine, BadArgumentsSayWhat) {
     // The largest accepted lengths still fit the frame counter.
     EXPECT_EQ(parseCommandLine({"--frames", "2147483647"}).error, "");
     EXPECT_EQ(parseCommandLine({"--seconds", "35791394"}).error, "");
-    EXPECT_EQ(parseCommandLine({"--window", "16x8192"}).error, "");
+    EXPECT_EQ(parseCommandLine({"--size", "16x8192"}).error, "");
 }
 
 TEST(CommandLine, AnyPositiveLengthRunsWholeFrames) {
@@ -122,7 +123,7 @@ TEST(CommandLine, OptionsThatCannotRunAreRefusedBeforeStarting) {
     Options sized;
     sized.headless = true;
     sized.window = WindowSize{270, 480};
-    EXPECT_THAT(checkOptions(sized), HasSubstr("--window needs a window"));
+    EXPECT_THAT(checkOptions(sized), HasSubstr("--size needs a window"));
 
     Options events;
     events.eventsFile = dir.path().string();

@@ -239,7 +239,7 @@ TEST_P(OneRace, HeadlessAndTheWindowAtTwoRatesPlayTheSameLevel) {
     const int scene = GetParam();
     for (int k = 0; k < kSeedsPerScene; ++k) {
         SCOPED_TRACE("scene " + std::to_string(scene) + ", seed " + std::to_string(seedFor(scene, k)));
-        expectTheSameRace(scene, seedFor(scene, k), "--window 72x128", {12, 24});
+        expectTheSameRace(scene, seedFor(scene, k), "--size 72x128", {12, 24});
         if (HasFatalFailure() || IsSkipped()) return;
     }
 }

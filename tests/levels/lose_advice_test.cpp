@@ -32,10 +32,13 @@ protected:
             if (!groundAt(x, z)) return z + 0.5f;
         return std::nullopt;
     }
-    std::string adviceAfter(Vec3 at) {
+    // The lose screen as it opens with the runner at `at`, under the title of a fall or of a lost race.
+    std::string adviceAfter(Vec3 at, bool fell) {
         LoseAdvice* advice = world().find("Canvas")->findPath("LoosePanel")->getComponent<LoseAdvice>();
         if (!advice || !advice->Player) throw std::runtime_error("the lose screen has no runner to read");
         advice->Player->setWorldPosition(at);
+        canvasManager::Instance->fellText->setActive(fell);
+        canvasManager::Instance->beatenText->setActive(!fell);
         canvasManager::Instance->LoosePanel->setActive(true);
         frames(1);
         std::string s =
@@ -53,14 +56,22 @@ TEST_P(LoseScreenAdvice, SaysHowTheRaceWasLost) {
     struct Case {
         const char* what;
         Vec3 at;
+        bool fell;
         LoseAdvice::Cause cause;
     };
     const Case cases[] = {
-        {"on the course at the line", start + Vec3(0, 0.5f, 3), LoseAdvice::Cause::Beaten},
-        {"fallen beside the first platform", start + Vec3(30, -6, 3), LoseAdvice::Cause::OffTheSide},
-        {"fallen into the first gap", Vec3(start.x, start.y - 6, *gap), LoseAdvice::Cause::IntoAGap},
+        {"on the course at the line", start + Vec3(0, 0.5f, 3), false, LoseAdvice::Cause::Beaten},
+        {"fallen beside the first platform", start + Vec3(30, -6, 3), true, LoseAdvice::Cause::OffTheSide},
+        {"fallen into the first gap", Vec3(start.x, start.y - 6, *gap), true, LoseAdvice::Cause::IntoAGap},
+        // A runner that ran into a platform's side is out at about the course's height: "You fell!"
+        // over "Another runner got there first" told the player two different stories.
+        {"fell against the side, at the course's height", start + Vec3(0, -0.5f, 3), true,
+         LoseAdvice::Cause::OffTheSide},
+        {"fell short of the gap's far side", Vec3(start.x, start.y - 0.5f, *gap), true,
+         LoseAdvice::Cause::IntoAGap},
     };
-    for (const Case& c : cases) EXPECT_EQ(adviceAfter(c.at), LoseAdvice::adviceFor(c.cause)) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(adviceAfter(c.at, c.fell), LoseAdvice::adviceFor(c.cause)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LoseScreenAdvice, ::testing::Values("level1", "level5"));

@@ -182,6 +182,20 @@ TEST_P(ScreenFeel, OnTheFirstLevelAHandShowsTheDragUntilThePlayerSteers) {
     }
 }
 
+TEST_P(ScreenFeel, TheHandGoesWhenTheRaceIsLostAtTheLine) {
+    // Beaten, the in-play screen stays up under the lose screen: a hand still
+    // teaching there swept behind "Try again" and its line showed through the panel.
+    canvasManager::Instance->levelShow = 1;
+    canvasManager::Instance->playButton();
+    frames(2);
+    ASSERT_TRUE(at("GamePanel/DragHint/Hand").activeSelf());
+    canvasManager::Instance->BeatenMethod();
+    frames(1);
+    ASSERT_TRUE(at("GamePanel").activeInHierarchy());
+    EXPECT_FALSE(at("GamePanel/DragHint/Hand").activeSelf());
+    EXPECT_FALSE(at("GamePanel/DragHint/Tip").activeSelf());
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, ScreenFeel, ::testing::Values("level1"));
 
 }  // namespace

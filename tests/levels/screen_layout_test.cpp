@@ -4,6 +4,7 @@
 // screen that the phone and the ads leave, and no text runs out of its box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,7 +53,12 @@ struct Item {
     const Node* node;
     Rect box;                         // a text's ink, a button's rectangle
     std::vector<std::string> faults;  // its own: cut, half covered
+    bool button = false;
 };
+
+// The least a fingertip hits surely, in screen points: a thumb on a 360-point
+// phone missed the shop's 27-point close button.
+constexpr float kLeastTap = 44.f;
 
 class ScreenReader {
 public:
@@ -74,6 +80,9 @@ public:
             const Item& a = items_[i];
             const std::string name = a.node->path();
             if (!inside(a.box, safe)) faults_.push_back(name + " leaves the screen's safe area");
+            if (a.button && std::min(a.box.size.x, a.box.size.y) < kLeastTap - kSlack)
+                faults_.push_back(name + " is too small to tap: " + std::to_string(int(a.box.size.x)) +
+                                  " x " + std::to_string(int(a.box.size.y)) + " points");
             for (const auto& [strip, r] : strips_)
                 if (!related(strip, a.node) && overlap(a.box, r))
                     faults_.push_back(name + " is under " + strip->path());
@@ -109,7 +118,7 @@ private:
         // A button is seen by its picture; a bare one is an area a tap lands in.
         if (const Button* b = n.getComponent<Button>();
             b && b->isActiveAndEnabled() && n.getComponent<Image>())
-            items_.push_back({&n, r, {}});
+            items_.push_back({&n, r, {}, true});
         if (const Text* t = n.getComponent<Text>();
             t && t->isActiveAndEnabled() && !t->text.empty() && t->color.a > 0.05f) {
             const Rect ink = inkOf(*t, r, canvas.scaleFactor());
@@ -245,9 +254,9 @@ const Screen kScreens[] = {
     {"lose: fell", [](PhoneLevel&) { canvasManager::Instance->FailMethod(); }},
     {"lose: beaten",
      [](PhoneLevel& l) {
-         // The runner shows the lose screen itself; the in-play screen stays.
+         // As the runner does when it stops short of the line; the in-play screen stays.
          l.press("GamePanel/PlayButton");
-         canvasManager::Instance->LoosePanel->setActive(true);
+         canvasManager::Instance->BeatenMethod();
      }},
     {"interstitial at the retry",
      [](PhoneLevel& l) {

@@ -10,6 +10,7 @@
 #include "levels/progress_keys.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "screens/canvas_manager.h"
 #include "screens/shop_script.h"
@@ -50,6 +51,38 @@ TEST_P(ShippedShop, TheStartingCharacterIsUnlockedAndCanBeWornAgain) {
     EXPECT_EQ(GameManager::Instance->playerCharNo, 0);
 }
 
+TEST_P(ShippedShop, TheBuyButtonLooksPressableOnlyWhenAPressWouldBuy) {
+    // A new player tapped a full-colour "Unlock 150" with no coins and nothing
+    // happened: the button did not say it could not buy.
+    struct Case {
+        const char* what;
+        int32_t coins;
+        bool allOwned;
+        bool ready;
+    };
+    for (const Case c :
+         {Case{"no coins", 0, false, false}, Case{"one coin short", 149, false, false},
+          Case{"the price", 150, false, true}, Case{"every character owned", 5000, true, false}}) {
+        SetUp();
+        engine->store().write(keys::kCoins, c.coins);
+        canvasManager::Instance->CoinUpdate();
+        ASSERT_TRUE(at("GamePanel/PlayButton/ShopButton").getComponent<Button>()->click());
+        frames(1);
+        if (c.allOwned)
+            for (int i = 0; i < 12; ++i) slot(i).BuyButton();
+        frames(1);
+        const float alpha = at("ShopPanel/Sheet/UnlockButton").getComponent<Image>()->color.a;
+        const float caption = at("ShopPanel/Sheet/UnlockButton/Label").getComponent<Text>()->color.a;
+        EXPECT_EQ(alpha == 1.f, c.ready) << c.what << ": the button's opacity is " << alpha;
+        EXPECT_EQ(caption == 1.f, c.ready) << c.what << ": the caption's opacity is " << caption;
+        if (!c.ready) continue;
+        // The last 150 spent: the next press could not buy, and the button says so at once.
+        canvasManager::Instance->UnlockRandom();
+        frames(1);
+        EXPECT_LT(at("ShopPanel/Sheet/UnlockButton").getComponent<Image>()->color.a, 1.f) << c.what;
+    }
+}
+
 TEST_P(ShippedShop, TheShopHasNoFreeButtonToPressOverAndOver) {
     EXPECT_EQ(world().find("Canvas")->findPath("ShopPanel/Sheet/RewardButton"), nullptr);
 }
@@ -77,6 +110,38 @@ TEST_P(ShippedShop, TheFreePickIsOfferedOnEveryThirdWinOnceAndNotWhenNothingIsLe
         EXPECT_LE(unlockedAfter - unlockedBefore, 1);
         EXPECT_EQ(engine->store().read(keys::kCoins, -1), 0);
         EXPECT_FALSE(offer().activeSelf()) << "one pick a win";
+    }
+}
+
+TEST_P(ShippedShop, TheFreePickAlwaysGivesALockedCharacterAndNeverCharges) {
+    // The rules' reward pick draws among every slot and, landing on an owned
+    // character, bought one for 150: "Free character!" took a player's coins.
+    struct Case {
+        const char* what;
+        int owned;  // slots 0 .. owned-1 are unlocked before the win
+        int32_t coins;
+    };
+    for (const Case c : {Case{"only the last character left", 11, 1000}, Case{"a new player, rich", 1, 150},
+                         Case{"half the shop owned", 6, 5000}}) {
+        for (uint64_t seed = 1; seed <= 6; ++seed) {
+            // The store outlives the scene: what the last pick unlocked is locked again.
+            for (int i = 1; i < 12; ++i) engine->store().write("char_" + std::to_string(i), 0);
+            SetUp();
+            for (int i = 1; i < c.owned; ++i) slot(i).BuyButton();
+            engine->store().write(keys::kCoins, c.coins);
+            engine->context().random().reseed(seed);
+            win(3);
+            ASSERT_TRUE(offer().activeInHierarchy()) << c.what;
+            // The balance the win leaves, counted in as the coins land.
+            const int32_t balance = engine->store().read(keys::kCoins, -1);
+            ASSERT_TRUE(offer().getComponent<Button>()->click());
+            int owned = 0;
+            for (int i = 0; i < 12; ++i) owned += slot(i).isUnlocked;
+            EXPECT_EQ(owned, c.owned + 1) << c.what << ", seed " << seed;
+            EXPECT_EQ(engine->store().read(keys::kCoins, -1), balance) << c.what << ", seed " << seed;
+            const int32_t worn = engine->store().read(keys::kCharNo, -1);
+            EXPECT_GE(worn, c.owned) << c.what << ": the new character is worn";
+        }
     }
 }
 

@@ -277,10 +277,10 @@ TEST_F(PhoneScreens, EveryScreenWithTheBanner) {
         {"lose.png", [] { canvasManager::Instance->FailMethod(); }, true},
         {"beaten.png",
          [this] {
-             // Lost at the line: the runner shows the lose screen itself over the race.
+             // Lost at the line: the lose screen over the race, as the stopped runner opens it.
              press("Canvas/GamePanel/PlayButton");
              frames(60);
-             canvasManager::Instance->LoosePanel->setActive(true);
+             canvasManager::Instance->BeatenMethod();
          },
          true},
         {"interstitial.png",

@@ -8,11 +8,11 @@
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+import { serve } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, '../../build/web/site'));
@@ -20,32 +20,9 @@ const kPhone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, 
 const kMaxPixelRatio = 2;  // the page's cap (web/main.js)
 const kStartTimeoutMs = 30000;
 
-// --- a static server for the page -------------------------------------------
-const kTypes = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
-};
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, body) => {
-      if (error) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                           'Content-Length': body.length, 'Cache-Control': 'no-cache' });
-      res.end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+// WebGL 2 on the CPU; no background traffic to a network the test does not need.
+const kBrowserArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+                      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
 
 // --- PNG screenshots to pixels (8-bit RGB or RGBA, not interlaced) -----------
 function decodePng(png) {
@@ -111,9 +88,11 @@ async function startPage(browser, base, query, contextOptions = {}) {
   const context = await browser.newContext({ ...kPhone, ...contextOptions });
   const page = await context.newPage();
   const problems = [];
+  const said = [];  // the console, as { type, text }
   page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => said.push({ type: m.type(), text: m.text() }));
   await page.goto(base + query);
-  return { context, page, problems };
+  return { context, page, problems, said };
 }
 
 const state = (page) => page.evaluate(() => ({ ...window.brickway, message: document.getElementById('message').textContent }));
@@ -181,6 +160,39 @@ test('the canvas shows the level: sky above, ground below, the HUD text at the t
   await context.close();
 });
 
+// What a phone downloads on a first visit, as the browser received it.
+const kMaxDownload = 1024 * 1024;
+test('the page arrives compressed, with cache rules, in at most 1 MB, and a second visit revalidates', async (browser, base) => {
+  const context = await browser.newContext(kPhone);
+  const page = await context.newPage();
+  const got = [];
+  page.on('response', (r) => got.push(r));
+  await page.goto(base + '?no-sw');
+  await firstFrame(page);
+  const files = {};
+  for (const r of got) {
+    const name = new URL(r.url()).pathname.split('/').pop() || 'index.html';
+    const sizes = await r.request().sizes();
+    files[name] = { status: r.status(), bytes: sizes.responseBodySize, headers: await r.allHeaders() };
+  }
+  const total = Object.values(files).reduce((n, f) => n + f.bytes, 0);
+  figures.download = `${(total / 1024).toFixed(0)} KB (` +
+    Object.entries(files).map(([n, f]) => `${n} ${(f.bytes / 1024).toFixed(0)}`).join(', ') + ')';
+  for (const name of ['index.html', 'main.js', 'brickway.js', 'brickway.wasm', 'brickway.data']) {
+    const f = files[name];
+    check(f, `${name} was not downloaded`);
+    check(f.headers['content-encoding'] === 'br', `${name} came as ${f.headers['content-encoding'] || 'itself'}`);
+    check(f.headers['cache-control'] === 'no-cache' && f.headers.etag, `${name}: cache rule ${f.headers['cache-control']}, ETag ${f.headers.etag}`);
+  }
+  check(total <= kMaxDownload, `the page downloads ${total} bytes`);
+  // A browser asking again for an unchanged file gets a 304, not the file.
+  const tag = files['brickway.wasm'].headers.etag;
+  const again = await fetch(base + 'brickway.wasm', { headers: { 'If-None-Match': tag, 'Accept-Encoding': 'br' } });
+  const wasm = { tag, status: again.status };
+  check(wasm.tag && wasm.status === 304, `an unchanged wasm asked again: ${JSON.stringify(wasm)}`);
+  await context.close();
+});
+
 // The share of sample points whose colour differs clearly between two shots.
 function changed(a, b) {
   let n = 0, all = 0;
@@ -231,8 +243,37 @@ test('a timed autoplay run ends with its report line', async (browser, base) => 
   check(s.exited === 0, 'exit status ' + s.exited);
   const report = JSON.parse(s.lines.at(-1));
   check(typeof report.outcome === 'string' && report.frames > 0, 'report line ' + s.lines.at(-1));
-  figures.fps = report.frames / 3;  // game seconds run at real-time pace
   await context.close();
+});
+
+// The game's work per frame (its ticks and draw submission, timed in the page)
+// over the first level played to its won screen, at the machine's speed and
+// with the CPU slowed 4× as a mid phone's is; and the frame rate the browser
+// shows meanwhile. Reported, not checked: a speed is a figure of the machine.
+test('the game\'s work per frame over a level to its finish, at full speed and the CPU slowed 4×', async (browser, base) => {
+  figures.work = [];
+  for (const rate of [1, 4]) {
+    const context = await browser.newContext(kPhone);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await page.goto(base + `?no-sw&autoplay&seed=11&scene=2&frames=${kPlayFrames}`);
+    await firstFrame(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    const from = await page.evaluate(() => {
+      window.brickway.work.length = 0;
+      return { shown: window.brickway.shown, at: performance.now() };
+    });
+    await page.waitForFunction(() => window.brickway.exited !== null, null, { timeout: 180000 });
+    const s = await page.evaluate((f) => ({ work: window.brickway.work, shown: window.brickway.shown - f.shown,
+                                            ms: performance.now() - f.at, line: window.brickway.lines.at(-1) }), from);
+    check(JSON.parse(s.line).outcome === 'won', `at ${rate}× the level did not end won: ${s.line}`);
+    const work = [...s.work].sort((a, b) => a - b);
+    check(work.length > 100, `only ${work.length} frames measured`);
+    const at = (q) => work[Math.min(work.length - 1, Math.floor(q * work.length))];
+    figures.work.push(`game work per frame, CPU ${rate}×: median ${at(0.5).toFixed(2)} ms, 99% ${at(0.99).toFixed(2)} ms, ` +
+                      `worst ${work.at(-1).toFixed(2)} ms over ${work.length} frames; shown ${(1000 * s.shown / s.ms).toFixed(1)} fps`);
+    await context.close();
+  }
 });
 
 // The report line without its wall time, which is the one field allowed to differ.
@@ -242,27 +283,37 @@ const outcomeOf = (line) => {
   return JSON.stringify(r);
 };
 
-test('a headless autoplay run in the page ends as the native one with the same seed', async (browser, base) => {
+// The first two levels, each with a seed its bot plays to a result.
+const kSameRuns = [{ scene: 2, seed: 11 }, { scene: 3, seed: 5 }];
+test('headless autoplay runs in the page end as the native ones with the same seeds, the log by level', async (browser, base) => {
   const native = process.env.BRICKWAY_NATIVE || path.join(here, '../../build/release/brickway');
   check(fs.existsSync(native), `no native binary at ${native} (build the release preset, or set BRICKWAY_NATIVE)`);
-  const args = ['--headless', '--autoplay', '--seed', '11', '--scene', '2'];
-  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'brickway-web-test-'));
-  let nativeLine;
-  try {
-    const out = execFileSync(native, [...args, '--data-dir', dataDir], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-    nativeLine = out.trim().split('\n').at(-1);
-  } finally {
-    fs.rmSync(dataDir, { recursive: true, force: true });
+  for (const { scene, seed } of kSameRuns) {
+    const args = ['--headless', '--autoplay', '--seed', String(seed), '--scene', String(scene)];
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'brickway-web-test-'));
+    let nativeLine;
+    try {
+      const out = execFileSync(native, [...args, '--data-dir', dataDir], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+      nativeLine = out.trim().split('\n').at(-1);
+    } finally {
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    }
+    // The page's progress store starts empty, like the fresh folder above.
+    const { context, page, said } = await startPage(browser, base, `?no-sw&headless&autoplay&seed=${seed}&scene=${scene}`);
+    await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
+    const s = await state(page);
+    check(s.exited === 0, `scene ${scene}: exit status ${s.exited}`);
+    // The engine's log by level: a coin's info line is the console's info, and
+    // no info line is a warning.
+    const coins = said.filter((m) => m.text === '[info] addPos!');
+    check(coins.length > 0 && coins.every((m) => m.type === 'info'), `scene ${scene}: the coin lines: ${JSON.stringify(coins.slice(0, 2))}`);
+    const warned = said.filter((m) => m.type === 'warning' && m.text.startsWith('[info]'));
+    check(warned.length === 0, `scene ${scene}: info lines as warnings: ${JSON.stringify(warned.slice(0, 2))}`);
+    const webLine = s.lines.at(-1);
+    check(JSON.parse(nativeLine).outcome !== 'running', `scene ${scene}: the native run was not decided: ${nativeLine}`);
+    check(outcomeOf(webLine) === outcomeOf(nativeLine), `scene ${scene}: page ${webLine}, native ${nativeLine}`);
+    await context.close();
   }
-  // The page's progress store starts empty, like the fresh folder above.
-  const { context, page } = await startPage(browser, base, '?no-sw&headless&autoplay&seed=11&scene=2');
-  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
-  const s = await state(page);
-  check(s.exited === 0, 'exit status ' + s.exited);
-  const webLine = s.lines.at(-1);
-  check(JSON.parse(nativeLine).outcome !== 'running', 'the native run was not decided: ' + nativeLine);
-  check(outcomeOf(webLine) === outcomeOf(nativeLine), `page ${webLine}, native ${nativeLine}`);
-  await context.close();
 });
 
 // What a restart would find, as the report line says it.
@@ -322,6 +373,113 @@ test('an autoplay run in the page plays to its won or lost screen, and the page 
   const found = keptOf(await runToEnd(page, base, kProbe, kStartTimeoutMs));
   check(JSON.stringify(found) === JSON.stringify(kept), `loaded again ${JSON.stringify(found)}, played ${JSON.stringify(kept)}`);
   figures.played = `${report.outcome} in ${report.frames} frames, kept ${JSON.stringify(kept)}`;
+  await context.close();
+});
+
+// --- progress a browser will not keep ----------------------------------------
+const kLevel = '?no-sw&headless&autoplay&seed=11&scene=2';  // plays the first level to its end, writing as it goes
+
+// The page's state of its store and notice, once the write-backs asked for have ended.
+async function unsavedState(page) {
+  await page.waitForFunction(() => typeof progressSync !== 'undefined' && !progressSync.running && !progressSync.again &&
+                                   (progressSync.unsaved || progressSync.saves > 0), null, { timeout: kStartTimeoutMs });
+  return page.evaluate(() => ({ ...progressSync, retry: undefined, notices: window.brickway.unsavedNotices,
+                                shown: !document.getElementById('notice').hidden,
+                                text: document.getElementById('notice').textContent.trim() }));
+}
+
+// The player is told once, on the game's screen, and the game plays on.
+function checkTold(s, said, what) {
+  check(s.unsaved && s.failures > 0, `${what}: the store says nothing failed: ${JSON.stringify(s)}`);
+  check(s.shown && s.text.startsWith("Progress can't be saved on this device"), `${what}: the notice: ${s.shown} '${s.text}'`);
+  check(s.notices === 1, `${what}: the notice came ${s.notices} times`);
+  const warned = said.filter((m) => m.text.includes('progress store:') && m.type === 'warning');
+  check(warned.length === 1, `${what}: ${warned.length} console warnings about the store`);
+}
+
+test('a full quota: the game plays on, says once that progress is not saved, and saves when room is back', async (browser, base) => {
+  const context = await browser.newContext(kPhone);
+  const page = await context.newPage();
+  const said = [];
+  page.on('console', (m) => said.push({ type: m.type(), text: m.text() }));
+  const cdp = await context.newCDPSession(page);
+  const origin = base.replace(/\/$/, '');
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 2048 });
+  await page.goto(base + kLevel);
+  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
+  const played = (await state(page)).lines.at(-1);
+  check(['won', 'lost'].includes(JSON.parse(played).outcome), 'the level was not decided: ' + played);
+  const s = await unsavedState(page);
+  checkTold(s, said, '2 KB quota');
+  check(/quota/i.test(s.error), 'the failure is not the quota: ' + s.error);
+  // Room again: the page's own retry saves what was played, and the notice goes.
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+  await page.waitForFunction(() => progressSync.saves > 0 && !progressSync.unsaved, null, { timeout: kStartTimeoutMs });
+  check(await page.evaluate(() => document.getElementById('notice').hidden), 'the notice stays after a save');
+  const found = keptOf(await runToEnd(page, base, kProbe, kStartTimeoutMs));
+  check(JSON.stringify(found) === JSON.stringify(keptOf(played)), `loaded again ${JSON.stringify(found)}, played ${played}`);
+  figures.quota = `${s.failures} failed write-backs, then saved by the retry`;
+  await context.close();
+});
+
+test('blocked site data and an IndexedDB that throws: the game plays on and says once that progress is not saved', async (browser, base) => {
+  // Site data blocked as a player blocks it, in the browser's own settings.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brickway-web-profile-'));
+  fs.mkdirSync(path.join(profile, 'Default'));
+  fs.writeFileSync(path.join(profile, 'Default', 'Preferences'),
+                   JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  const blocked = await chromium.launchPersistentContext(profile, { executablePath: findChromium(), args: kBrowserArgs, ...kPhone });
+  // Every write refused with an exception, as a broken or locked-down IndexedDB does.
+  const throwing = await browser.newContext(kPhone);
+  await throwing.addInitScript(() => {
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+      if (mode === 'readwrite') throw new DOMException('refused by the test', 'UnknownError');
+      return transaction.call(this, names, mode, ...rest);
+    };
+  });
+  try {
+    for (const [what, context, query] of [['blocked site data', blocked, kLevel], ['a throwing IndexedDB', throwing, kLevel]]) {
+      const page = await context.newPage();
+      const said = [];
+      page.on('console', (m) => said.push({ type: m.type(), text: m.text() }));
+      await page.goto(base + query);
+      await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: 120000 });
+      const played = (await state(page)).lines.at(-1);
+      check(['won', 'lost'].includes(JSON.parse(played).outcome), `${what}: the level was not decided: ${played}`);
+      checkTold(await unsavedState(page), said, what);
+      await page.close();
+    }
+  } finally {
+    await blocked.close();
+    await throwing.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('two tabs: the second says the game is open elsewhere and takes it over with the first one\'s coins', async (browser, base) => {
+  const context = await browser.newContext(kPhone);
+  const first = await context.newPage();
+  // The first tab plays the level to its won screen and stays open.
+  const played = keptOf(await runToEnd(first, base, `?no-sw&autoplay&seed=11&scene=2&frames=${kPlayFrames}`, 120000));
+  check(played.coins > 0, 'the first tab won no coins: ' + JSON.stringify(played));
+  const second = await context.newPage();
+  await second.goto(base + kProbe);
+  await second.waitForFunction(() => window.brickway && window.brickway.elsewhere === 'open', null, { timeout: kStartTimeoutMs });
+  const waiting = await state(second);
+  check(waiting.frames === 0 && waiting.exited === null, 'the second tab ran while the first owns the store');
+  check(waiting.message === 'The game is open in another tab.', 'the second tab says: ' + waiting.message);
+  await second.click('#here');
+  const found = keptOf(await runToEnd(second, base, null, kStartTimeoutMs));
+  check(JSON.stringify(found) === JSON.stringify(played), `the second tab found ${JSON.stringify(found)}, the first won ${JSON.stringify(played)}`);
+  const left = await state(first);
+  check(left.elsewhere === 'left' && left.message === 'The game is playing in another tab.', 'the first tab says: ' + left.message);
+  // The first tab takes the game back: its run starts again from what the
+  // store holds and wins the level once more, so the coins are twice the first win.
+  await second.close();
+  await first.click('#here');
+  const back = keptOf(await runToEnd(first, base, null, 120000));
+  check(back.coins === 2 * played.coins, `back in the first tab ${JSON.stringify(back)}, after winning ${JSON.stringify(played)}`);
   await context.close();
 });
 
@@ -403,12 +561,43 @@ test('Escape does not end the game in a page', async (browser, base) => {
   await context.close();
 });
 
-test('a bad parameter is said on the page', async (browser, base) => {
-  const { context, page } = await startPage(browser, base, '?no-sw&bogus');
-  await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: kStartTimeoutMs });
-  const s = await state(page);
-  check(s.exited === 2, 'exit status ' + s.exited);
-  check(s.message.includes("unknown argument '--bogus'"), 'message: ' + s.message);
+// A parameter the game knows with a value it refuses is the player's mistake
+// (or a broken link) and is said; a parameter it does not know is someone
+// else's and is passed over.
+test('a bad value of a game parameter is said on the page', async (browser, base) => {
+  for (const [query, said] of [['?no-sw&seed=abc', "--seed takes a whole number, got 'abc'"],
+                               ['?no-sw&scene=-1', '--scene takes a build index'],
+                               ['?no-sw&utm_source=x&frames', '--frames needs a value']]) {
+    const { context, page } = await startPage(browser, base, query);
+    await page.waitForFunction(() => window.brickway && window.brickway.exited !== null, null, { timeout: kStartTimeoutMs });
+    const s = await state(page);
+    check(s.exited === 2, `${query}: exit status ${s.exited}`);
+    check(s.message.includes(said), `${query}: message: ${s.message}`);
+    await context.close();
+  }
+});
+
+test('a shared link opens: parameters the game does not know are passed over with one info line', async (browser, base) => {
+  const { context, page, said } = await startPage(browser, base, '?utm_source=share&fbclid=abc123&no-sw&scene=2&bogus');
+  const s = await firstFrame(page);
+  check(s.exited === null, 'the game ended: ' + s.message);
+  check(JSON.stringify(s.ignored) === JSON.stringify(['utm_source', 'fbclid', 'bogus']), 'ignored ' + s.ignored);
+  const lines = said.filter((m) => m.text.includes('utm_source'));
+  check(lines.length === 1 && lines[0].type === 'info', 'the console said ' + JSON.stringify(lines));
+  await context.close();
+});
+
+test('the page knows each parameter of the game\'s command line', async (browser, base) => {
+  const native = process.env.BRICKWAY_NATIVE || path.join(here, '../../build/release/brickway');
+  const usage = execFileSync(native, ['--help'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  const options = new Set([...usage.matchAll(/--([a-z][a-z-]*)/g)].map((m) => m[1]));
+  options.add('help');  // not in its own list
+  const { context, page } = await startPage(browser, base, '?no-sw');
+  const known = new Set(await page.evaluate(() => window.brickway.gameParameters));
+  const missing = [...options].filter((o) => !known.has(o));
+  const extra = [...known].filter((o) => !options.has(o));
+  check(options.size > 5 && missing.length === 0 && extra.length === 0,
+        `the page misses ${missing}, knows ${extra} the game does not`);
   await context.close();
 });
 
@@ -428,6 +617,42 @@ test('once loaded, the page plays offline', async (browser, base) => {
   await context.close();
 });
 
+test('installable: a manifest with 192 and 512 PNG icons, maskable ones full-bleed with the bricks in the safe circle', async (browser, base) => {
+  const { context, page } = await startPage(browser, base, '');
+  await firstFrame(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    return { json: await (await fetch(link.href)).json(), theme: document.querySelector('meta[name=theme-color]').content };
+  });
+  const m = manifest.json;
+  check(m.orientation === 'portrait' && ['fullscreen', 'standalone'].includes(m.display), `orientation ${m.orientation}, display ${m.display}`);
+  check(m.theme_color === manifest.theme && m.background_color && m.name && m.short_name, 'colours and names: ' + JSON.stringify(m));
+  for (const [size, purpose] of [[192, 'any'], [512, 'any'], [192, 'maskable'], [512, 'maskable']]) {
+    const icon = m.icons.find((i) => i.sizes === `${size}x${size}` && i.type === 'image/png' && i.purpose.split(' ').includes(purpose));
+    check(icon, `no ${purpose} ${size} PNG icon`);
+    const bytes = Buffer.from(await page.evaluate(async (src) => [...new Uint8Array(await (await fetch(src)).arrayBuffer())], icon.src));
+    const shot = decodePng(bytes);
+    check(shot.width === size && shot.height === size, `${icon.src} is ${shot.width}x${shot.height}`);
+    if (purpose !== 'maskable') continue;
+    // A launcher may cut a maskable icon to any shape holding the middle circle
+    // of 40% of its size: outside it there is sky alone, to the corners.
+    const sky = shot.at(0.01, 0.01).join();
+    let strays = 0;
+    for (let x = 0.01; x < 1; x += 0.02)
+      for (let y = 0.01; y < 1; y += 0.02)
+        if (Math.hypot(x - 0.5, y - 0.5) > 0.4 && shot.at(x, y).join() !== sky) ++strays;
+    check(strays === 0 && shot.at(0.5, 0.5).join() !== sky, `${icon.src}: ${strays} samples outside the safe circle are not sky`);
+  }
+  // The browser's own verdict on "Add to home screen".
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  // The test's browser contexts are incognito ones, which the browser never installs from.
+  const errors = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  check(errors.length === 0, 'the browser says: ' + JSON.stringify(errors));
+  await context.close();
+});
+
 // --- run ------------------------------------------------------------------------
 if (!fs.existsSync(path.join(site, 'index.html'))) {
   console.error(`no page in ${site}: build it with scripts/web.sh`);
@@ -435,12 +660,7 @@ if (!fs.existsSync(path.join(site, 'index.html'))) {
 }
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  // WebGL 2 on the CPU; no background traffic to a network the test does not need.
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
-});
+const browser = await chromium.launch({ executablePath: findChromium(), args: kBrowserArgs });
 let passed = 0, failed = 0;
 // BRICKWAY_WEB_TESTS=word runs only the tests whose names hold it.
 const only = process.env.BRICKWAY_WEB_TESTS || '';
@@ -462,9 +682,11 @@ if (figures.firstFrameMs !== undefined) {
               `(data ${t.data.toFixed(0)}, wasm compiled ${t.wasm.toFixed(0)}, main ${t.main.toFixed(0)}, ` +
               `of it the progress read ${figures.readMs.toFixed(0)})`);
 }
-if (figures.fps !== undefined) console.log(`autoplay ${figures.fps.toFixed(1)} fps`);
+for (const line of figures.work || []) console.log(line);
 if (figures.progress !== undefined) console.log(`progress: ${figures.progress}`);
 if (figures.played !== undefined) console.log(`played in the page: ${figures.played}`);
+if (figures.download !== undefined) console.log(`download: ${figures.download}`);
+if (figures.quota !== undefined) console.log(`2 KB quota: ${figures.quota}`);
 if (figures.share !== undefined) console.log(`share: ${figures.share}`);
 if (figures.touch !== undefined) console.log(`view change: ${figures.touch}`);
 console.log(`${passed} passed, ${failed} failed`);

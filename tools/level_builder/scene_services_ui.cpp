@@ -108,18 +108,19 @@ NodeOut morePanel() {
     p.active = false;
     p.with(stretch()).with(flat(colour(0, 0, 0, 0.55)));
     NodeOut card("Card");
-    card.with(rect({0.5, 0.5, 0, 0, 800, 960})).with(flat(colour(0.16, 0.2, 0.3, 0.97)));
+    card.with(rect({0.5, 0.5, 0, 0, 800, 1000})).with(flat(colour(0.16, 0.2, 0.3, 0.97)));
     card.child(NodeOut("Title").with(rect({0.5, 1, 0, -40, 700, 110})).with(caption("More games", 68)));
     const Json promoTint = colour(0.95, 0.55, 0.2);
     const char* games[] = {"Island Hop", "Brick Tower", "Sky Bridge"};
     for (int i = 0; i < 3; ++i)
         card.child(serviceButton("Promo" + std::to_string(i + 1),
-                                 rect({0.5, 1, 0, -180.0 - i * 150, 600, 124}),
+                                 rect({0.5, 1, 0, -180.0 - i * 152, 600, kLeastTap}),
                                  "OpenPromo" + std::to_string(i + 1), games[i], promoTint, 52));
-    card.child(serviceButton("AllGamesButton", rect({0.5, 1, 0, -630, 600, 110}), "MoreGames",
+    card.child(serviceButton("AllGamesButton", rect({0.5, 1, 0, -640, 600, kLeastTap}), "MoreGames",
                              "All our games", colour(0.25, 0.55, 0.9), 46));
-    card.child(switchButton("CloseButton", rect({0.5, 0, 0, 40, 400, 110}), "MorePanel/Card/CloseButton",
-                            "MorePanel", "Hide", "Done", colour(0.2, 0.75, 0.35), 52));
+    card.child(switchButton("CloseButton", rect({0.5, 0, 0, 40, 400, kLeastTap}),
+                            "MorePanel/Card/CloseButton", "MorePanel", "Hide", "Done",
+                            colour(0.2, 0.75, 0.35), 52));
     p.child(std::move(card));
     return p;
 }
@@ -159,7 +160,7 @@ void addServicesUi(NodeOut& canvas) {
         }
     if (NodeOut* win = childNamed(canvas, "WinPanel"))
         // Top left, in the counter's row: the middle is the runner's and Continue is low down.
-        win->child(serviceButton("ShareButton", rect({0, 1, 30, -24, 260, 104}), "ShareIt", "Share",
+        win->child(serviceButton("ShareButton", rect({0, 1, 30, -24, 260, kLeastTap}), "ShareIt", "Share",
                                  colour(0.25, 0.55, 0.9), 52));
     canvas.child(morePanel());
     canvas.child(settingsPanel());

@@ -283,22 +283,25 @@ NodeOut shopPanel() {
     NodeOut sheet("Sheet");
     // Opaque: the start screen's hint must not show through it.
     sheet.with(rect({0.5, 0, 0, 20, 920, 700})).with(image(panelBlue(1)));
-    sheet.child(label("Title", {0, 1, 30, -22, 400, 84}, "Characters", 52, colour(1, 1, 1), "MiddleLeft"));
-    sheet.child(NodeOut("CoinIcon").with(rect({1, 1, -126, -28, 72, 72})).with(sprite(assets::kCoinTexture)));
-    sheet.child(label("CoinShopText", {1, 1, -206, -22, 270, 84}, "0", 52, goldText(), "MiddleRight"));
-    NodeOut close = panelButton("CloseButton", {1, 1, -22, -24, 84, 80}, "ShopPanel/Sheet/CloseButton",
-                                "ShopPanel", "Hide", closeRed());
+    // The header row is as tall as the close button, which a thumb must hit.
+    sheet.child(label("Title", {0, 1, 30, -43, 400, 84}, "Characters", 52, colour(1, 1, 1), "MiddleLeft"));
+    sheet.child(NodeOut("CoinIcon").with(rect({1, 1, -174, -49, 72, 72})).with(sprite(assets::kCoinTexture)));
+    sheet.child(label("CoinShopText", {1, 1, -254, -43, 270, 84}, "0", 52, goldText(), "MiddleRight"));
+    NodeOut close = panelButton("CloseButton", {1, 1, -18, -18, kLeastTap, kLeastTap},
+                                "ShopPanel/Sheet/CloseButton", "ShopPanel", "Hide", closeRed());
     close.child(NodeOut("Label").with(stretch()).with(text("X", 52)));
     sheet.child(close);
     NodeOut slots("Slots");
-    slots.with(rect({0.5, 1, 0, -124, 880, 300}));
+    slots.with(rect({0.5, 1, 0, -170, 880, 300}));
     for (int i = 0; i < assets::kCharacterCount; ++i) slots.child(slotNode(i));
     sheet.child(slots);
     // The offers: a random character for coins, coins for a video. The free
     // pick is a reward, offered on the win screen (winPanel).
     sheet.child(
-        captioned("UnlockButton", {0, 0, 30, 36, 420, 124}, "UnlockRandom", "Unlock 150", goGreen(), 50));
-    NodeOut video = captioned("VideoButton", {1, 0, -30, 36, 380, 124}, "VideoUnlock", "", videoViolet());
+        captioned("UnlockButton", {0, 0, 30, 36, 420, kLeastTap}, "UnlockRandom", "Unlock 150", goGreen(), 50)
+            .with(component("BuyReadiness")));
+    NodeOut video =
+        captioned("VideoButton", {1, 0, -30, 36, 380, kLeastTap}, "VideoUnlock", "", videoViolet());
     video.children.clear();
     video.child(label("RewardCoins", {0.5, 1, 0, -8, 360, 64}, "", 46));
     video.child(label("Caption", {0.5, 0, 0, 10, 360, 44}, "watch a video", 32, colour(1, 1, 1, 0.85)));
@@ -312,7 +315,7 @@ NodeOut winPanel() {
     p.active = false;
     p.with(stretch());
     NodeOut top("Banner");
-    top.with(rect({0.5, 1, 0, -146, 920, 400})).with(image(panelBlue(0.55), false));
+    top.with(rect({0.5, 1, 0, -176, 920, 400})).with(image(panelBlue(0.55), false));
     top.child(label("Title", {0.5, 1, 0, -22, 880, 120}, "Level complete!", 80, goldText()));
     top.child(label("StepText", {0.5, 1, 0, -150, 880, 80}, "", 54));
     NodeOut earned("Earned");
@@ -323,7 +326,7 @@ NodeOut winPanel() {
     p.child(top);
     p.child(captioned("ContinueButton", {0.5, 0, 0, 40, 620, 160}, "NextLevel", "Continue", goGreen()));
     // A free pick every few levels (RewardOffer shows it), above Continue.
-    NodeOut gift = captioned("RewardButton", {0.5, 0, 0, 236, 620, 150}, "RewardButton", "", shopOrange());
+    NodeOut gift = captioned("RewardButton", {0.5, 0, 0, 236, 620, 150}, "FreeCharacter", "", shopOrange());
     gift.active = false;
     gift.children.clear();
     gift.child(label("Label", {0.5, 1, 0, -12, 600, 76}, "Free character!", 56));

@@ -12,6 +12,11 @@ struct Box {
     double w, h;              ///< size, reference pixels
 };
 
+/// The shorter side of every button, reference pixels: 44 screen points, the
+/// least a fingertip hits surely, on the smallest phone (360 × 640, where the
+/// canvas is drawn at a third of its size).
+constexpr double kLeastTap = 134;
+
 /// A RectTransform at `b`: anchored and pivoted at one point of the parent.
 inline Json rect(const Box& b) {
     Json r = component("RectTransform");

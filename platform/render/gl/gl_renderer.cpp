@@ -62,6 +62,13 @@ struct GlRenderer::Impl {
 
     // A GL error means a bug of ours; it is reported once, not every frame.
     void checkErrors(Log& log) {
+#ifdef __EMSCRIPTEN__
+        // In a page glGetError waits for the browser's GPU process to run the
+        // whole frame (tens of milliseconds where it draws on the CPU), and the
+        // browser writes every WebGL error to the console itself.
+        (void)log;
+        return;
+#endif
         const GLenum e = glGetError();
         if (e == GL_NO_ERROR || reportedError) return;
         reportedError = true;
