@@ -49,11 +49,13 @@ phases_done() {
 # `quietly LOG CMD...` runs CMD with its output in LOG; when it fails the whole
 # log is shown and the status returned.
 quietly() {
-  local log=$1
+  local log=$1 status=0
   shift
   mkdir -p "$(dirname "$log")"
-  if "$@" >"$log" 2>&1; then return 0; fi
-  local status=$?
+  # Not `if CMD; then ...; fi; status=$?`: after an if without an else, $?
+  # is the if's own status, 0, and a failing command would pass.
+  "$@" >"$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && return 0
   echo "failed: $* (exit status $status); its output:" >&2
   cat "$log" >&2
   return "$status"
