@@ -11,6 +11,7 @@ using EnvLookup = std::function<const char*(const char*)>;
 /// The process's own environment (`std::getenv`).
 const char* processEnv(const char* name);
 
+/// Which of a user's folders: where an app keeps its data, or what it may throw away.
 enum class UserFolder { Data, Cache };
 
 /// A folder chosen from the environment, and what was passed over on the way to it.

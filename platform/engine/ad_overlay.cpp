@@ -19,25 +19,9 @@ namespace {
 constexpr int32_t kOverlayOrder = 1 << 20;
 constexpr float kBannerHeight = 170.f;  // reference pixels of a 1080-wide screen
 
-RectTransform& rectOf(Node& n, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
-    RectTransform& r = n.addComponent<RectTransform>();
-    r.anchorMin = anchorMin;
-    r.anchorMax = anchorMax;
-    r.pivot = pivot;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return r;
-}
-
-Node& child(World& world, Node& parent, const char* name) {
-    Node& n = world.createNode(name);
-    n.setParent(&parent, false);
-    return n;
-}
-
 Text& label(World& world, Node& parent, const char* name, int32_t size, Color color) {
-    Node& n = child(world, parent, name);
-    rectOf(n, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
+    Node& n = overlayNode(world, parent, name);
+    overlayRect(n, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
     Text& t = n.addComponent<Text>();
     t.fontSize = size;
     t.color = color;
@@ -59,6 +43,22 @@ float bannerPixels(int screenW, int screenH) {
     return kBannerHeight * overlayScale(Vec2(float(screenW), float(screenH)));
 }
 
+RectTransform& overlayRect(Node& n, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+    RectTransform& r = n.addComponent<RectTransform>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.pivot = pivot;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return r;
+}
+
+Node& overlayNode(World& world, Node& parent, const char* name) {
+    Node& n = world.createNode(name);
+    n.setParent(&parent, false);
+    return n;
+}
+
 Node& overlayRoot(World& world, const char* name, int32_t order) {
     Node& root = world.createNode(name);
     world.keepAcrossLoads(root);
@@ -75,8 +75,8 @@ void AdOverlay::build(World& world) {
 
     // The banner: a bar across the whole width at its edge. It takes no
     // presses, so the game's buttons under it still work.
-    Node& banner = child(world, root, "Banner");
-    rectOf(banner, Vec2(0.f), Vec2(1.f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f), Vec2(0.f, kBannerHeight));
+    Node& banner = overlayNode(world, root, "Banner");
+    overlayRect(banner, Vec2(0.f), Vec2(1.f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f), Vec2(0.f, kBannerHeight));
     Image& bar = banner.addComponent<Image>();
     bar.color = Color(0.13f, 0.16f, 0.22f, 0.96f);
     bar.raycastTarget = false;
@@ -85,29 +85,29 @@ void AdOverlay::build(World& world) {
     banner_ = &banner;
 
     // The full-screen ad: a dark cover over everything, taking every press.
-    Node& full = child(world, root, "FullScreen");
-    rectOf(full, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
+    Node& full = overlayNode(world, root, "FullScreen");
+    overlayRect(full, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
     full.addComponent<Image>().color = Color(0.05f, 0.06f, 0.1f, 0.94f);
-    Node& card = child(world, full, "Card");
-    rectOf(card, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 80.f), Vec2(860.f, 640.f));
+    Node& card = overlayNode(world, full, "Card");
+    overlayRect(card, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 80.f), Vec2(860.f, 640.f));
     card.addComponent<Image>().color = Color(0.2f, 0.45f, 0.85f, 1.f);
     title_ = &label(world, card, "Title", 72, Color(1.f));
-    Node& cd = child(world, full, "Countdown");
-    rectOf(cd, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -380.f), Vec2(900.f, 120.f));
+    Node& cd = overlayNode(world, full, "Countdown");
+    overlayRect(cd, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -380.f), Vec2(900.f, 120.f));
     countdown_ = &cd.addComponent<Text>();
     countdown_->fontSize = 52;
     countdown_->color = Color(0.9f, 0.92f, 1.f, 1.f);
-    Node& track = child(world, full, "Track");
-    rectOf(track, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -280.f), Vec2(860.f, 24.f));
+    Node& track = overlayNode(world, full, "Track");
+    overlayRect(track, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -280.f), Vec2(860.f, 24.f));
     track.addComponent<Image>().color = Color(1.f, 1.f, 1.f, 0.2f);
-    Node& fill = child(world, track, "Progress");
-    rectOf(fill, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
+    Node& fill = overlayNode(world, track, "Progress");
+    overlayRect(fill, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
     progress_ = &fill.addComponent<Image>();
     progress_->color = Color(1.f, 0.8f, 0.2f, 1.f);
     progress_->fillMethod = FillMethod::Horizontal;
     // The close button sits in the top right corner, where players look for it.
-    Node& close = child(world, full, "Close");
-    rectOf(close, Vec2(1.f), Vec2(1.f), Vec2(1.f), Vec2(-40.f, -60.f), Vec2(150.f, 150.f));
+    Node& close = overlayNode(world, full, "Close");
+    overlayRect(close, Vec2(1.f), Vec2(1.f), Vec2(1.f), Vec2(-40.f, -60.f), Vec2(150.f, 150.f));
     close.addComponent<Image>().color = Color(1.f, 1.f, 1.f, 0.92f);
     label(world, close, "X", 80, Color(0.1f, 0.1f, 0.14f, 1.f)).text = "X";
     close_ = &close;

@@ -7,6 +7,7 @@ namespace bw {
 class AdMediation;
 class Image;
 class Node;
+class RectTransform;
 class Text;
 class World;
 
@@ -18,6 +19,14 @@ float bannerPixels(int screenW, int screenH);
 /// kept across scene loads, with a canvas of `order` on the game's reference
 /// screen (matched half to the width, half to the height).
 Node& overlayRoot(World& world, const char* name, int32_t order);
+
+/// A node `name` made in `world` under `parent` (an overlay's part); owned by the world, it lives
+/// as long as its parent.
+Node& overlayNode(World& world, Node& parent, const char* name);
+
+/// Gives `n` a rect transform placed as given (anchors and pivot as fractions of the parent,
+/// position and size in the canvas's reference pixels) and returns it; `n` owns it.
+RectTransform& overlayRect(Node& n, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size);
 
 /// Draws what a stand-in ad package shows (`AdMediation::view`) as a canvas
 /// above every other: the banner bar at its edge, and a full-screen ad with

@@ -16,12 +16,8 @@ namespace {
 constexpr int32_t kTurnOrder = 1 << 19;
 
 Node& element(World& world, Node& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
-    Node& n = world.createNode(name);
-    n.setParent(&parent, false);
-    RectTransform& r = n.addComponent<RectTransform>();
-    r.anchorMin = r.anchorMax = r.pivot = anchor;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
+    Node& n = overlayNode(world, parent, name);
+    overlayRect(n, anchor, anchor, anchor, position, size);
     return n;
 }
 
@@ -39,12 +35,8 @@ void TurnOverlay::build(World& world) {
     Node& root = overlayRoot(world, "TurnOverlay", kTurnOrder);
     root_ = &root;
     // The cover takes every press: nothing of the halted game can be started under it.
-    Node& cover = world.createNode("Cover");
-    cover.setParent(&root, false);
-    RectTransform& r = cover.addComponent<RectTransform>();
-    r.anchorMin = Vec2(0.f);
-    r.anchorMax = Vec2(1.f);
-    r.sizeDelta = Vec2(0.f);
+    Node& cover = overlayNode(world, root, "Cover");
+    overlayRect(cover, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
     cover.addComponent<Image>().color = Color(0.06f, 0.08f, 0.18f, 0.9f);
     // A phone standing upright: the body, its screen and the button.
     Node& phone = element(world, cover, "Phone", Vec2(0.5f), Vec2(0.f, 150.f), Vec2(170.f, 300.f));
