@@ -22,6 +22,12 @@ public:
     std::shared_ptr<T> get(std::string_view name) const {
         return std::static_pointer_cast<T>(find(typeid(T), name));
     }
+    /// Calls `f(name, asset)` for every asset of type T, in name order.
+    template <class T, class F>
+    void forEach(F&& f) const {
+        for (const auto& [key, asset] : items_)
+            if (key.first == std::type_index(typeid(T))) f(key.second, std::static_pointer_cast<T>(asset));
+    }
     /// Type-erased lookup used by scene loading.
     std::shared_ptr<void> find(std::type_index type, std::string_view name) const {
         auto it = items_.find({type, std::string(name)});

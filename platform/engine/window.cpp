@@ -4,8 +4,11 @@
 
 #include <future>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/openal_audio.h"
+#include "platform/core/assets.h"
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/sdl_device.h"
@@ -146,7 +149,13 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
 void Window::prepare(Engine& engine) {
     // Pixels and samples are made once and kept (Texture::pixels,
     // AudioClip::floatSamples); made here, the first frame and the first
-    // sounds find them ready.
+    // sounds find them ready. Every clip of the game is made now, not only the
+    // first scene's: the first play of one made later (the win's fanfare) took
+    // milliseconds out of the frame that played it.
+    engine.context().assets().forEach<AudioClip>(
+        [](const std::string&, const std::shared_ptr<AudioClip>& clip) {
+            if (clip && clip->isFloat()) clip->floatSamples();
+        });
     auto paint = [](const std::shared_ptr<Material>& m) {
         if (!m) return;
         for (const auto& [slot, texture] : m->textures())

@@ -60,5 +60,35 @@ TEST(BakedGlyphs, GiveTheAtlasTheBytesAndPlacesOfRenderedGlyphs) {
     EXPECT_GT(renderedAtlas.glyphsRendered(), 20);
 }
 
+// Ahead of first use the printable characters go in a budget of rendered
+// fields at a time (a copy from the bake is free), and the renderer is told
+// which rows to upload again: only those the new glyphs went into.
+TEST(FontAtlasAhead, AddsThePrintableCharactersInSteps) {
+    FontAtlas rendered(uiFontData(), false);
+    EXPECT_EQ(rendered.takeChangedRows().end, FontAtlas::kAtlasSize);  // all of it, before the first upload
+    rendered.glyph('W');
+    const FontAtlas::Rows first = rendered.takeChangedRows();
+    EXPECT_EQ(first.first, 0);
+    EXPECT_GT(first.end, 0);
+    EXPECT_LT(first.end, FontAtlas::kAtlasSize / 8);
+    EXPECT_EQ(rendered.takeChangedRows().end, 0) << "the rows are forgotten once taken";
+    int steps = 0;
+    while (!rendered.addPrintable(6)) {
+        ++steps;
+        ASSERT_LT(steps, 100);
+    }
+    EXPECT_EQ(steps, 15);  // 94 characters left, 6 a step
+    EXPECT_EQ(rendered.glyphsRendered(), 95);
+    EXPECT_GT(rendered.takeChangedRows().end, first.end);
+    const int before = rendered.glyphsRendered();
+    for (uint32_t cp = 0x20; cp <= 0x7e; ++cp) rendered.glyph(cp);
+    EXPECT_EQ(rendered.glyphsRendered(), before) << "every printable character was in";
+    EXPECT_EQ(rendered.takeChangedRows().end, 0);
+
+    FontAtlas baked(uiFontData());
+    EXPECT_TRUE(baked.addPrintable(0));
+    EXPECT_EQ(baked.glyphsRendered(), 0);
+}
+
 }  // namespace
 }  // namespace bw::gl

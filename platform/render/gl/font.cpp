@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace bw::gl {
 
@@ -71,6 +72,8 @@ const Glyph& FontAtlas::glyph(uint32_t cp) {
                 for (int y = 0; y < h; ++y)
                     std::copy(sdf + y * w, sdf + y * w + w,
                               pixels_.begin() + (ptrdiff_t(shelfY_ + y) * kAtlasSize + shelfX_));
+                changed_.first = changed_.end > changed_.first ? std::min(changed_.first, shelfY_) : shelfY_;
+                changed_.end = std::max(changed_.end, shelfY_ + h);
                 const float inv = 1.f / float(kAtlasSize);
                 g.uvMin = Vec2(float(shelfX_), float(shelfY_)) * inv;
                 g.uvMax = Vec2(float(shelfX_ + w), float(shelfY_ + h)) * inv;
@@ -84,6 +87,22 @@ const Glyph& FontAtlas::glyph(uint32_t cp) {
         }
     }
     return glyphs_.emplace(cp, g).first->second;
+}
+
+bool FontAtlas::addPrintable(int budget) {
+    for (; nextPrintable_ <= 0x7e; ++nextPrintable_) {
+        if (glyphs_.count(nextPrintable_)) continue;
+        const bool copied = valid_ && bakedField(stbtt_FindGlyphIndex(&impl_->info, int(nextPrintable_)));
+        if (budget <= 0 && !copied) return false;
+        const int before = rendered_;
+        glyph(nextPrintable_);
+        budget -= rendered_ - before;
+    }
+    return true;
+}
+
+FontAtlas::Rows FontAtlas::takeChangedRows() {
+    return std::exchange(changed_, Rows{});
 }
 
 const BakedGlyph* FontAtlas::bakedField(int glyphIndex) const {

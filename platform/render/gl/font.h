@@ -80,6 +80,21 @@ public:
     /// Glyphs rendered at run time so far (not copied from the bake).
     int glyphsRendered() const { return rendered_; }
 
+    /// Puts the printable ASCII characters (the characters of the game's
+    /// texts) into the atlas ahead of their first use, rendering at most
+    /// `budget` fields this call (copies of baked ones are free); true once
+    /// all are in. Where nothing is baked (a cross build) a text first shown
+    /// mid-race would otherwise render its glyphs in that frame.
+    bool addPrintable(int budget);
+
+    /// Atlas rows [first, end) written since the last call, which forgets them:
+    /// the renderer uploads only those.
+    struct Rows {
+        int first = 0;
+        int end = 0;
+    };
+    Rows takeChangedRows();
+
 private:
     const BakedGlyph* bakedField(int glyphIndex) const;
     struct Impl;
@@ -92,6 +107,8 @@ private:
     uint32_t version_ = 1;
     const BakedGlyphs* baked_ = nullptr;
     int rendered_ = 0;
+    uint32_t nextPrintable_ = 0x20;
+    Rows changed_{0, kAtlasSize};  // all of it, before the first upload
 };
 
 /// Decodes UTF-8 into code points; malformed bytes become U+FFFD.

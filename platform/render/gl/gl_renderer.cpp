@@ -77,17 +77,40 @@ struct GlRenderer::Impl {
 
     unsigned uploadFont() {
         if (fontTexture && fontVersion == font.version()) return fontTexture;
-        if (!fontTexture) glGenTextures(1, &fontTexture);
-        glBindTexture(GL_TEXTURE_2D, fontTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.size(), font.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     font.pixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const gl::FontAtlas::Rows rows = font.takeChangedRows();
+        if (!fontTexture) {
+            glGenTextures(1, &fontTexture);
+            glBindTexture(GL_TEXTURE_2D, fontTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.size(), font.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                         font.pixels().data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        } else if (rows.end > rows.first) {
+            // Only the rows new glyphs went into: the whole atlas is a
+            // megabyte, which a browser copies to its GPU process each time.
+            glBindTexture(GL_TEXTURE_2D, fontTexture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, font.size(), rows.end - rows.first, GL_RED,
+                            GL_UNSIGNED_BYTE,
+                            font.pixels().data() + size_t(rows.first) * size_t(font.size()));
+        }
         fontVersion = font.version();
         return fontTexture;
+    }
+
+    // After the first frame, every program and the printable glyphs are made
+    // ahead of their first use, a little each frame: what a race first shows
+    // (a burst of particles, the win screen's text) then costs its frame
+    // nothing. Glyphs rendered a frame where none are baked: a few
+    // milliseconds' worth of fields.
+    static constexpr int kGlyphsPerFrame = 6;
+    bool warm = false;
+    void warmUp() {
+        if (warm || frames == 0) return;
+        const bool glyphs = font.addPrintable(kGlyphsPerFrame);
+        warm = shaders.warmUp() && glyphs;
     }
 };
 
@@ -127,6 +150,7 @@ void GlRenderer::render(World& world, const DrawFrame& frame) {
     const glm::ivec2 viewport(std::max(1, frame.width), std::max(1, frame.height));
     const float alpha = frame.alpha;
     const Time& time = context.time();
+    m.warmUp();
     m.smoother.beginFrame(frame.steps);
     gl::collectScene(world, m.smoother, alpha, m.shaders.maxBones(), m.list);
     m.smoother.endFrame();

@@ -9,68 +9,94 @@ namespace bw::gl {
 
 namespace {
 
-GLuint compile(GLenum stage, std::string_view body, std::string_view defines, std::string& error) {
-    // The version line must come first; mediump is enough for colours and
-    // texture coordinates, highp is asked for where positions need it.
+// The version line must come first; mediump is enough for colours and
+// texture coordinates, highp is asked for where positions need it.
+GLuint startStage(GLenum stage, std::string_view body, std::string_view defines) {
     const std::string source = "#version 300 es\n" + std::string(defines) + std::string(body);
     GLuint s = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
+    return s;
+}
+
+bool compiled(GLuint s, const char* stage, std::string& error) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    if (ok) return true;
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(stage) + " shader: " + log;
+    return false;
 }
 
 }  // namespace
 
 Program::~Program() {
+    dropStages();
     if (id_) glDeleteProgram(id_);
 }
 
-Program::Program(Program&& o) noexcept : id_(std::exchange(o.id_, 0)), locations_(std::move(o.locations_)) {}
+Program::Program(Program&& o) noexcept
+    : id_(std::exchange(o.id_, 0)),
+      vs_(std::exchange(o.vs_, 0)),
+      fs_(std::exchange(o.fs_, 0)),
+      locations_(std::move(o.locations_)) {}
 
 Program& Program::operator=(Program&& o) noexcept {
     std::swap(id_, o.id_);
+    std::swap(vs_, o.vs_);
+    std::swap(fs_, o.fs_);
     std::swap(locations_, o.locations_);
     return *this;
 }
 
 bool Program::build(std::string_view vertex, std::string_view fragment, std::string_view defines,
                     std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, defines, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, defines, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("link: ") + log;
-        glDeleteProgram(p);
-        return false;
-    }
+    start(vertex, fragment, defines);
+    return finish(error);
+}
+
+void Program::start(std::string_view vertex, std::string_view fragment, std::string_view defines) {
+    dropStages();
     if (id_) glDeleteProgram(id_);
-    id_ = p;
     locations_.clear();
-    return true;
+    vs_ = startStage(GL_VERTEX_SHADER, vertex, defines);
+    fs_ = startStage(GL_FRAGMENT_SHADER, fragment, defines);
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs_);
+    glAttachShader(id_, fs_);
+    glLinkProgram(id_);
+}
+
+bool Program::finish(std::string& error) {
+    if (!started()) return valid();
+    // The stages are asked before they are deleted: a browser forgets a
+    // deleted shader at once, its log with it.
+    bool ok = compiled(vs_, "vertex", error) && compiled(fs_, "fragment", error);
+    if (ok) {
+        GLint linked = 0;
+        glGetProgramiv(id_, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            char log[2048] = {};
+            glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+            error = std::string("link: ") + log;
+            ok = false;
+        }
+    }
+    dropStages();
+    if (!ok) {
+        glDeleteProgram(id_);
+        id_ = 0;
+    }
+    return ok;
+}
+
+void Program::dropStages() {
+    if (!vs_) return;
+    glDeleteShader(vs_);
+    glDeleteShader(fs_);
+    vs_ = fs_ = 0;
 }
 
 void Program::use() const {

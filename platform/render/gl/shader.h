@@ -24,8 +24,17 @@ public:
     /// log in `error` when either stage or the link fails.
     bool build(std::string_view vertex, std::string_view fragment, std::string_view defines,
                std::string& error);
+    /// `build` in two halves. `start` hands the sources to the driver and asks
+    /// for the link without asking how either went; `finish` asks, and is what
+    /// waits for the driver. Between them a driver that compiles on its own
+    /// time (a browser's GPU process) has done the work before it is waited for.
+    void start(std::string_view vertex, std::string_view fragment, std::string_view defines);
+    /// True once started and not yet finished.
+    bool started() const { return vs_ != 0; }
+    /// The second half of `build`: false with the log in `error` when it failed.
+    bool finish(std::string& error);
     /// True once built.
-    bool valid() const { return id_ != 0; }
+    bool valid() const { return id_ != 0 && vs_ == 0; }
     /// The GL name of the program.
     unsigned id() const { return id_; }
     /// Makes the program current.
@@ -42,7 +51,10 @@ public:
     void set(const char* name, const Mat4* m, int n);  ///< sets a mat4 array uniform
 
 private:
+    void dropStages();
+
     unsigned id_ = 0;
+    unsigned vs_ = 0, fs_ = 0;  // the stages of a started program until it is finished
     std::unordered_map<std::string, int> locations_;
 };
 
