@@ -78,11 +78,23 @@ const kInfoPrefix = '[info] ';
 function printErr(line) {
   if (line.startsWith(kInfoPrefix)) {
     page.log.push(line);
-    console.info(line);
+    toConsole('info', line);
     return;
   }
   page.errors.push(line);
-  console.warn(line);
+  toConsole('warn', line);
+}
+
+// Writing to the console costs a fraction of a millisecond a line (more with
+// developer tools listening), and the game prints from inside its frames: the
+// lines reach the console in a task of their own after the frame, in order.
+const consoleLines = [];
+function toConsole(level, line) {
+  if (consoleLines.length === 0) setTimeout(flushConsole, 0);
+  consoleLines.push([level, line]);
+}
+function flushConsole() {
+  for (const [level, line] of consoleLines.splice(0)) console[level](line);
 }
 
 // Fetches `url`, reporting each chunk as it arrives. The body is handed on as
@@ -108,6 +120,23 @@ async function tracked(url, type, onBytes) {
   return { size, response: new Response(body, { headers: { 'Content-Type': type } }) };
 }
 
+// The first WebGL context and the first audio context a browser makes in its
+// life start its sides of them (the GPU process's drawing, the audio output):
+// where the drawing is done on the CPU that was 200 ms of the page's start,
+// all of it in the game's first call after the download. Made and dropped
+// while the files are still arriving (the WebGL one by a worker, so the page
+// goes on meanwhile), the game's own contexts then come at their usual cost.
+function warmUp() {
+  if (typeof OffscreenCanvas !== 'undefined') {
+    const code = "new OffscreenCanvas(1, 1).getContext('webgl2'); postMessage(0); close();";
+    const url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
+    const worker = new Worker(url);
+    worker.onmessage = worker.onerror = () => URL.revokeObjectURL(url);
+  }
+  const Audio = window.AudioContext || window.webkitAudioContext;
+  if (Audio) new Audio().close().catch(() => {});
+}
+
 async function start() {
   const sizes = {};
   const got = { wasm: 0, data: 0 };
@@ -120,6 +149,7 @@ async function start() {
   };
   const wasmFetch = tracked('brickway.wasm', 'application/wasm', (n) => { got.wasm += n; progress(); });
   const dataFetch = tracked('brickway.data', 'application/octet-stream', (n) => { got.data += n; progress(); });
+  warmUp();
   const wasm = await wasmFetch;
   const data = await dataFetch;
   sizes.wasm = wasm.size;
@@ -137,7 +167,7 @@ async function start() {
   window.Module = {
     canvas,
     arguments: commandLine(),
-    print: (line) => { page.lines.push(line); console.log(line); },
+    print: (line) => { page.lines.push(line); toConsole('log', line); },
     printErr,
     // The packed assets were fetched above; the loader takes them from here.
     getPreloadedPackage: () => packed,

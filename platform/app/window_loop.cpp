@@ -115,6 +115,12 @@ int runWindowed(const Options& opt, const GameDef& game, Clock::time_point start
         if (!s.status) Window::prepare(*s.engine);
         return s;
     });
+#ifdef __EMSCRIPTEN__
+    // One thread: the engine starts first. The page may still be starting the
+    // browser's GPU side of WebGL (web/main.js), which the window's context
+    // then waits for; the engine's set-up is done by then instead of after.
+    engineStarted.wait();
+#endif
 
     std::string error;
     std::unique_ptr<Window> window = Window::open(game.title, error, opt.window ? opt.window->width : 0,

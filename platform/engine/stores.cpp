@@ -13,6 +13,10 @@
 EM_JS(void, persistProgress, (), {
     if (Module['persistProgress']) Module['persistProgress']();
 });
+// The same, started after the frame this is called in.
+EM_JS(void, persistProgressSoon, (), {
+    if (Module['persistProgressSoon']) Module['persistProgressSoon']();
+});
 #endif
 
 namespace bw {
@@ -37,14 +41,14 @@ public:
         return store_->read(key, fallback);
     }
     // The game writes a few values a level; each write-back copies a file of
-    // a few kilobytes, off the frame's path.
+    // a few kilobytes, after the frame and off its path.
     void write(std::string_view key, int32_t value) override {
         store_->write(key, value);
-        persistProgress();
+        persistProgressSoon();
     }
     void checkpoint() override {
         store_->checkpoint();
-        persistProgress();
+        persistProgressSoon();
     }
     int32_t stored(std::string_view key, int32_t fallback) const override {
         return store_->stored(key, fallback);

@@ -133,7 +133,18 @@ function progressSaved() {
   if (Module['onProgressUnsaved']) Module['onProgressUnsaved'](false, progressSync);
 }
 
+// The store asks from inside a frame: its write-back starts in a task of its
+// own right after it, and the writes of one frame make one write-back.
+var progressSoon = null;
+Module['persistProgressSoon'] = function () {
+  if (progressSoon === null) progressSoon = setTimeout(Module['persistProgress'], 0);
+};
+
 Module['persistProgress'] = function () {
+  if (progressSoon !== null) {
+    clearTimeout(progressSoon);
+    progressSoon = null;
+  }
   // What the device holds could not be read: writing the visit's folder back
   // would replace it.
   if (progressSync.readFailed || progressSync.handedOver) return;

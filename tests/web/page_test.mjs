@@ -171,6 +171,7 @@ test('the page arrives compressed, with cache rules, in at most 1 MB, and a seco
   await firstFrame(page);
   const files = {};
   for (const r of got) {
+    if (r.url().startsWith('blob:')) continue;  // made in the page (its warm-up worker), not downloaded
     const name = new URL(r.url()).pathname.split('/').pop() || 'index.html';
     const sizes = await r.request().sizes();
     files[name] = { status: r.status(), bytes: sizes.responseBodySize, headers: await r.allHeaders() };
@@ -247,27 +248,34 @@ test('a timed autoplay run ends with its report line', async (browser, base) => 
 });
 
 // The game's work per frame (its ticks and draw submission, timed in the page)
-// over the first level played to its won screen, at the machine's speed and
-// with the CPU slowed 4× as a mid phone's is; and the frame rate the browser
-// shows meanwhile. Reported, not checked: a speed is a figure of the machine.
+// over the first level, from its start to its won screen counting the coins,
+// as a player comes to it (the launch screens first), at the machine's speed
+// and with the CPU slowed 4× as a mid phone's is; and the frame rate the
+// browser shows meanwhile. Reported, not checked: a speed is a figure of the
+// machine.
+const kLevelRun = '?no-sw&autoplay&seed=11&events=-&frames=900';
 test('the game\'s work per frame over a level to its finish, at full speed and the CPU slowed 4×', async (browser, base) => {
   figures.work = [];
   for (const rate of [1, 4]) {
     const context = await browser.newContext(kPhone);
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
-    await page.goto(base + `?no-sw&autoplay&seed=11&scene=2&frames=${kPlayFrames}`);
+    await page.goto(base + kLevelRun);
     await firstFrame(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await page.waitForFunction(() => window.brickway.lines.some((l) => l.includes('"level_start"')), null,
+                               { polling: 'raf', timeout: 180000 });
     const from = await page.evaluate(() => {
       window.brickway.work.length = 0;
       return { shown: window.brickway.shown, at: performance.now() };
     });
     await page.waitForFunction(() => window.brickway.exited !== null, null, { timeout: 180000 });
     const s = await page.evaluate((f) => ({ work: window.brickway.work, shown: window.brickway.shown - f.shown,
-                                            ms: performance.now() - f.at, line: window.brickway.lines.at(-1) }), from);
-    check(JSON.parse(s.line).outcome === 'won', `at ${rate}× the level did not end won: ${s.line}`);
-    const work = [...s.work].sort((a, b) => a - b);
+                                            ms: performance.now() - f.at, lines: window.brickway.lines }), from);
+    const end = s.lines.map((l) => (l.startsWith('{"tick"') ? JSON.parse(l) : {})).find((e) => e.event === 'level_end');
+    check(end && end.outcome === 'won', `at ${rate}× the level did not end won: ${JSON.stringify(end)}`);
+    // The last pass ends the run (the store's close, the report line): no player's frame.
+    const work = s.work.slice(0, -1).sort((a, b) => a - b);
     check(work.length > 100, `only ${work.length} frames measured`);
     const at = (q) => work[Math.min(work.length - 1, Math.floor(q * work.length))];
     figures.work.push(`game work per frame, CPU ${rate}×: median ${at(0.5).toFixed(2)} ms, 99% ${at(0.99).toFixed(2)} ms, ` +

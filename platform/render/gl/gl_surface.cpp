@@ -55,14 +55,22 @@ std::unique_ptr<GlSurface> GlSurface::create(const GlSurfaceDef& def, std::strin
     // 300 ms more than the plain one here, and the framebuffer's samples 31 MB
     // at 540 x 960. So the window is made without first, hidden, and only a
     // GPU has it made again with samples; a driver that refuses them keeps
-    // the plain one. The browser decides for itself and is asked at once.
+    // the plain one.
+    //
+    // A page is asked for none. A phone's page is more pixels than the 3D
+    // pass's budget, so the scene is drawn apart at the budget and stretched
+    // onto the canvas, whose shapes and text are smoothed by their shaders:
+    // the canvas's samples bought nothing there, and cost the browser's GPU
+    // side (all of it where it draws on the CPU) a frame in twenty.
 #ifdef __EMSCRIPTEN__
     const bool probe = false;
+    const int samples = 0;
 #else
     const bool probe = def.samples > 1;
+    const int samples = def.samples;
 #endif
-    if (!open(probe ? 0 : def.samples, def.visible && !probe)) return nullptr;
-    if (!s->context_ && def.samples > 1 && !probe && !open(0, def.visible)) return nullptr;
+    if (!open(probe ? 0 : samples, def.visible && !probe)) return nullptr;
+    if (!s->context_ && samples > 1 && !probe && !open(0, def.visible)) return nullptr;
     if (!s->context_) {
         error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
