@@ -19,19 +19,31 @@ mergeInto(LibraryManager.library, {
 
   // The page's env(safe-area-inset-*) in CSS pixels, read off a hidden probe
   // whose padding is those insets; edge 0 top, 1 right, 2 bottom, 3 left.
+  // The engine asks a few times a frame and reading a computed style makes
+  // the browser bring the page's style up to date: the four are kept until
+  // the page changes size or turns, which is when the insets can change.
+  $webSafeArea: { insets: null },
+  bw_web_safe_inset__deps: ['$webSafeArea'],
   bw_web_safe_inset: function (edge) {
-    var probe = document.getElementById('bw-safe-area');
-    if (!probe) {
-      probe = document.createElement('div');
-      probe.id = 'bw-safe-area';
-      probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
-        'padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
-        'env(safe-area-inset-bottom) env(safe-area-inset-left)';
-      document.body.appendChild(probe);
+    if (!webSafeArea.insets) {
+      var probe = document.getElementById('bw-safe-area');
+      if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'bw-safe-area';
+        probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+          'padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+          'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+        var forget = function () { webSafeArea.insets = null; };
+        window.addEventListener('resize', forget);
+        window.addEventListener('orientationchange', forget);
+      }
+      var style = getComputedStyle(probe);
+      webSafeArea.insets = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'].map(function (side) {
+        return parseFloat(style[side]) || 0;
+      });
     }
-    var style = getComputedStyle(probe);
-    var sides = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
-    return parseFloat(style[sides[edge]]) || 0;
+    return webSafeArea.insets[edge];
   },
 
   // 'noopener': the new tab cannot reach back into the game's page.

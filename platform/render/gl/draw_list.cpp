@@ -105,22 +105,23 @@ struct Collector {
         addMesh(s, mesh, Mat4(1.f), first);
     }
 
-    void visit(Node& node, const Mat4& parentCorrection) {
+    // `parentCorrection` is null where no smoothed body is above: most of a
+    // scene, whose nodes are then drawn at their world matrix as it is.
+    void visit(Node& node, const Mat4* parentCorrection) {
         if (!node.activeSelf()) return;
-        Mat4 correction = parentCorrection;
-        bool smoothed = false;
+        const Mat4* correction = parentCorrection;
+        Mat4 own{1.f};  // this node's, when it is a smoothed body
         for (const auto& c : node.components()) {
             const Component& component = *c;
             if (typeid(component) == typeid(Canvas)) return;  // the canvas pass draws it
             const Component::StepMotion motion = c->stepMotion();
-            if (motion != Component::StepMotion::None && !smoothed && parentCorrection == Mat4(1.f) &&
-                !isNested(node)) {
-                correction = smoother.correction(node, motion == Component::StepMotion::Position, alpha);
-                corrected.emplace_back(&node, correction);
-                smoothed = true;
+            if (motion != Component::StepMotion::None && !correction && !isNested(node)) {
+                own = smoother.correction(node, motion == Component::StepMotion::Position, alpha);
+                corrected.emplace_back(&node, own);
+                correction = &own;
             }
         }
-        const Mat4 world = correction * node.worldMatrix();
+        const Mat4 world = correction ? *correction * node.worldMatrix() : node.worldMatrix();
         for (const auto& c : node.components()) {
             if (c->isRemoved()) continue;
             const Component& component = *c;
@@ -129,7 +130,7 @@ struct Collector {
                 const auto& r = static_cast<const MeshRenderer&>(*c);
                 if (r.mesh && r.mesh->vertexCount() > 0) addMesh(r, r.mesh, world, -1);
             } else if (t == typeid(SkinnedMeshRenderer)) {
-                addSkinned(static_cast<const SkinnedMeshRenderer&>(*c), correction);
+                addSkinned(static_cast<const SkinnedMeshRenderer&>(*c), correction ? *correction : Mat4(1.f));
             } else if (t == typeid(ParticleSystem)) {
                 const auto& ps = static_cast<const ParticleSystem&>(*c);
                 if (ps.particleCount() == 0) continue;
@@ -175,7 +176,7 @@ struct Collector {
 void collectScene(World& world, PoseSmoother& smoother, float alpha, int maxBones, DrawList& out) {
     out.clear();
     Collector c{world, smoother, alpha, maxBones, out, nullptr, Mat4(1.f), {}};
-    for (const auto& root : world.roots()) c.visit(*root, Mat4(1.f));
+    for (const auto& root : world.roots()) c.visit(*root, nullptr);
     if (!out.hasCamera && c.cameraNode) {
         out.hasCamera = true;
         out.camera.world = c.cameraNodeMatrix;
