@@ -292,6 +292,10 @@ void OpenAlAudio::setSuspended(bool suspended) {
     }
 }
 
+void OpenAlAudio::preload(const std::shared_ptr<const AudioClip>& clip) {
+    if (clip) bufferFor(clip);
+}
+
 void OpenAlAudio::update(float /*dt*/) {
     for (auto it = buffers_.begin(); it != buffers_.end();) {
         if (it->second.clip.expired()) {

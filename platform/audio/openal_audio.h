@@ -36,6 +36,8 @@ public:
     bool isPlaying(VoiceId voice) const override;
     /// Holds every playing source and starts exactly those again afterwards.
     void setSuspended(bool suspended) override;
+    /// Uploads the clip's buffer (kept while the clip lives, as a played one's).
+    void preload(const std::shared_ptr<const AudioClip>& clip) override;
     /// Gives back the buffers of clips no voice plays any more.
     void update(float dt) override;
 

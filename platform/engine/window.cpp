@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <future>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -54,6 +55,7 @@ struct Window::Impl {
     std::unique_ptr<SdlInput> spare;
     std::optional<RgbImage> shot;
     std::future<OpenedAudio> audio;
+    std::vector<std::shared_ptr<const AudioClip>> preload;  // sounds still to go into the device
 };
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -91,6 +93,13 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
             self->capture_ = false;
         }
         m.surface->swap();
+        // After the frame: one of the game's sounds into the device, so none
+        // is first uploaded by the frame that plays it (the win's fanfare
+        // took milliseconds of its frame in a page).
+        if (!m.preload.empty()) {
+            m.engine->audio().preload(m.preload.back());
+            m.preload.pop_back();
+        }
     };
     window->impl_->renderer = GlRenderer::create(std::move(rendererDef), window->impl_->rendererError);
     return window;
@@ -125,10 +134,13 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
     // One device a window: an engine attached later plays silent.
     OpenedAudio opened =
         m.audio.valid() ? m.audio.get() : OpenedAudio{nullptr, "the window's device is taken"};
-    if (opened.audio)
+    if (opened.audio) {
         engine.setAudio(std::move(opened.audio));
-    else
+        engine.context().assets().forEach<AudioClip>(
+            [&m](const std::string&, const std::shared_ptr<AudioClip>& clip) { m.preload.push_back(clip); });
+    } else {
         engine.log().warn("sound is off: " + opened.error);
+    }
     if (!m.renderer) {
         error = m.rendererError;
         return false;

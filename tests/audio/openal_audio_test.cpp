@@ -170,12 +170,15 @@ void playTheSequenceIntoAWaveFile() {
     auto audio = OpenAlAudio::open(error);
     ASSERT_NE(audio, nullptr) << error;
     const auto tone = sine("tone", 440.f, 0.25f, 0.5f);
+    audio->preload(tone);
+    EXPECT_EQ(audio->buffers(), 1);
 
     const VoiceId a = audio->createVoice();
     const VoiceId b = audio->createVoice();
     const VoiceId c = audio->createVoice();
     ASSERT_TRUE(a && b && c);
     for (VoiceId v : {a, b, c}) audio->setClip(v, tone);
+    EXPECT_EQ(audio->buffers(), 1) << "the voices play the preloaded buffer";
     audio->setPitch(b, 2.f);  // an octave up, over in half the time
     audio->setGain(b, 0.5f);
     audio->setLoop(c, true);
