@@ -133,8 +133,8 @@ function warmUp() {
     const worker = new Worker(url);
     worker.onmessage = worker.onerror = () => URL.revokeObjectURL(url);
   }
-  const Audio = window.AudioContext || window.webkitAudioContext;
-  if (Audio) new Audio().close().catch(() => {});
+  const AudioContextType = window.AudioContext || window.webkitAudioContext;
+  if (AudioContextType) new AudioContextType().close().catch(() => {});
 }
 
 async function start() {
