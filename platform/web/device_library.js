@@ -11,9 +11,11 @@ mergeInto(LibraryManager.library, {
     return connection && connection.type === 'cellular' ? 1 : 2;
   },
 
-  // A pulse of the phone's motor; browsers without one (or that refuse it
-  // before the page has been touched) ignore it.
+  // A pulse of the phone's motor; browsers without one ignore it. Before the
+  // page has been touched a browser refuses it and says so on the console
+  // each time (a fraction of a millisecond of the frame): it is not asked then.
   bw_web_vibrate: function (milliseconds) {
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
     if (navigator.vibrate) navigator.vibrate(milliseconds);
   },
 
