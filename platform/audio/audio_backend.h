@@ -45,8 +45,9 @@ public:
     /// Holds every voice while the app is in the background or a full-screen
     /// ad shows, and lets them go on afterwards.
     virtual void setSuspended(bool suspended) = 0;
-    /// Makes the device's copy of `clip` now, ahead of its first play, which
-    /// would otherwise make it in the frame that plays it.
+    /// Makes the device's copy of `clip` now (its samples too, when they are
+    /// made on first use), ahead of its first play, which would otherwise
+    /// make it in the frame that plays it.
     virtual void preload(const std::shared_ptr<const AudioClip>& /*clip*/) {}
     /// Called once per frame with the frame time in seconds (housekeeping).
     virtual void update(float /*dt*/) {}

@@ -93,9 +93,9 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
             self->capture_ = false;
         }
         m.surface->swap();
-        // After the frame: one of the game's sounds into the device, so none
-        // is first uploaded by the frame that plays it (the win's fanfare
-        // took milliseconds of its frame in a page).
+        // After the frame: one of the game's sounds made and put into the
+        // device, so none is first made and uploaded by the frame that plays
+        // it (the win's fanfare took milliseconds of its frame in a page).
         if (!m.preload.empty()) {
             m.engine->audio().preload(m.preload.back());
             m.preload.pop_back();
@@ -161,13 +161,8 @@ bool Window::attach(Engine& engine, const std::string& appName, std::unique_ptr<
 void Window::prepare(Engine& engine) {
     // Pixels and samples are made once and kept (Texture::pixels,
     // AudioClip::floatSamples); made here, the first frame and the first
-    // sounds find them ready. Every clip of the game is made now, not only the
-    // first scene's: the first play of one made later (the win's fanfare) took
-    // milliseconds out of the frame that played it.
-    engine.context().assets().forEach<AudioClip>(
-        [](const std::string&, const std::shared_ptr<AudioClip>& clip) {
-            if (clip && clip->isFloat()) clip->floatSamples();
-        });
+    // sounds find them ready. The game's other sounds are made as they go
+    // into the device, a frame at a time after the first (see attach).
     auto paint = [](const std::shared_ptr<Material>& m) {
         if (!m) return;
         for (const auto& [slot, texture] : m->textures())

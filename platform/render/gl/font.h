@@ -87,12 +87,13 @@ public:
     /// mid-race would otherwise render its glyphs in that frame.
     bool addPrintable(int budget);
 
-    /// Atlas rows [first, end) written since the last call, which forgets them:
-    /// the renderer uploads only those.
+    /// A band of atlas rows, [first, end) from the top; empty when end <= first.
     struct Rows {
         int first = 0;
         int end = 0;
     };
+    /// The rows written since the last call, which forgets them: the renderer
+    /// uploads only those (all of them before the first call).
     Rows takeChangedRows();
 
 private:

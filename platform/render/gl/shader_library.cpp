@@ -114,7 +114,6 @@ bool ShaderLibrary::warmUp() {
         if (programs_.count(r.key) || failed_.count(r.key)) continue;
         programs_[r.key].start(r.vs, r.fs, r.defines);
         if (!warming_.empty()) return false;
-        break;
     }
     std::vector<uint32_t> started;
     for (auto& [key, p] : programs_)
