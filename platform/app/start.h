@@ -35,7 +35,9 @@ std::optional<int64_t> tickLimit(const Options& options);
 /// played ones only.
 class RunLength {
 public:
+    /// A run of `limit` ticks; none: a run without end.
     explicit RunLength(std::optional<int64_t> limit) : limit_(limit) {}
+    /// Counts `seconds` the window spent away towards the run's length.
     void away(double seconds) { awaySeconds_ += seconds; }
     /// Ticks the run may still play, given `played` so far; at most `most`.
     int64_t left(int64_t played, int64_t most) const;

@@ -79,11 +79,12 @@ public:
     ShareSheet& share() { return *share_; }
     /// The vibration motor (a recording twin that vibrates nothing by default).
     Haptics& haptics() { return *haptics_; }
+    /// Replaces the vibration motor; here and below the engine owns what it is given.
     void setHaptics(std::unique_ptr<Haptics> haptics);
-    void setAudio(std::unique_ptr<AudioBackend> audio);
-    void setAds(std::unique_ptr<AdMediation> ads);
-    void setDevice(std::unique_ptr<Device> device);
-    void setShare(std::unique_ptr<ShareSheet> share);
+    void setAudio(std::unique_ptr<AudioBackend> audio);  ///< replaces the audio output
+    void setAds(std::unique_ptr<AdMediation> ads);       ///< replaces the ad package
+    void setDevice(std::unique_ptr<Device> device);      ///< replaces the device
+    void setShare(std::unique_ptr<ShareSheet> share);    ///< replaces the share sheet
     /// Where the game's events go (`sendEvent`); none until one is set, and
     /// then they go nowhere. The ad package's stages are sent as events too.
     void setEvents(std::unique_ptr<EventSink> events);

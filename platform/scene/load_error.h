@@ -26,7 +26,7 @@ inline LoadError loadError(const std::string& file, const std::string& node, con
 struct PathLink {
     const PathLink* up;
     const std::string& name;
-    std::string str() const { return up ? up->str() + "/" + name : name; }
+    std::string str() const { return up ? up->str() + "/" + name : name; }  ///< "Root/Child/Name"
 };
 
 inline std::string pathOf(const PathLink* at) {

@@ -28,6 +28,8 @@ public:
 /// again, and one rewritten since is.
 class TemplateDocuments {
 public:
+    /// The parsed document of the file at `path` into `out` (shared, kept while
+    /// the file's bytes stay the same), or why it could not be read or parsed.
     std::optional<LoadError> read(const std::filesystem::path& path,
                                   std::shared_ptr<const nlohmann::json>& out);
 

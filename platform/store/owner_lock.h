@@ -29,6 +29,7 @@ public:
     OwnerLock(const OwnerLock&) = delete;
     OwnerLock& operator=(const OwnerLock&) = delete;
 
+    /// Whether this process owns the store, another does, or no lock could be had.
     State state() const { return state_; }
 
 private:
